@@ -1,0 +1,27 @@
+# make run   builds and starts the program
+# make test  builds and runs every test
+BUILD ?= build
+BUILD_TYPE ?= RelWithDebInfo
+CMAKE_FLAGS ?=
+
+.PHONY: deps configure build run test clean
+
+deps:
+	@scripts/install-deps
+
+configure: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD)
+
+run: build
+	@if [ -x $(BUILD)/bin/varnola ]; then $(BUILD)/bin/varnola; \
+	else echo "The program's window is not built yet: 'make run' builds only."; fi
+
+test: build
+	@cd $(BUILD) && QT_QPA_PLATFORM=$${QT_QPA_PLATFORM:-offscreen} \
+		ctest --output-on-failure -j $$(nproc)
+
+clean:
+	rm -rf $(BUILD) build-asan

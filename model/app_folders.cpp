@@ -1,0 +1,89 @@
+#include "model/app_folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include "model/dialogs.h"
+#include "model/lang.h"
+#include "platform/app_identity.h"
+
+namespace preferences {
+namespace {
+const QString kMakerFolder = QStringLiteral("selvane");
+const QString kTemporaryFolder = QStringLiteral("tmp");
+const QString kWorkItemPrefix = QStringLiteral("vnl_temp");
+
+QString platformDataFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+// The child folder, made when missing. False when it cannot be had.
+bool ensureFolder(const QString& path) {
+    const QFileInfo info(path);
+    if (info.exists()) return info.isDir();
+    return QDir().mkdir(path);
+}
+
+QString failure() {
+    dialogs::DisplayDialog(QString(), lang::kDIALOG_ERROR_NO_APP_DATA_FOLDER());
+    return QString();
+}
+
+QString twoDigits(int value) { return QString::number(value).rightJustified(2, QLatin1Char('0')); }
+} // namespace
+
+QString applicationDataFolder() {
+    const QString base = platformDataFolder();
+    if (base.isEmpty() || !QFileInfo(base).isDir()) return failure();
+    const QString appName = appidentity::appName();
+    if (appName.isEmpty()) return failure();
+    const QString maker = QDir(base).absoluteFilePath(kMakerFolder);
+    if (!ensureFolder(maker)) return failure();
+    const QString program = QDir(maker).absoluteFilePath(appName);
+    if (!ensureFolder(program)) return failure();
+    return program;
+}
+
+QString temporaryItemName(const QDateTime& when) {
+    const QDate date = when.date();
+    const QTime time = when.time();
+    return kWorkItemPrefix + twoDigits(date.year()) + twoDigits(date.month()) +
+           twoDigits(date.day()) + twoDigits(time.hour()) + twoDigits(time.minute()) +
+           twoDigits(time.second());
+}
+
+QString zvGetTemporaryFolderItem() {
+    const QString program = applicationDataFolder();
+    if (program.isEmpty()) return QString();
+    const QString temporary = QDir(program).absoluteFilePath(kTemporaryFolder);
+    if (!ensureFolder(temporary)) return QString();
+    const QDir folder(temporary);
+    const QString name = temporaryItemName(QDateTime::currentDateTime());
+    QString item = folder.absoluteFilePath(name);
+    for (int counter = 1; QFileInfo::exists(item) || QFileInfo(item).isSymLink(); ++counter)
+        item = folder.absoluteFilePath(name + QLatin1Char('-') + QString::number(counter));
+    return item;
+}
+
+void PurgeTempfiles() {
+    const QString base = platformDataFolder();
+    const QString appName = appidentity::appName();
+    if (base.isEmpty() || appName.isEmpty() || QDir::isRelativePath(base) || !QFileInfo(base).isDir())
+        return;
+    const QString maker = QDir(base).absoluteFilePath(kMakerFolder);
+    const QString program = QDir(maker).absoluteFilePath(appName);
+    // A maker or program folder that is a link would lead the removal elsewhere.
+    if (QFileInfo(maker).isSymLink() || QFileInfo(program).isSymLink()) return;
+    const QString temporary = QDir(program).absoluteFilePath(kTemporaryFolder);
+    const QFileInfo info(temporary);
+    if (info.isSymLink() || info.isFile()) {
+        QFile::remove(temporary);
+    } else if (info.isDir()) {
+        // removeRecursively() removes links inside without following them.
+        QDir(temporary).removeRecursively();
+    }
+}
+
+} // namespace preferences

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct sqlite3;
+
+// One value of a result row.
+class Field {
+public:
+    explicit Field(QVariant value) : m_value(std::move(value)) {}
+
+    QVariant value() const { return m_value; }
+    QString stringValue() const;
+    // The stored bytes of a text as they are, without taking them as UTF-8.
+    QByteArray bytesValue() const;
+    int32_t integerValue() const;
+    double doubleValue() const;
+    bool booleanValue() const;
+    bool isNull() const { return m_value.isNull(); }
+
+private:
+    QVariant m_value;
+};
+
+// The rows of a query, read in full when the query runs. It stands on the first
+// row (at the end when there is none).
+class RecordSet {
+public:
+    RecordSet(QStringList columns, std::vector<std::vector<QVariant>> rows);
+
+    bool eof() const { return m_row >= m_rows.size(); }
+    void moveNext() {
+        if (!eof()) ++m_row;
+    }
+    // The current row's value of the column (name compared ignoring case);
+    // nothing when the result has no such column or the set is at its end.
+    std::optional<Field> field(const QString& column) const;
+    bool hasColumn(const QString& column) const { return columnIndex(column) >= 0; }
+    const QStringList& columns() const { return m_columns; }
+    size_t rowCount() const { return m_rows.size(); }
+
+private:
+    qsizetype columnIndex(const QString& column) const;
+
+    QStringList m_columns;
+    std::vector<std::vector<QVariant>> m_rows;
+    size_t m_row = 0;
+};
+
+// One connection to the database file, with the error state of its last call.
+class DbConnection {
+public:
+    DbConnection() = default;
+    ~DbConnection();
+    DbConnection(const DbConnection&) = delete;
+    DbConnection& operator=(const DbConnection&) = delete;
+
+    bool open(const QString& file, bool create);
+    void close();
+    bool isOpen() const { return m_handle != nullptr; }
+    sqlite3* handle() const { return m_handle; }
+
+    bool error() const { return m_error; }
+    QString errorMessage() const { return m_errorMessage; }
+    void setError(const QString& message);
+    void clearError();
+
+private:
+    sqlite3* m_handle = nullptr;
+    bool m_error = false;
+    QString m_errorMessage;
+};
+
+// The program's one database connection. Values always travel as bound
+// parameters ("?" in the statement text).
+namespace Db {
+
+// The current connection object; null before the database was opened or created.
+DbConnection* Dbase();
+
+// True when the database file exists in the program folder.
+bool dbFIleExists();
+// The database file's path in the program folder; empty when there is none.
+QString databaseFilePath();
+
+// Opens an existing database file. False when it cannot be opened or is not a
+// database; errorMessage() then gives the reason.
+bool InitDatabase(const QString& file);
+
+// Creates the database file from the schema text. False when the file exists
+// already, or creating it, connecting or running the schema failed (the new
+// file is then removed).
+bool createDbFile();
+
+// Runs every statement of the text, then commits when none failed.
+void createSQL(const QString& text);
+
+// Runs one statement that returns no rows; read the outcome with error().
+void sqlExecute(const QString& statement, const QVariantList& parameters = {});
+
+// Runs one query; null when it failed.
+std::unique_ptr<RecordSet> sqlSelect(const QString& statement,
+                                     const QVariantList& parameters = {});
+
+// Makes executed changes permanent (each statement already is, outside an
+// explicit transaction).
+void commit();
+
+// The row id of the last inserted row, its low 32 bits.
+int32_t lastRowId();
+
+bool error();
+QString errorMessage();
+
+// The text with every single quote doubled.
+QString Escape(const QString& text);
+
+// Closes and releases the connection (at shut-down, and between tests).
+void closeDatabase();
+
+} // namespace Db
+
+// The schema text of a new database file, read once from the program's resource
+// folder ("lomberra_data.sql"); empty when the file is missing.
+QString lomberra_data();
+// Forgets the cached schema text, so that the next call reads the file again.
+void forgetSchemaText();

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+// The program's message and question boxes. Every box goes through one service:
+// the application installs the real one, tests install a scripted one. Without
+// a service a message shows nothing and a question answers the cancel button.
+namespace dialogs {
+
+class DialogService {
+public:
+    virtual ~DialogService() = default;
+    // A modal box with the message and one button.
+    virtual void showMessage(const QString& title, const QString& message) = 0;
+    // A modal box with up to three buttons; a button whose caption is empty is
+    // hidden. Answers 0 (action), 1 (cancel) or 2 (alternate); a box closed
+    // without a button answers 1.
+    virtual int32_t askQuestion(const QString& title, const QString& message,
+                                const QString& actionCaption, const QString& cancelCaption,
+                                const QString& alternateCaption) = 0;
+};
+
+// Installs the service (not owned); nullptr removes it. Answers the one before.
+DialogService* setService(DialogService* service);
+DialogService* service();
+
+void DisplayDialog(const QString& title, const QString& message);
+int32_t DisplayDialog(const QString& title, const QString& message, const QString& actionCaption,
+                      const QString& cancelCaption, const QString& alternateCaption);
+
+} // namespace dialogs

@@ -1,0 +1,87 @@
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QSet>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "model/lang.h"
+#include "platform/app_identity.h"
+#include "platform/localized_text.h"
+
+namespace {
+
+TEST(Catalogue, EveryKeyOnceWithADefaultText) {
+    const QList<catalogue::Entry> entries = catalogue::entries();
+    EXPECT_EQ(entries.size(), 160);
+    QSet<QString> keys;
+    for (const catalogue::Entry& entry : entries) {
+        SCOPED_TRACE(entry.key.toStdString());
+        EXPECT_TRUE(entry.key.startsWith("lang.") || entry.key.startsWith("captions."));
+        EXPECT_FALSE(keys.contains(entry.key));
+        keys.insert(entry.key);
+        EXPECT_FALSE(entry.defaultText.isEmpty());
+        EXPECT_FALSE(entry.defaultText.contains('\n'));
+        EXPECT_EQ(entry.defaultText.trimmed() == entry.defaultText, entry.key != "lang.kDIALOG_NO_DB");
+    }
+    // The names keep their own spelling.
+    for (const char* key : {"lang.kCAP_INSET_TOPP", "lang.kCAP_POST_PROCESSING_DESTILLER",
+                            "lang.kDIALOG_NOT_NO_STEPS", "lang.TAG_ADD_OBJECT", "captions.WIDTH"})
+        EXPECT_TRUE(keys.contains(key)) << key;
+}
+
+TEST(Catalogue, AccessorsAnswerTheirDefaults) {
+    const std::pair<QString, QString> cases[] = {
+        {lang::kCAP_OK(), "OK"},
+        {lang::kMENU_ABOUT(), "Om Varnola"},
+        {captions::WIDTH(), "Width"},
+        {captions::CREATE_AD_OBJECT(), "Create ad object"},
+        {lang::kDIALOG_NO_DB(), "Det gick inte att få kontakt med databasen (felmeddelande: "},
+        {lang::kDIALOG_REMOVE_SET(), "Är du säker på att du vill ta bort uppsättningen?"},
+        {lang::kCAP_ADSET(), "Skapa annonsuppsättning"},
+        {lang::kCAP_INSET_SPACING(), "Blockmargnal"},
+        {lang::kCAP_TEXTWRAP_LEFT(), "Vänster:"},
+        {lang::kMENU_EDIT(), "Redigera"},
+        {lang::kTAG_FILE_MASK(),
+         "Används för namn till skapade filer. Vanliga bokstäver samt följande koder kan användas: "
+         "<N>, uppsättningsnamn, <H#> höjd (heltal), <W#> breddindex."},
+        {lang::kTAG_TRACKING(),
+         "Knipning/kerning för objektets text. Indesignvärden är i 1/1000 av en helfyrkant. "
+         "QuarkXPressvärden är i 1/200 av en helfyrkant."},
+        {lang::kTAG_TEXT_PERCENT(), "Tonvärde"},
+        {lang::TAG_IMPORT_OBJECT(), "Importera textrutor från Indesign/QuarkXPress."},
+        {captions::mainListAdHeader(), "Annons"},
+        {captions::newAdListColumnWidthsHeader(), "Width"},
+        {captions::listObjectsHeader(), "Object"},
+    };
+    for (const auto& [answer, expected] : cases) EXPECT_EQ(answer, expected);
+    EXPECT_TRUE(lang::kDIALOG_NO_DB().endsWith(' '));
+}
+
+TEST(Catalogue, AStoredTranslationChangesOnlyItsOwnKey) {
+    QTemporaryDir program;
+    QDir(program.path()).mkpath("Resources/translations");
+    const QString language = QLocale().name().section('_', 0, 0);
+    QFile file(program.path() + "/Resources/translations/" + language + ".txt");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("lang.kCAP_INSET_LEFT\tLeft:\n"
+               "captions.AD\tAd\r\n"
+               "captions.listObjectsHeader\tObjekt\n"
+               "not a line with a tab\n");
+    file.close();
+    appidentity::setProgramFolderOverride(program.path());
+    localizedtext::reload();
+
+    EXPECT_EQ(lang::kCAP_INSET_LEFT(), "Left:");
+    EXPECT_EQ(lang::kCAP_TEXTWRAP_LEFT(), "Vänster:");
+    EXPECT_EQ(captions::AD(), "Ad");
+    EXPECT_EQ(captions::mainListAdHeader(), "Ad");
+    EXPECT_EQ(captions::listObjectsHeader(), "Object");
+    EXPECT_EQ(lang::kCAP_OK(), "OK");
+
+    appidentity::setProgramFolderOverride(QString());
+    localizedtext::reload();
+    EXPECT_EQ(lang::kCAP_INSET_LEFT(), "Vänster:");
+}
+
+} // namespace

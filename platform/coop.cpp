@@ -8,11 +8,17 @@ struct WorkerCancelled {};
 
 bool running = false;
 bool cancelRequested = false;
+int yieldDepth = 0;
 } // namespace
 
 void coopYield() {
-    if (!running) return;
+    // Only the worker's own yields act: a handler that runs inside the worker's
+    // event processing (a timer tick, a button) must neither process events again
+    // nor be unwound through the event loop.
+    if (!running || yieldDepth > 0) return;
+    ++yieldDepth;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    --yieldDepth;
     if (cancelRequested) throw WorkerCancelled{};
 }
 

@@ -10,7 +10,8 @@
 namespace coop {
 
 // Processes pending events while a worker runs, and unwinds it when cancelled.
-// Outside a worker it does nothing.
+// Outside a worker, and in handlers that run during the worker's own yield, it
+// does nothing.
 void coopYield();
 
 // Runs body as the worker. Answers false when the worker was cancelled, true when

@@ -32,6 +32,21 @@ TEST(Coop, WorkerYieldsToEventsAndRunsToItsEnd) {
     EXPECT_FALSE(coop::workerRunning());
 }
 
+TEST(Coop, HandlersRunDuringAYieldAreNeitherReenteredNorUnwound) {
+    bool handlerFinished = false;
+    const bool completed = coop::runCooperatively([&] {
+        QTimer::singleShot(0, [&] {
+            coop::cancelWorker();
+            coopYield(); // inside the worker's event processing: no effect
+            handlerFinished = true;
+        });
+        coopYield();
+        ADD_FAILURE() << "the worker's own yield must unwind it";
+    });
+    EXPECT_FALSE(completed);
+    EXPECT_TRUE(handlerFinished);
+}
+
 TEST(Coop, CancelUnwindsTheWorkerAtItsNextYield) {
     struct Guard {
         bool* released;

@@ -1,0 +1,247 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "generation/file_transporter.h"
+#include "support/fake_converter.h"
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void write(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(content);
+}
+
+// An ad folder with EPS files, a converter's in- and out-folder.
+class HotFolders : public ::testing::Test {
+protected:
+    QTemporaryDir root;
+    QString ads = root.path() + "/ads";
+    QString in = root.path() + "/in";
+    QString out = root.path() + "/out";
+
+    void SetUp() override {
+        for (const QString& folder : {ads, in, out}) QDir().mkpath(folder);
+    }
+
+    std::shared_ptr<zvFile> eps(zvFileTransporter& transporter, const QString& name,
+                                const QByteArray& content = "%!PS-Adobe-3.0 EPSF-3.0\n") {
+        write(ads + "/" + name + ".eps", content);
+        auto file = std::make_shared<zvFile>(ads + "/" + name);
+        transporter.appendFile(file);
+        return file;
+    }
+
+    static void ticks(zvFileTransporter& transporter, int count) {
+        for (int i = 0; i < count; ++i) transporter.tick();
+    }
+
+    QStringList filesIn(const QString& folder) const {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+};
+
+TEST_F(HotFolders, TemporaryNamesCarryIndexTimeCounterAndEnding) {
+    zvFileTransporter transporter(2, false, in, out, "pdf", 0, false);
+    transporter.setClock([] { return QDateTime(QDate(2011, 3, 15), QTime(14, 7, 30)); });
+    const QString first = transporter.getTempName();
+    const QString second = transporter.getTempName();
+    const QRegularExpression form("^tmp-0-03151407-(\\d{5,})\\.pdf$");
+    const auto a = form.match(first), b = form.match(second);
+    ASSERT_TRUE(a.hasMatch()) << first.toStdString();
+    ASSERT_TRUE(b.hasMatch()) << second.toStdString();
+    EXPECT_EQ(b.captured(1).toInt(), a.captured(1).toInt() + 1);
+
+    // Another transporter in the same minute never repeats a name.
+    zvFileTransporter other(2, false, in, out, "pdf", 0, false);
+    other.setClock([] { return QDateTime(QDate(2011, 3, 15), QTime(14, 7, 30)); });
+    EXPECT_NE(other.getTempName(), first);
+}
+
+TEST_F(HotFolders, EndingsAndFinalNames) {
+    struct Case {
+        QString ending;
+        bool remove;
+        QString storedEnding, eps, final;
+    };
+    const Case cases[] = {
+        {"pdf", false, ".pdf", "Ad-100.eps", "Ad-100.pdf"},
+        {".pdf", true, ".pdf", "Ad-100.eps", "Ad-100"},
+        {".pdf", false, ".pdf", "a.eps.b.eps", "a.pdf.b.pdf"},
+        {".pdf", true, ".pdf", "a.eps.b.eps", "a.b"},
+        {"", false, "", "Ad.eps", "Ad"},
+        {"", true, "", "Ad.eps", "Ad"},
+    };
+    for (const Case& c : cases) {
+        zvFileTransporter transporter(1, false, in, out, c.ending, 0, c.remove);
+        EXPECT_EQ(transporter.exportExtension, c.storedEnding);
+        EXPECT_EQ(transporter.finalName(c.eps), c.final) << c.eps.toStdString();
+    }
+}
+
+TEST_F(HotFolders, ACompleteOutputIsFetchedOnTheFourthTick) {
+    zvFileTransporter transporter(2, false, in, out, ".pdf", 0, false);
+    auto file = eps(transporter, "Ad-100", "eps content");
+    EXPECT_EQ(file->state, zvFile::Queued);
+    EXPECT_FALSE(transporter.timerActive());
+
+    transporter.run();
+    EXPECT_TRUE(transporter.timerActive());
+    EXPECT_EQ(file->state, zvFile::InHotFolder);
+    EXPECT_FALSE(QFileInfo::exists(ads + "/Ad-100.eps"));
+    EXPECT_EQ(readAll(ads + "/" + file->tempName), "eps content");
+    EXPECT_EQ(readAll(in + "/" + file->tempName), "eps content");
+
+    FakeConverter converter(in, out);
+    converter.step();
+    const QString output = out + "/" + file->tempName;
+    ASSERT_TRUE(QFileInfo::exists(output));
+    // Written well before the first look.
+    QFile stamped(output);
+    stamped.open(QIODevice::ReadWrite);
+    stamped.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime);
+    stamped.close();
+
+    ticks(transporter, 2);
+    EXPECT_EQ(file->state, zvFile::InHotFolder);
+    transporter.tick();
+    EXPECT_EQ(file->state, zvFile::Stable);
+    EXPECT_FALSE(QFileInfo::exists(ads + "/Ad-100.pdf"));
+    transporter.tick();
+
+    EXPECT_TRUE(transporter.inFIles.isEmpty());
+    EXPECT_EQ(readAll(ads + "/Ad-100.pdf"), FakeConverter::outputFor("eps content"));
+    EXPECT_EQ(filesIn(ads), QStringList{"Ad-100.pdf"});
+    EXPECT_TRUE(filesIn(out).isEmpty());
+    EXPECT_TRUE(filesIn(in).isEmpty());
+    EXPECT_FALSE(transporter.timerActive()); // nothing left in flight
+
+    // A later run starts the timer again.
+    transporter.run();
+    EXPECT_TRUE(transporter.timerActive());
+}
+
+TEST_F(HotFolders, AGrowingOutputIsFetchedOnlyOnceItIsStill) {
+    zvFileTransporter transporter(1, false, in, out, ".pdf", 3, true);
+    auto file = eps(transporter, "Kampanj_1x100", QByteArray(3000, 'e'));
+    transporter.run();
+    FakeConverter converter(in, out, FakeConverter::Mode::Slow, 4);
+    // The first step makes the output empty, the next four write a quarter each.
+    for (int i = 0; i < 5; ++i) {
+        converter.step();
+        transporter.tick();
+        EXPECT_NE(file->state, zvFile::Stable) << "tick " << i;
+        EXPECT_FALSE(QFileInfo::exists(ads + "/Kampanj_1x100"));
+    }
+    ticks(transporter, 4);
+    EXPECT_TRUE(transporter.inFIles.isEmpty());
+    EXPECT_EQ(readAll(ads + "/Kampanj_1x100"), FakeConverter::outputFor(QByteArray(3000, 'e')));
+}
+
+TEST_F(HotFolders, AMissingOrEmptyOutputIsNeverFetched) {
+    zvFileTransporter transporter(1, false, in, out, ".pdf", 0, false);
+    auto missing = eps(transporter, "A");
+    auto empty = eps(transporter, "B");
+    transporter.run();
+    write(out + "/" + empty->tempName, "");
+    ticks(transporter, 8);
+    EXPECT_EQ(missing->state, zvFile::InHotFolder);
+    EXPECT_EQ(empty->state, zvFile::InHotFolder);
+    EXPECT_TRUE(transporter.timerActive());
+    EXPECT_TRUE(QFileInfo::exists(ads + "/" + missing->tempName));
+}
+
+TEST_F(HotFolders, ANewResultReplacesTheOldOne) {
+    write(ads + "/Ad.pdf", "old result");
+    zvFileTransporter transporter(1, false, in, out, ".pdf", 0, false);
+    eps(transporter, "Ad", "new");
+    transporter.run();
+    FakeConverter(in, out).step();
+    ticks(transporter, 6);
+    EXPECT_TRUE(transporter.inFIles.isEmpty());
+    EXPECT_EQ(readAll(ads + "/Ad.pdf"), FakeConverter::outputFor("new"));
+}
+
+TEST_F(HotFolders, AFailedFetchLosesNeitherTheEpsNorTheOutput) {
+    // A folder in the way of the result: the output cannot take its place.
+    QDir().mkpath(ads + "/Ad.pdf/occupied");
+    zvFileTransporter transporter(1, false, in, out, ".pdf", 0, false);
+    auto blocked = eps(transporter, "Ad", "eps");
+    auto fine = eps(transporter, "Other", "other");
+    transporter.run();
+    FakeConverter(in, out).step();
+    ticks(transporter, 6);
+
+    EXPECT_EQ(blocked->state, zvFile::Failed);
+    EXPECT_EQ(readAll(ads + "/Ad.eps"), "eps"); // back under its own name
+    EXPECT_EQ(readAll(out + "/" + blocked->tempName), FakeConverter::outputFor("eps"));
+    EXPECT_FALSE(QFileInfo::exists(ads + "/" + blocked->tempName));
+    // The file after it in the list was fetched; the failed one stays listed.
+    EXPECT_EQ(readAll(ads + "/Other.pdf"), FakeConverter::outputFor("other"));
+    EXPECT_EQ(transporter.inFIles.size(), 1);
+    EXPECT_FALSE(transporter.timerActive());
+    for (const QString& name : filesIn(ads)) EXPECT_FALSE(name.endsWith(".part")) << name.toStdString();
+}
+
+TEST_F(HotFolders, MissingFoldersNeverCrashATick) {
+    {
+        zvFileTransporter transporter(1, false, root.path() + "/no-in", out, ".pdf", 0, false);
+        EXPECT_EQ(transporter.Error, zvFileTransporter::NoInFolder);
+        auto file = eps(transporter, "Ad");
+        transporter.run();
+        EXPECT_EQ(file->state, zvFile::Failed);
+        EXPECT_TRUE(QFileInfo::exists(ads + "/Ad.eps")); // nothing renamed
+        ticks(transporter, 3);
+        EXPECT_FALSE(transporter.timerActive());
+    }
+    {
+        zvFileTransporter transporter(1, false, in, root.path() + "/no-out", ".pdf", 0, false);
+        EXPECT_EQ(transporter.Error, zvFileTransporter::NoOutFolder);
+        auto file = eps(transporter, "Ad2");
+        transporter.run();
+        EXPECT_EQ(file->state, zvFile::InHotFolder);
+        EXPECT_TRUE(QFileInfo::exists(in + "/" + file->tempName));
+        ticks(transporter, 5);
+        EXPECT_EQ(file->state, zvFile::InHotFolder);
+    }
+}
+
+TEST_F(HotFolders, AMissingEpsFileIsQueuedButNeverTouched) {
+    zvFileTransporter transporter(1, false, in, out, ".pdf", 0, false);
+    auto file = std::make_shared<zvFile>(ads + "/Nothing");
+    EXPECT_EQ(file->state, zvFile::Failed);
+    transporter.appendFile(file);
+    EXPECT_FALSE(file->tempName.isEmpty());
+    transporter.run();
+    EXPECT_EQ(file->state, zvFile::Failed);
+    EXPECT_TRUE(transporter.timerActive()); // run always starts the timer
+    transporter.tick();
+    EXPECT_FALSE(transporter.timerActive());
+    EXPECT_TRUE(filesIn(in).isEmpty());
+}
+
+TEST_F(HotFolders, ATakenTemporaryNameIsSkipped) {
+    const QDateTime fixed(QDate(2012, 6, 1), QTime(8, 0));
+    zvFileTransporter transporter(1, false, in, out, ".pdf", 7, false);
+    transporter.setClock([&] { return fixed; });
+    const QString probe = transporter.getTempName();
+    const int counter = probe.section('-', 3, 3).section('.', 0, 0).toInt();
+    const auto nameFor = [](int n) {
+        return QString("tmp-7-06010800-%1.pdf").arg(n, 5, 10, QChar('0'));
+    };
+    write(in + "/" + nameFor(counter + 1), "someone else's");
+    write(out + "/" + nameFor(counter + 2), "someone else's");
+    auto file = eps(transporter, "Ad");
+    EXPECT_EQ(file->tempName, nameFor(counter + 3));
+}
+
+} // namespace

@@ -8,6 +8,7 @@
 
 #include "model/ad_object.h"
 #include "model/ad_object_text.h"
+#include "model/column_values.h"
 #include "model/db.h"
 #include "model/dialogs.h"
 #include "model/lang.h"
@@ -205,8 +206,7 @@ int32_t zvAdObjectSet::getAdWidthCount() const { return static_cast<int32_t>(adW
 
 namespace {
 
-std::vector<std::pair<QString, QVariant>> storedColumns(const zvAdObjectSet& set,
-                                                        const QString& widths) {
+ColumnValues storedColumns(const zvAdObjectSet& set, const QString& widths) {
     return {
         {"ad_widths", widths},
         {"folder_mask", set.folderMask},
@@ -237,18 +237,9 @@ bool zvAdObjectSet::save() { return id != 0 ? saveData() : saveNew(); }
 bool zvAdObjectSet::saveNew() {
     IdsBeforeSave ids(id, adObjects);
     Db::Transaction transaction;
-    QStringList names;
-    QStringList marks;
-    QVariantList values;
-    for (const auto& [column, value] : storedColumns(*this, getAdWidthsString())) {
-        names << column;
-        marks << QStringLiteral("?");
-        values << value;
-    }
-    if (transaction.isOpen())
-        Db::sqlExecute(QStringLiteral("INSERT INTO ad_object_sets (%1) VALUES (%2)")
-                           .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                       values);
+    const BoundStatement insert = insertStatement(QStringLiteral("ad_object_sets"),
+                                                  storedColumns(*this, getAdWidthsString()));
+    if (transaction.isOpen()) Db::sqlExecute(insert.text, insert.values);
     if (!transaction.isOpen() || Db::error()) {
         showMessage(lang::kDIALOG_DB_ERROR_SAVE());
         return false;
@@ -275,17 +266,9 @@ bool zvAdObjectSet::saveAdobjects() {
 bool zvAdObjectSet::saveData() {
     IdsBeforeSave ids(id, adObjects);
     Db::Transaction transaction;
-    QStringList assignments;
-    QVariantList values;
-    for (const auto& [column, value] : storedColumns(*this, getAdWidthsString())) {
-        assignments << column + QStringLiteral(" = ?");
-        values << value;
-    }
-    values << id;
-    if (transaction.isOpen())
-        Db::sqlExecute(QStringLiteral("UPDATE ad_object_sets SET %1 where id = ?")
-                           .arg(assignments.join(QStringLiteral(", "))),
-                       values);
+    const BoundStatement update = updateStatement(
+        QStringLiteral("ad_object_sets"), storedColumns(*this, getAdWidthsString()), id);
+    if (transaction.isOpen()) Db::sqlExecute(update.text, update.values);
     if (!transaction.isOpen() || Db::error()) {
         showMessage(lang::kDIALOG_DB_ERROR_SAVE());
         return false;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "generation/page_editor.h"
+#include "model/column_values.h"
 #include "model/db.h"
 #include "model/dialogs.h"
 #include "model/lang.h"
@@ -294,8 +295,7 @@ namespace {
 
 // The stored columns with the values the box writes, in one order for the
 // insert and the update.
-std::vector<std::pair<QString, QVariant>> storedColumns(const zvAdObjectTextData& box,
-                                                        int32_t setId) {
+ColumnValues storedColumns(const zvAdObjectTextData& box, int32_t setId) {
     return {
         {"background_color", colourText(box.backgroundColorC(), box.backgroundColorM(),
                                         box.backgroundColorY(), box.backgroundColorK())},
@@ -344,16 +344,9 @@ bool zvAdObjectTextData::save(int32_t setId) {
 
 bool zvAdObjectTextData::saveData() {
     if (id == 0) return saveNew();
-    QStringList assignments;
-    QVariantList values;
-    for (const auto& [name, value] : storedColumns(*this, adObjectSetId)) {
-        assignments << name + QStringLiteral(" = ?");
-        values << value;
-    }
-    values << id;
-    Db::sqlExecute(QStringLiteral("UPDATE ad_objects SET %1 WHERE id = ?")
-                       .arg(assignments.join(QStringLiteral(", "))),
-                   values);
+    const BoundStatement update =
+        updateStatement(QStringLiteral("ad_objects"), storedColumns(*this, adObjectSetId), id);
+    Db::sqlExecute(update.text, update.values);
     if (Db::error()) {
         showSaveFailure();
         return false;
@@ -363,17 +356,9 @@ bool zvAdObjectTextData::saveData() {
 }
 
 bool zvAdObjectTextData::saveNew() {
-    QStringList names;
-    QStringList marks;
-    QVariantList values;
-    for (const auto& [name, value] : storedColumns(*this, adObjectSetId)) {
-        names << name;
-        marks << QStringLiteral("?");
-        values << value;
-    }
-    Db::sqlExecute(QStringLiteral("INSERT INTO ad_objects (%1) VALUES (%2)")
-                       .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                   values);
+    const BoundStatement insert =
+        insertStatement(QStringLiteral("ad_objects"), storedColumns(*this, adObjectSetId));
+    Db::sqlExecute(insert.text, insert.values);
     if (Db::error()) {
         showSaveFailure();
         return false;

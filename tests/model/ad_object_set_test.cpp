@@ -144,7 +144,7 @@ TEST_P(AdSetRoundTripTest, SavedSetReadsBackWithItsBoxes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, AdSetRoundTripTest,
-                         ::testing::Values(kPointLocale, kSwedishLocale));
+                         ::testing::Values(kPointLocale, kSwedishLocale), localeName);
 
 class AdSetTest : public StoredModelTest {
 protected:

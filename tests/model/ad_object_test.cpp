@@ -260,7 +260,7 @@ TEST_P(TextBoxStorageTest, EveryStoredFieldReadsBackAsWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, TextBoxStorageTest,
-                         ::testing::Values(kPointLocale, kSwedishLocale));
+                         ::testing::Values(kPointLocale, kSwedishLocale), localeName);
 
 TEST_F(StoredAdObjectTest, SecondSaveUpdatesTheRowTheFirstInserted) {
     zvAdObjectTextData box;

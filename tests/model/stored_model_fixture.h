@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QString>
 #include <QVariantList>
+#include <string>
 #include <gtest/gtest.h>
 
 #include "model/db.h"
@@ -46,3 +47,8 @@ protected:
 
 inline const QLocale kPointLocale(QLocale::English, QLocale::UnitedStates);
 inline const QLocale kSwedishLocale(QLocale::Swedish, QLocale::Sweden);
+
+// Names a test of the locales above after the locale.
+inline std::string localeName(const ::testing::TestParamInfo<QLocale>& info) {
+    return info.param.name().toStdString();
+}

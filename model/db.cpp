@@ -126,6 +126,8 @@ void DbConnection::clearError() {
 namespace Db {
 namespace {
 std::unique_ptr<DbConnection> connection;
+// Open Transaction objects; only the outermost one begins and ends it.
+int transactionDepth = 0;
 
 const QString kNoConnection = QStringLiteral("no database connection");
 
@@ -343,9 +345,41 @@ std::unique_ptr<RecordSet> sqlSelect(const QString& statement, const QVariantLis
 
 void commit() {
     DbConnection* db = connection.get();
-    if (!db || !db->isOpen()) return;
+    if (!db || !db->isOpen() || transactionDepth > 0) return;
     // Statements run in autocommit mode; only an open transaction needs ending.
     if (!sqlite3_get_autocommit(db->handle())) sqlExecute(QStringLiteral("COMMIT"));
+}
+
+Transaction::Transaction() {
+    if (transactionDepth > 0) {
+        ++transactionDepth;
+        m_open = true;
+        return;
+    }
+    sqlExecute(QStringLiteral("BEGIN"));
+    if (error()) return;
+    ++transactionDepth;
+    m_open = true;
+    m_outermost = true;
+}
+
+Transaction::~Transaction() {
+    if (!m_open) return;
+    --transactionDepth;
+    DbConnection* db = connection.get();
+    // A rollback keeps the error state, which tells the caller what went wrong.
+    if (m_outermost && db && db->isOpen() && !sqlite3_get_autocommit(db->handle()))
+        sqlite3_exec(db->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+bool Transaction::commit() {
+    if (!m_open) return false;
+    if (!m_outermost) return true;
+    sqlExecute(QStringLiteral("COMMIT"));
+    if (error()) return false; // the destructor rolls back
+    --transactionDepth;
+    m_open = false;
+    return true;
 }
 
 int32_t lastRowId() {

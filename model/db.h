@@ -111,8 +111,30 @@ std::unique_ptr<RecordSet> sqlSelect(const QString& statement,
                                      const QVariantList& parameters = {});
 
 // Makes executed changes permanent (each statement already is, outside an
-// explicit transaction).
+// explicit transaction). While a Transaction is open it does nothing: the
+// Transaction decides.
 void commit();
+
+// Groups the statements run while it lives into one transaction: commit() makes
+// them permanent; leaving its scope without commit() undoes them (also when a
+// cancelled run unwinds through it). One made while another is open joins that
+// one and leaves the decision to it.
+class Transaction {
+public:
+    Transaction();
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    // False when the transaction could not be begun; error() tells why.
+    bool isOpen() const { return m_open; }
+    // False when committing failed; everything is then undone.
+    bool commit();
+
+private:
+    bool m_open = false;
+    bool m_outermost = false;
+};
 
 // The row id of the last inserted row, its low 32 bits.
 int32_t lastRowId();

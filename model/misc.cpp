@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -17,7 +18,9 @@ constexpr qsizetype kBase64LineLength = 76;
 QString formatFixed(double value, int decimals, const QString& decimalMark) {
     QString text = QString::number(value, 'f', decimals);
     // A negative value that rounds to zero is shown without its sign.
-    if (text.startsWith(QLatin1Char('-')) && text.mid(1).count(QLatin1Char('0')) == decimals + 1)
+    if (text.startsWith(QLatin1Char('-')) &&
+        std::all_of(text.cbegin() + 1, text.cend(),
+                    [](QChar c) { return c == QLatin1Char('0') || c == QLatin1Char('.'); }))
         text.remove(0, 1);
     if (decimalMark != QLatin1String("."))
         text.replace(QLatin1Char('.'), decimalMark);

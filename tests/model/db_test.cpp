@@ -223,4 +223,45 @@ TEST_F(DbTest, SchemaTextIsReadOnceAndCached) {
     EXPECT_EQ(lomberra_data(), ""); // a failed read is not tried again
 }
 
+TEST_F(DbTest, TransactionsCommitOrUndoTheirStatementsAsOne) {
+    ASSERT_TRUE(Db::createDbFile());
+    auto names = [] {
+        auto rows = Db::sqlSelect("SELECT name FROM ad_object_sets ORDER BY id");
+        QStringList list;
+        for (; rows && !rows->eof(); rows->moveNext()) list << rows->field("name")->stringValue();
+        return list;
+    };
+    {
+        Db::Transaction transaction;
+        ASSERT_TRUE(transaction.isOpen());
+        Db::sqlExecute("INSERT INTO ad_object_sets (name) VALUES ('a')");
+        Db::commit(); // a writer's own commit leaves the transaction open
+        {
+            Db::Transaction joined;
+            EXPECT_TRUE(joined.isOpen());
+            Db::sqlExecute("INSERT INTO ad_object_sets (name) VALUES ('b')");
+            EXPECT_TRUE(joined.commit());
+        }
+        Db::sqlExecute("INSERT INTO no_table (name) VALUES ('c')");
+        EXPECT_TRUE(Db::error());
+    }
+    EXPECT_TRUE(Db::error()) << "the rollback keeps the error of the failed statement";
+    EXPECT_TRUE(names().isEmpty());
+    {
+        Db::Transaction transaction;
+        Db::sqlExecute("INSERT INTO ad_object_sets (name) VALUES ('d')");
+        EXPECT_TRUE(transaction.commit());
+    }
+    EXPECT_EQ(names(), QStringList{"d"});
+    // Outside a transaction every statement stands by itself again.
+    Db::sqlExecute("INSERT INTO ad_object_sets (name) VALUES ('e')");
+    Db::commit();
+    EXPECT_EQ(names(), (QStringList{"d", "e"}));
+
+    Db::closeDatabase();
+    Db::Transaction none;
+    EXPECT_FALSE(none.isOpen());
+    EXPECT_FALSE(none.commit());
+}
+
 } // namespace

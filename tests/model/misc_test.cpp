@@ -5,18 +5,9 @@
 #include <limits>
 
 #include "model/misc.h"
+#include "support/locale_scope.h"
 
 namespace {
-
-// Sets the default locale for one test.
-class LocaleScope {
-public:
-    explicit LocaleScope(const QLocale& locale) : m_before(QLocale()) { QLocale::setDefault(locale); }
-    ~LocaleScope() { QLocale::setDefault(m_before); }
-
-private:
-    QLocale m_before;
-};
 
 const QLocale kPoint(QLocale::English, QLocale::UnitedStates);
 const QLocale kSwedish(QLocale::Swedish, QLocale::Sweden);
@@ -65,6 +56,7 @@ const FormatCase kFormatCases[] = {
     {-0.4, "-0.40", "-0.400"},      {3.14159, "3.14", "3.142"},
     {12345.678, "12345.68", "12345.678"}, {-1.5, "-1.50", "-1.500"},
     {1234567.0, "1234567.00", "1234567.000"}, {-0.0001, "0.00", "0.000"},
+    {-10, "-10.00", "-10.000"},     {-100.5, "-100.50", "-100.500"},
 };
 
 TEST(NumberFormats, FollowTheLocaleWithoutGrouping) {

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+class RecordSet;
+class zvAdObject;
+class zvAdObjectTextData;
+class zvFileTransporter;
+class zvPageEditor;
+
+// The id and name of one ad set, as the main window lists it.
+class zvSuperAdObjectSet {
+public:
+    zvSuperAdObjectSet() = default;
+    // Reads "id" and "name" from the current row, each only when present.
+    explicit zvSuperAdObjectSet(const RecordSet& row);
+    virtual ~zvSuperAdObjectSet() = default;
+
+    virtual int32_t getId() const;
+
+    QString name;
+
+protected:
+    void readHeader(const RecordSet& row);
+
+    int32_t id = 0;
+};
+
+// One ad set in memory: one row of ad_object_sets and its ad objects. A set
+// object is made anew for every use; changes reach other copies only through
+// the database.
+class zvAdObjectSet : public zvSuperAdObjectSet {
+public:
+    // An empty set, not stored (id 0).
+    zvAdObjectSet();
+    // Fills every field whose column the current row has, then loads the set's
+    // ad objects. A record set at its end is a set that cannot be opened.
+    explicit zvAdObjectSet(const RecordSet& row);
+    // Loads the set of that id; shows a message and stays empty when there is
+    // no such set.
+    explicit zvAdObjectSet(int32_t setId);
+    ~zvAdObjectSet() override;
+
+    // The page editor and the transporter belong to one set object only.
+    zvAdObjectSet(const zvAdObjectSet&) = delete;
+    zvAdObjectSet& operator=(const zvAdObjectSet&) = delete;
+
+    int32_t getId() const override;
+
+    // Appends without storing; null is ignored.
+    void appendObject(std::shared_ptr<zvAdObject> object);
+    void appendTextObject(std::shared_ptr<zvAdObjectTextData> textBox);
+    // Appends the width and sorts the widths ascending; nothing is stored.
+    void appendWidth(double width);
+    // A new, unsaved set named "<name> kopia" with copies of the ad objects and
+    // the widths in their order.
+    std::shared_ptr<zvAdObjectSet> Copy() const;
+    // Deletes the set's ad objects and its row in one transaction; the set object
+    // is left as it was. A failure is shown and undoes everything.
+    bool deleteSet();
+    // Deletes the ad object's row at once and removes it from the list; an index
+    // outside the list is ignored. False when the row could not be deleted.
+    bool deleteObject(int32_t index);
+    // Null for an index outside the list.
+    std::shared_ptr<zvAdObject> getAdObject(int32_t index) const;
+    int32_t getAdObjectCount() const;
+    // 0.0 for an index outside the list.
+    double getAdWidth(int32_t index) const;
+    int32_t getAdWidthCount() const;
+    // Appends the set's ad objects from the database, in the database's order.
+    void getObjects();
+    // saveData when the set is stored, saveNew otherwise.
+    bool save();
+    // Updates the set's row and saves its ad objects, in one transaction.
+    bool saveData();
+    // Inserts the set as a new row and its ad objects under the new id, in one
+    // transaction. A failure is shown, undoes everything and keeps the ids.
+    bool saveNew();
+    // Replaces the width at that place (not sorted again); an index outside the
+    // list is ignored.
+    void setWidth(int32_t index, double width);
+
+    QList<std::shared_ptr<zvAdObject>> adObjects;
+    // Millimetres.
+    QList<double> adWidths;
+    // 0 none, 1 Proscript, 2 Distiller.
+    int32_t converter = 0;
+    QString converterFileEnding;
+    bool createAd = false;
+    bool createDocument = false;
+    // Run time only: never stored or copied.
+    std::shared_ptr<zvPageEditor> editor;
+    // "QuarkXPress 8.xx" or "Indesign 6.xx".
+    QString editorType;
+    // Run time only: never stored or copied.
+    std::shared_ptr<zvFileTransporter> FileTransporter;
+    QString folderMask;
+    int32_t maxHeight = 0;
+    int32_t minHeight = 0;
+    QString nameMask;
+    QString path;
+    QString proscriptInFolder;
+    QString proscriptOutFolder;
+    bool removeFileEnding = false;
+    int32_t stepInterval = 0;
+    QString templatePath;
+    // 0 millimetre, 1 inch.
+    int32_t unitType = 0;
+    bool usefolders = false;
+
+private:
+    void readRow(const RecordSet& row);
+    // Appends the widths of a widths text ("90000;45500;": thousandths).
+    void convertAdwidths(const QString& text);
+    QString getAdWidthsString() const;
+    bool saveAdobjects();
+};

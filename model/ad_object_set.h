@@ -83,6 +83,16 @@ public:
     // list is ignored.
     void setWidth(int32_t index, double width);
 
+    // Makes one ad for every whole height from minHeight to maxHeight and every
+    // width, through the set's page editor, and queues the saved EPS files on a
+    // new transporter when a converter is chosen. index goes into the
+    // transporter's temporary names. Answers the transporter, not yet started.
+    std::shared_ptr<zvFileTransporter> generateAds(int32_t index);
+    // The name masks with "<W#>" (width position from 1), "<H#>" and "<N>"
+    // replaced, in that order.
+    QString getMaskedName(int32_t widthPosition, int32_t height) const;
+    QString getMaskedFolderName(int32_t widthPosition, int32_t height) const;
+
     QList<std::shared_ptr<zvAdObject>> adObjects;
     // Millimetres.
     QList<double> adWidths;
@@ -112,6 +122,12 @@ public:
     bool usefolders = false;
 
 private:
+    void generateAd(int32_t widthIndex, int32_t height);
+    // The sub-folder of that name, made when missing; empty when it cannot be
+    // had or is not a folder.
+    static QString getSubFolder(const QString& parent, const QString& name);
+    QString applyMask(const QString& mask, int32_t widthPosition, int32_t height) const;
+
     void readRow(const RecordSet& row);
     // Appends the widths of a widths text ("90000;45500;": thousandths).
     void convertAdwidths(const QString& text);

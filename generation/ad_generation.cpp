@@ -1,0 +1,113 @@
+// The run of one ad set: one ad per height and width, made through the set's
+// page editor.
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+#include "generation/ad.h"
+#include "generation/file_transporter.h"
+#include "generation/page_editor.h"
+#include "model/ad_object_set.h"
+#include "model/ad_object_text.h"
+#include "model/dialogs.h"
+#include "model/lang.h"
+#include "model/misc.h"
+#include "platform/coop.h"
+
+namespace {
+const QString kDocumentMade = QStringLiteral("\"OK\"");
+const QString kNoTemplate = QStringLiteral("\"No template found\"");
+
+// A masked name is one name inside its folder: a path separator, or a name
+// that would mean the folder itself or its parent, cannot lead elsewhere.
+QString asSingleName(QString name) {
+    name.replace(QLatin1Char('/'), QLatin1Char('-'));
+#ifdef Q_OS_MACOS
+    name.replace(QLatin1Char(':'), QLatin1Char('-'));
+#endif
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        name.replace(QLatin1Char('.'), QLatin1Char('-'));
+    return name;
+}
+
+// The width as a plain number with a point, as the layout applications read it.
+QString widthText(double width) {
+    return QLocale::c().toString(width, 'g', QLocale::FloatingPointShortest);
+}
+} // namespace
+
+std::shared_ptr<zvFileTransporter> zvAdObjectSet::generateAds(int32_t index) {
+    FileTransporter = std::make_shared<zvFileTransporter>(converter, false, proscriptInFolder,
+                                                          proscriptOutFolder, converterFileEnding,
+                                                          index, removeFileEnding);
+    for (int32_t height = minHeight; height <= maxHeight; ++height) {
+        for (int32_t w = 0; w < adWidths.size(); ++w) {
+            generateAd(w, height);
+            coopYield();
+        }
+        coopYield();
+        if (height == INT32_MAX) break;
+    }
+    return FileTransporter;
+}
+
+QString zvAdObjectSet::applyMask(const QString& mask, int32_t widthPosition, int32_t height) const {
+    QString result = mask;
+    result.replace(QStringLiteral("<W#>"), misc::stringValue(widthPosition));
+    result.replace(QStringLiteral("<H#>"), misc::stringValue(height));
+    result.replace(QStringLiteral("<N>"), name);
+    return result;
+}
+
+QString zvAdObjectSet::getMaskedName(int32_t widthPosition, int32_t height) const {
+    return applyMask(nameMask, widthPosition, height);
+}
+
+QString zvAdObjectSet::getMaskedFolderName(int32_t widthPosition, int32_t height) const {
+    return applyMask(folderMask, widthPosition, height);
+}
+
+QString zvAdObjectSet::getSubFolder(const QString& parent, const QString& name) {
+    if (name.isEmpty()) return QString();
+    const QString child = QDir(parent).filePath(name);
+    const QFileInfo info(child);
+    if (info.exists()) return info.isDir() ? child : QString();
+    return QDir().mkdir(child) ? child : QString();
+}
+
+void zvAdObjectSet::generateAd(int32_t widthIndex, int32_t height) {
+    zvAd ad;
+    ad.height = height;
+    ad.name = asSingleName(getMaskedName(widthIndex + 1, height));
+
+    if (path.isEmpty() || QDir::isRelativePath(path) || !QFileInfo(path).isDir()) return;
+    const QString target = QFileInfo(path).absoluteFilePath();
+    if (usefolders) {
+        ad.folder = getSubFolder(target, asSingleName(getMaskedFolderName(widthIndex + 1, height)));
+        if (ad.folder.isEmpty()) return;
+    } else {
+        ad.folder = target;
+    }
+    ad.width = adWidths.at(widthIndex);
+
+    // A set whose editor type names no page editor makes no ad.
+    if (!editor) return;
+    const QString made =
+        editor->scriptMakeDocument(templatePath, QString(), misc::stringValue(height), widthText(ad.width));
+    if (made.compare(kDocumentMade, Qt::CaseInsensitive) != 0) {
+        if (made.compare(kNoTemplate, Qt::CaseInsensitive) == 0)
+            dialogs::DisplayDialog(QString(), lang::kDIALOG_ERROR_NO_PATH_TO_TEMPLATE());
+        return;
+    }
+
+    for (int32_t i = 0; i < adObjects.size(); ++i) {
+        if (auto textBox = std::dynamic_pointer_cast<zvAdObjectTextData>(adObjects.at(i)))
+            editor->scriptCreateObject(*textBox, ad.width, static_cast<double>(height), i);
+        coopYield();
+    }
+
+    const QString adPath = QDir(ad.folder).filePath(ad.name);
+    const QString saved = editor->scriptSaveEps(adPath, createAd, createDocument);
+    if (saved.isEmpty() && converter > 0)
+        FileTransporter->appendFile(std::make_shared<zvFile>(adPath));
+}

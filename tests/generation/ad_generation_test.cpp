@@ -1,0 +1,185 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "generation/file_transporter.h"
+#include "model/ad_object.h"
+#include "model/ad_object_set.h"
+#include "model/ad_object_text.h"
+#include "support/recording_page_editor.h"
+#include "support/scripted_dialogs.h"
+
+namespace {
+
+class Generation : public ::testing::Test {
+protected:
+    QTemporaryDir root;
+    QString target = root.path() + "/ads";
+    std::shared_ptr<RecordingPageEditor> editor = std::make_shared<RecordingPageEditor>();
+    zvAdObjectSet set;
+    ScriptedDialogs dialogs;
+
+    void SetUp() override {
+        QDir().mkpath(target);
+        set.name = "Kampanj";
+        set.nameMask = "<N>_<W#>x<H#>";
+        set.folderMask = "<W#>";
+        set.path = target;
+        set.createAd = true;
+        set.minHeight = 100;
+        set.maxHeight = 102;
+        set.adWidths = {50, 100};
+        set.editor = editor;
+    }
+
+    QStringList savedPaths() const {
+        QStringList paths;
+        for (const QStringList& call : editor->callsOf("saveEps")) paths << call[0];
+        return paths;
+    }
+};
+
+TEST_F(Generation, HeightsOutsideWidthsInsideWithEveryWholeHeight) {
+    set.stepInterval = 10; // plays no part
+    auto transporter = set.generateAds(0);
+    ASSERT_TRUE(transporter);
+    EXPECT_EQ(transporter, set.FileTransporter);
+
+    QList<QStringList> sizes;
+    for (const QStringList& call : editor->callsOf("makeDocument")) sizes << QStringList{call[2], call[3]};
+    const QList<QStringList> expected{{"100", "50"}, {"100", "100"}, {"101", "50"},
+                                      {"101", "100"}, {"102", "50"}, {"102", "100"}};
+    EXPECT_EQ(sizes, expected);
+    EXPECT_EQ(editor->callsOf("saveEps").size(), 6);
+    EXPECT_EQ(savedPaths().first(), target + "/Kampanj_1x100");
+    EXPECT_EQ(savedPaths().last(), target + "/Kampanj_2x102");
+}
+
+TEST_F(Generation, MasksNameFilesAndSubFolders) {
+    set.minHeight = set.maxHeight = 120;
+    set.usefolders = true;
+    set.adWidths = {45.5, 90};
+    set.generateAds(0);
+    EXPECT_EQ(savedPaths(), (QStringList{target + "/1/Kampanj_1x120", target + "/2/Kampanj_2x120"}));
+    EXPECT_TRUE(QFileInfo(target + "/2").isDir());
+    EXPECT_EQ(editor->callsOf("makeDocument")[0][3], "45.5");
+
+    // The set's name goes in last: a code inside it stays.
+    editor->calls.clear();
+    set.usefolders = false;
+    set.name = "Test<H#>";
+    set.nameMask = "<N>-<H#>";
+    set.generateAds(0);
+    EXPECT_EQ(savedPaths().first(), target + "/Test<H#>-120");
+}
+
+TEST_F(Generation, MaskedNamesStayInsideTheTargetFolder) {
+    set.minHeight = set.maxHeight = 10;
+    set.adWidths = {50};
+    set.name = "../../evil";
+    set.nameMask = "<N>";
+    set.usefolders = true;
+    set.folderMask = "..";
+    set.generateAds(0);
+    EXPECT_EQ(savedPaths(), QStringList{target + "/--/..-..-evil"});
+    EXPECT_TRUE(QFileInfo(target + "/--").isDir());
+
+    // A sub-folder name taken by a file: the ad is given up.
+    editor->calls.clear();
+    set.folderMask = "taken";
+    QFile(target + "/taken").open(QIODevice::WriteOnly);
+    set.generateAds(0);
+    EXPECT_TRUE(editor->calls.isEmpty());
+}
+
+TEST_F(Generation, NothingToMakeStillAnswersATransporter) {
+    struct Case {
+        const char* name;
+        int min, max;
+        QList<double> widths;
+        QString path;
+        bool withEditor;
+    };
+    const Case cases[] = {
+        {"min above max", 103, 102, {50}, target, true},
+        {"no widths", 100, 102, {}, target, true},
+        {"missing target", 100, 100, {50}, root.path() + "/missing", true},
+        {"relative target", 100, 100, {50}, "ads", true},
+        {"no page editor", 100, 101, {50, 60}, target, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor->calls.clear();
+        set.minHeight = c.min;
+        set.maxHeight = c.max;
+        set.adWidths = c.widths;
+        set.path = c.path;
+        set.editor = c.withEditor ? editor : nullptr;
+        EXPECT_TRUE(set.generateAds(3));
+        EXPECT_TRUE(editor->calls.isEmpty());
+    }
+}
+
+TEST_F(Generation, AMissingTemplateIsShownForEveryAdAndMakesNothing) {
+    set.templatePath = "/no/such/template.qxt";
+    editor->makeDocumentAnswer = "\"No template found\"";
+    set.maxHeight = 100;
+    set.generateAds(0);
+    EXPECT_EQ(dialogs.messages(), (QStringList{"Sökvägen till dokumentmallen är felaktig.",
+                                               "Sökvägen till dokumentmallen är felaktig."}));
+    EXPECT_EQ(editor->callsOf("makeDocument")[0][0], "/no/such/template.qxt");
+    EXPECT_TRUE(editor->callsOf("saveEps").isEmpty());
+
+    // Any other answer gives the ad up silently, OK without its quotes too.
+    for (const char* answer : {"\"OpenFailed\"", "OK", "", "\"OK\" "}) {
+        dialogs.clear();
+        editor->calls.clear();
+        editor->makeDocumentAnswer = answer;
+        set.generateAds(0);
+        EXPECT_TRUE(editor->callsOf("saveEps").isEmpty()) << answer;
+        EXPECT_TRUE(dialogs.shown().isEmpty());
+    }
+}
+
+TEST_F(Generation, TextBoxesGoByTheirPositionInTheSet) {
+    set.minHeight = set.maxHeight = 100;
+    set.adWidths = {50};
+    set.appendObject(std::make_shared<zvAdObjectPictureData>());
+    set.appendTextObject(std::make_shared<zvAdObjectTextData>());
+    set.appendTextObject(std::make_shared<zvAdObjectTextData>());
+    set.generateAds(0);
+    EXPECT_EQ(editor->callsOf("createObject"),
+              (QList<QStringList>{{"50", "100", "1"}, {"50", "100", "2"}}));
+    ASSERT_EQ(editor->calls.size(), 4);
+    EXPECT_EQ(editor->calls.last().operation, "saveEps");
+}
+
+TEST_F(Generation, SavedEpsFilesAreQueuedOnlyWithAConverter) {
+    const QString in = root.path() + "/in", out = root.path() + "/out";
+    QDir().mkpath(in);
+    QDir().mkpath(out);
+    set.proscriptInFolder = in;
+    set.proscriptOutFolder = out;
+    set.converterFileEnding = "pdf";
+    set.maxHeight = 100;
+
+    set.converter = 0;
+    EXPECT_TRUE(set.generateAds(0)->inFIles.isEmpty());
+    EXPECT_EQ(editor->callsOf("saveEps").size(), 2);
+
+    set.converter = 2;
+    auto transporter = set.generateAds(4);
+    ASSERT_EQ(transporter->inFIles.size(), 2);
+    EXPECT_EQ(transporter->inFIles[0]->name, "Kampanj_1x100.eps");
+    EXPECT_EQ(transporter->inFIles[0]->state, zvFile::Queued);
+    EXPECT_TRUE(transporter->inFIles[0]->tempName.startsWith("tmp-4-"));
+    EXPECT_EQ(transporter->exportExtension, ".pdf");
+
+    // A save that did not answer the empty text queues nothing.
+    editor->saveAnswer = "error";
+    EXPECT_TRUE(set.generateAds(0)->inFIles.isEmpty());
+}
+
+} // namespace

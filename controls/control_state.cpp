@@ -185,12 +185,16 @@ void GetPopup(plistDict& node, QComboBox& popup, bool select) {
     const QString defaultText = entry->GetString(kDefault);
     const std::shared_ptr<plistDict> elements = entry->child(kElements);
     if (!elements) return;
+    // Adding to an empty popup selects its first row on its own: undone when
+    // the selection is not to be touched.
+    const int selectedBefore = popup.currentIndex();
     for (int i = 0; i <= elements->count() - 1; ++i) {
         const QString text = elements->GetString(QString::number(i));
         popup.addItem(text);
         if (select && sameText(text, defaultText)) popup.setCurrentIndex(popup.count() - 1);
         coopYield();
     }
+    if (!select) popup.setCurrentIndex(selectedBefore);
 }
 
 void AppendPopup(plistDict& node, const QComboBox& popup) {

@@ -141,7 +141,7 @@ TEST_F(ControlState, PopupsRebuildTheirRows) {
         controlstate::GetPopup(root, restored, select);
         EXPECT_EQ(restored.count(), 3);
         EXPECT_EQ(restored.itemText(1), "two");
-        if (select) EXPECT_EQ(restored.currentIndex(), 2);
+        EXPECT_EQ(restored.currentIndex(), select ? 2 : -1);
     }
 
     controlstate::AppendPopup(root, popup);

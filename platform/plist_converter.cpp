@@ -1,0 +1,67 @@
+#include "platform/plist_converter.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+
+namespace plistconverter {
+namespace {
+constexpr int kTimeoutMilliseconds = 60000;
+
+class SystemConverter : public Converter {
+public:
+    bool convert(const QString& file, Format format) override {
+#ifdef Q_OS_MACOS
+        const QString program = QStringLiteral("plutil");
+        const QStringList arguments = {QStringLiteral("-convert"),
+                                       format == Format::Xml ? QStringLiteral("xml1") : QStringLiteral("binary1"),
+                                       file};
+#else
+        const QString program = QStringLiteral("plistutil");
+        const QStringList arguments = {QStringLiteral("-i"), file, QStringLiteral("-o"), file, QStringLiteral("-f"),
+                                       format == Format::Xml ? QStringLiteral("xml") : QStringLiteral("bin")};
+#endif
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(program, arguments);
+        if (!process.waitForStarted()) return false;
+        if (!process.waitForFinished(kTimeoutMilliseconds)) {
+            process.kill();
+            process.waitForFinished();
+            return false;
+        }
+        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    }
+};
+
+Converter*& installed() {
+    static Converter* converter = nullptr;
+    return converter;
+}
+} // namespace
+
+Converter* setConverter(Converter* converter) {
+    Converter* previous = installed();
+    installed() = converter;
+    return previous;
+}
+
+bool hasFormat(const QString& file, Format format) {
+    QFile source(file);
+    if (!source.open(QIODevice::ReadOnly)) return false;
+    const QByteArray start = source.read(256);
+    if (format == Format::Binary) return start.startsWith("bplist");
+    QByteArray text = start;
+    if (text.startsWith("\xEF\xBB\xBF")) text.remove(0, 3);
+    text = text.trimmed();
+    return text.startsWith("<?xml") || text.startsWith("<!DOCTYPE") || text.startsWith("<plist");
+}
+
+bool convertInPlace(const QString& file, Format format) {
+    static SystemConverter system;
+    Converter* converter = installed() ? installed() : &system;
+    converter->convert(file, format);
+    return hasFormat(file, format);
+}
+
+} // namespace plistconverter

@@ -1,0 +1,236 @@
+#include "plist/plist.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
+#include <QTextStream>
+
+#include "platform/clipboard.h"
+#include "platform/coop.h"
+#include "platform/plist_converter.h"
+
+namespace {
+bool sameText(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) == 0; }
+
+const QString kRootStart = QStringLiteral("<dict>");
+const QString kEmptyRoot = QStringLiteral("<dict/>");
+
+QString absolutePath(const QString& file) { return QFileInfo(file).absoluteFilePath(); }
+
+// The converted copy of a binary file: beside the file, named with " temp".
+QString copyPathFor(const QString& file) {
+    const QFileInfo info(file);
+    return info.absoluteDir().filePath(info.fileName() + QStringLiteral(" temp"));
+}
+} // namespace
+
+plist::plist(const QString& file) { Load(file, QString()); }
+
+plist::plist(const QString& file, const QString& fallback) { Load(file, fallback); }
+
+plist::~plist() {
+    // Nodes that someone still holds must not report to a document that is gone.
+    if (root) root->setDocumentTree(nullptr);
+}
+
+QStringList plist::standardHeaders() {
+    return {QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"),
+            QStringLiteral("<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
+                           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">"),
+            QStringLiteral("<plist version=\"1.0\">"), kRootStart};
+}
+
+void plist::fail(const QString& message) {
+    error = true;
+    errorMessage = message;
+}
+
+void plist::Load(const QString& file, const QString& fallback) {
+    root = std::make_shared<plistDict>();
+    root->Load(nullptr, QStringLiteral("root"), false, nullptr, this, false);
+    savePath = file;
+    QString source = file;
+    if (!QFileInfo::exists(file) && !fallback.isEmpty()) source = fallback;
+    if (!QFileInfo::exists(source)) {
+        fail(absolutePath(source) + QStringLiteral(" does not exist"));
+        headers += standardHeaders();
+        return;
+    }
+
+    QFile input(source);
+    if (!input.open(QIODevice::ReadOnly)) {
+        unreadable = true;
+        fail(absolutePath(source) + QStringLiteral(" could not be read"));
+        return;
+    }
+    if (sameText(QString::fromLatin1(input.peek(6)), QStringLiteral("bplist"))) {
+        isBinary = true;
+        input.close();
+        // The copy and the converted-back file belong to the file given, so a
+        // binary fallback is never written over.
+        const QString copy = copyPathFor(file);
+        QFile::remove(copy);
+        if (!QFile::copy(source, copy) || !plistconverter::convertInPlace(copy, plistconverter::Format::Xml)) {
+            QFile::remove(copy);
+            unreadable = true;
+            fail(absolutePath(source) + QStringLiteral(" could not be converted"));
+            return;
+        }
+        org = file;
+        savePath = copy;
+        input.setFileName(copy);
+        if (!input.open(QIODevice::ReadOnly)) {
+            unreadable = true;
+            fail(absolutePath(copy) + QStringLiteral(" could not be read"));
+            return;
+        }
+    }
+
+    plistLineReader reader(&input);
+    QString last;
+    while (!reader.atEnd() && !sameText(last, kRootStart) && !sameText(last, kEmptyRoot)) {
+        last = reader.readLine();
+        if (last.endsWith(QLatin1Char('\r'))) last.chop(1);
+        headers.append(last);
+        coopYield();
+    }
+    if (sameText(last, kEmptyRoot)) {
+        // An empty root is saved in the long form, which the reader expects.
+        headers.last() = kRootStart;
+    } else if (sameText(last, kRootStart)) {
+        root->Load(&reader, QStringLiteral("root"), false, nullptr, this, true);
+    } else {
+        unreadable = true;
+        fail(QStringLiteral("Not a plist file"));
+    }
+}
+
+void plist::Save() { Save(false); }
+
+void plist::Save(bool cleanup) {
+    if (unreadable) {
+        fail(QStringLiteral("Not saved: ") + absolutePath(savePath) +
+             QStringLiteral(" was not read as a property list"));
+        return;
+    }
+    if (!writeXml(savePath)) {
+        fail(QStringLiteral("Could not open file for saving"));
+    } else if (isBinary && !writeBinaryBack()) {
+        fail(absolutePath(org) + QStringLiteral(" could not be converted back"));
+    }
+    if (cleanup) Cleanup();
+}
+
+bool plist::writeXml(const QString& target) {
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    QTextStream out(&file);
+    for (const QString& line : headers) out << line << '\n';
+    root->Write(out, 1);
+    out << "</dict>\n</plist>\n";
+    out.flush();
+    if (out.status() != QTextStream::Ok) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+// The binary original is replaced only by a binary list made and checked
+// beside it.
+bool plist::writeBinaryBack() {
+    const QFileInfo original(org);
+    QTemporaryFile fresh(original.absoluteDir().filePath(original.fileName() + QStringLiteral(".XXXXXX")));
+    QFile xml(savePath);
+    if (!fresh.open() || !xml.open(QIODevice::ReadOnly)) return false;
+    if (fresh.write(xml.readAll()) < 0 || !fresh.flush()) return false;
+    fresh.close();
+    if (!plistconverter::convertInPlace(fresh.fileName(), plistconverter::Format::Binary)) return false;
+    QFile binary(fresh.fileName());
+    if (!binary.open(QIODevice::ReadOnly)) return false;
+    QSaveFile target(org);
+    if (!target.open(QIODevice::WriteOnly)) return false;
+    if (target.write(binary.readAll()) < 0) {
+        target.cancelWriting();
+        return false;
+    }
+    return target.commit();
+}
+
+void plist::Cleanup() {
+    if (isBinary) QFile::remove(savePath);
+}
+
+// --- Search
+
+bool plist::Find(const QString& text) {
+    foundDict = nullptr;
+    foundKey.clear();
+    foundValue.clear();
+    foundType.clear();
+    ClearSearch(root.get());
+    lastSearch = text;
+    return ReadStructure(root.get(), text);
+}
+
+bool plist::FindNext(const QString& text) {
+    if (!sameText(text, lastSearch)) {
+        ClearSearch(root.get());
+        lastSearch = text;
+    }
+    return ReadStructure(root.get(), text);
+}
+
+void plist::ClearSearch(plistDict* node) {
+    if (!node) return;
+    node->MoveFirst();
+    while (!node->eof) {
+        const QString key = node->CurrentKey();
+        if (node->eof) break;
+        if (plistDict::isContainerType(node->GetType(key))) ClearSearch(node->child(key).get());
+        else node->searched.set(key, false);
+        node->MoveNext();
+        coopYield();
+    }
+}
+
+bool plist::ReadStructure(plistDict* node, const QString& text) {
+    if (!node) return false;
+    node->MoveFirst();
+    while (!node->eof) {
+        const QString key = node->CurrentKey();
+        if (node->eof) break;
+        const QString type = node->GetType(key);
+        if (plistDict::isContainerType(type)) {
+            if (ReadStructure(node->child(key).get(), text)) return true;
+        } else {
+            const QString value = node->GetValue(key);
+            if (value.contains(text, Qt::CaseInsensitive)) {
+                if (!node->searched.contains(key)) node->searched.set(key, false);
+                if (!node->searched.value(key)) {
+                    foundDict = node;
+                    foundKey = key;
+                    foundType = type;
+                    foundValue = value;
+                    node->searched.set(key, true);
+                    return true;
+                }
+            }
+        }
+        node->MoveNext();
+        coopYield();
+    }
+    return false;
+}
+
+// --- Dump
+
+void plist::Dump() {
+    QString text;
+    for (const QString& line : headers) text += line + QLatin1Char('\r');
+    clipboard::setText(text);
+    root->Dump(1);
+    clipboard::setText(clipboard::text() + QStringLiteral("</dict>\r</plist>\r"));
+}

@@ -1,5 +1,9 @@
 #include "generation/page_editor.h"
 
+#include <QFile>
+
+#include "generation/script_run.h"
+#include "model/app_folders.h"
 #include "model/misc.h"
 
 double zvPageEditor::getColorInputValue(double) { return 0.0; }
@@ -33,4 +37,67 @@ QString zvPageEditor::scriptSaveEps(const QString&, bool, bool) { return QString
 
 int32_t zvPageEditor::getColorValue(int32_t percent) const {
     return misc::toInt32(static_cast<double>(percent) / 100.0 * 65535.0);
+}
+
+QString zvPageEditor::writeTemporaryFile(const QByteArray& bytes) {
+    const QString item = preferences::zvGetTemporaryFolderItem();
+    if (item.isEmpty()) return QString();
+    QFile file(item);
+    // NewOnly: the item is fresh, and nothing that appeared there meanwhile is overwritten.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return QString();
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        file.remove();
+        return QString();
+    }
+    file.close();
+    return item;
+}
+
+int32_t zvPageEditor::justificationCode(const QString& name, std::span<const Justification> table) {
+    for (const auto& [known, code] : table)
+        if (name.compare(QLatin1String(known), Qt::CaseInsensitive) == 0) return code;
+    return 0;
+}
+
+QString zvPageEditor::tellApplication(const QString& application) {
+    return QStringLiteral("tell application \"%1\"").arg(application);
+}
+
+QStringList zvPageEditor::makeDocumentLines(const QString& application, const QString& templatePath,
+                                            const QString& openTemplate,
+                                            const QStringList& newDocument,
+                                            const QString& pageHeight, const QString& pageWidth) {
+    const bool fromTemplate = !templatePath.isEmpty();
+    QStringList lines;
+    lines << tellApplication(QStringLiteral("Finder"));
+    if (fromTemplate) {
+        lines
+            << QStringLiteral("if file \"%1\" exists then").arg(scriptrun::pathValue(templatePath));
+        lines << QStringLiteral("else");
+        lines << QStringLiteral("Return \"No template found\"");
+        lines << QStringLiteral("end if");
+    }
+    lines << QStringLiteral("end tell");
+    lines << tellApplication(application);
+    lines << QStringLiteral("try");
+    if (fromTemplate) {
+        lines << openTemplate;
+        lines << QStringLiteral("Tell document 1");
+        lines << QStringLiteral("set properties to {page width:%1, page height:%2}")
+                     .arg(pageWidth, pageHeight);
+        lines << QStringLiteral("end tell");
+    } else {
+        lines << newDocument;
+    }
+    lines << QStringLiteral("on error");
+    lines << QStringLiteral("return \"OpenFailed\"");
+    lines << QStringLiteral("end try");
+    lines << QStringLiteral("end tell");
+    lines << QStringLiteral("return \"OK\"");
+    return lines;
+}
+
+QStringList zvPageEditor::documentOneLines(const QString& application, const QStringList& lines) {
+    return QStringList{tellApplication(application), QStringLiteral("tell document 1")}
+           << lines << QStringLiteral("end tell") << QStringLiteral("end tell");
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <span>
+#include <utility>
 
 class zvAdObjectPictureData;
 class zvAdObjectRectangleData;
@@ -13,6 +17,9 @@ class zvAdObjectTextData;
 // answer the empty text (or 0).
 class zvPageEditor {
 public:
+    // An application's name of a paragraph alignment and its justification code.
+    using Justification = std::pair<const char*, int32_t>;
+
     virtual ~zvPageEditor() = default;
 
     // A colour component as the application reports it, as a percentage.
@@ -41,4 +48,25 @@ public:
 protected:
     // A colour percentage as the application's component 0-65535 (not clamped).
     int32_t getColorValue(int32_t percent) const;
+
+    // Writes the bytes to a fresh work item of the temporary folder and answers
+    // its path; the empty text when no item could be had or written, and then
+    // no file is left behind.
+    static QString writeTemporaryFile(const QByteArray& bytes);
+
+    // The code of the first name in the table that equals the name, letter case
+    // ignored; 0 when none does.
+    static int32_t justificationCode(const QString& name, std::span<const Justification> table);
+
+    // The make-document script of both applications: the Finder's test of the
+    // template (when a path is given), then, in the application's try block,
+    // openTemplate and the page size set on document 1, or newDocument when no
+    // template is given. It answers "OK", "No template found" or "OpenFailed".
+    static QStringList makeDocumentLines(const QString& application, const QString& templatePath,
+                                         const QString& openTemplate,
+                                         const QStringList& newDocument, const QString& pageHeight,
+                                         const QString& pageWidth);
+    // The lines inside "tell document 1" inside the application's tell block.
+    static QStringList documentOneLines(const QString& application, const QStringList& lines);
+    static QString tellApplication(const QString& application);
 };

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "generation/page_editor.h"
+
+// The script builder for QuarkXPress. Every script addresses the application
+// as "QuarkXPress"; the make-document script asks the Finder first whether the
+// template exists.
+class zvQuarkPageEditor : public zvPageEditor {
+public:
+    // A QuarkXPress colour component (0-65535) as a percentage, not rounded.
+    double getColorInputValue(double value) override;
+    int32_t getJustificationInput(const QString& name) override;
+
+    // Opens the template (when a path is given) and sets it to the page size,
+    // or makes a new document of the page size. Answers "OK" (in double quotes),
+    // "No template found" or "OpenFailed" as the script ends.
+    QString scriptMakeDocument(const QString& templatePath, const QString& unused,
+                               const QString& pageHeight, const QString& pageWidth) override;
+    using zvPageEditor::scriptSaveDocument;
+    // Saves page 1 as "<path>.eps" and/or the document as "<path>.qxd", then
+    // closes the document in every case. The empty text when the script ran to
+    // its end.
+    QString scriptSaveEps(const QString& path, bool saveEps, bool saveDocument) override;
+
+    // Writes the text as an XPress Tags file (UTF-16 big-endian with its
+    // byte-order mark) in a work item of the temporary folder and answers the
+    // item's path; the empty text when no item could be had.
+    virtual QString getTemporaryTextFile(const QString& text);
+    // Saves the front document under the path.
+    virtual QString scriptSaveDocument(const QString& path);
+};

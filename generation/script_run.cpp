@@ -1,0 +1,35 @@
+#include "generation/script_run.h"
+
+#include "platform/mac_roman.h"
+#include "platform/script_host.h"
+#include "platform/script_path.h"
+
+namespace scriptrun {
+
+QString joinLines(const QStringList& lines) { return lines.join(QLatin1Char('\r')); }
+
+QString clean(QString result, Cleaning cleaning) {
+    if (cleaning == Cleaning::none) return result;
+    result.remove(QLatin1Char('"'));
+    if (cleaning == Cleaning::quotesAndBraces)
+        result.remove(QLatin1Char('}')).remove(QLatin1Char('{'));
+    else if (cleaning == Cleaning::quotesAndMillimetres)
+        result.remove(QStringLiteral(" mm"));
+    return result;
+}
+
+QString run(const QStringList& lines, Cleaning cleaning) {
+    const QByteArray script = macroman::fromUnicode(joinLines(lines));
+    return clean(scripthost::current().run(script), cleaning);
+}
+
+QString literalValue(const QString& value) {
+    QString escaped = value;
+    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    escaped.replace(QLatin1Char('"'), QLatin1String("\\\""));
+    return escaped;
+}
+
+QString pathValue(const QString& path) { return literalValue(scriptpath::toScriptPath(path)); }
+
+} // namespace scriptrun

@@ -1,0 +1,839 @@
+#include "platform/layout_standin.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <cmath>
+#include <optional>
+#include <unordered_map>
+
+#include "platform/mac_roman.h"
+#include "platform/script_path.h"
+
+namespace {
+
+const QString kFinder = QStringLiteral("Finder");
+const QString kQuark = QStringLiteral("QuarkXPress");
+const QString kInDesign = QStringLiteral("Adobe InDesign CS5");
+
+// The applications whose terms a line may use.
+enum Dictionary : unsigned {
+    finder = 1,
+    quark = 2,
+    indesign = 4,
+    layout = quark | indesign,
+};
+
+unsigned dictionaryOf(const QString& application) {
+    if (application.compare(kFinder, Qt::CaseInsensitive) == 0) return finder;
+    if (application.compare(kQuark, Qt::CaseInsensitive) == 0) return quark;
+    if (application.compare(kInDesign, Qt::CaseInsensitive) == 0) return indesign;
+    return 0;
+}
+
+struct ScriptError {
+    int number = 0;
+    QString message;
+};
+
+struct Value {
+    enum class Kind { none, text, number, document } kind = Kind::none;
+    QString text;
+    double number = 0;
+    QString application;
+    int documentId = 0;
+};
+
+Value textValue(const QString& text) {
+    Value value;
+    value.kind = Value::Kind::text;
+    value.text = text;
+    return value;
+}
+
+QString numberText(double number) { return QString::number(number, 'g', 15); }
+
+// One part of an expression; parts are joined with "&".
+struct Term {
+    enum class Kind { text, number, variable, makeDocument, pageName } kind = Kind::text;
+    QString text;
+    double number = 0;
+};
+using Expression = QList<Term>;
+
+const QRegularExpression& numberPattern() {
+    static const QRegularExpression pattern(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
+    return pattern;
+}
+
+const QRegularExpression& identifierPattern() {
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return pattern;
+}
+
+// Calls stop(i) for every character i that stands outside string literals, up
+// to the first for which it answers true. False when a literal is left open.
+template <typename Stop> bool scanOutsideLiterals(const QString& code, Stop stop) {
+    bool inText = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code.at(i);
+        if (inText) {
+            if (c == QLatin1Char('\\'))
+                ++i;
+            else if (c == QLatin1Char('"'))
+                inText = false;
+        } else if (c == QLatin1Char('"')) {
+            inText = true;
+        } else if (stop(i)) {
+            return true;
+        }
+    }
+    return !inText;
+}
+
+// The code of a line without its comment. False when a string literal is left
+// open.
+bool codeOfLine(const QString& line, QString* code) {
+    qsizetype end = line.size();
+    const bool closed = scanOutsideLiterals(line, [&](qsizetype i) {
+        if (line.mid(i, 2) != QLatin1String("--")) return false;
+        end = i;
+        return true;
+    });
+    *code = line.left(end).trimmed();
+    return closed;
+}
+
+// The text of a code that is exactly one string literal.
+std::optional<QString> literalText(const QString& code) {
+    if (code.size() < 2 || !code.startsWith(QLatin1Char('"'))) return std::nullopt;
+    QString text;
+    for (qsizetype i = 1; i < code.size(); ++i) {
+        const QChar c = code.at(i);
+        if (c == QLatin1Char('"')) {
+            if (i != code.size() - 1) return std::nullopt;
+            return text;
+        }
+        if (c == QLatin1Char('\\') && i + 1 < code.size()) {
+            const QChar next = code.at(++i);
+            if (next == QLatin1Char('n'))
+                text += QLatin1Char('\n');
+            else if (next == QLatin1Char('r'))
+                text += QLatin1Char('\r');
+            else if (next == QLatin1Char('t'))
+                text += QLatin1Char('\t');
+            else
+                text += next;
+        } else {
+            text += c;
+        }
+    }
+    return std::nullopt;
+}
+
+// The parts of an expression between the "&" that stand outside literals.
+QStringList splitConcatenation(const QString& code) {
+    QStringList parts;
+    qsizetype start = 0;
+    scanOutsideLiterals(code, [&](qsizetype i) {
+        if (code.at(i) == QLatin1Char('&')) {
+            parts << code.mid(start, i - start).trimmed();
+            start = i + 1;
+        }
+        return false;
+    });
+    parts << code.mid(start).trimmed();
+    return parts;
+}
+
+std::optional<Expression> parseExpression(const QString& code, unsigned dictionary) {
+    Expression expression;
+    for (const QString& part : splitConcatenation(code)) {
+        Term term;
+        if (const auto text = literalText(part)) {
+            term.text = *text;
+        } else if (numberPattern().match(part).hasMatch()) {
+            term.kind = Term::Kind::number;
+            term.number = part.toDouble();
+        } else if ((dictionary & layout) &&
+                   part.compare(QLatin1String("make document at beginning"), Qt::CaseInsensitive) ==
+                       0) {
+            term.kind = Term::Kind::makeDocument;
+        } else if ((dictionary & layout) &&
+                   part.compare(QLatin1String("name of page 1"), Qt::CaseInsensitive) == 0) {
+            term.kind = Term::Kind::pageName;
+        } else if (identifierPattern().match(part).hasMatch()) {
+            term.kind = Term::Kind::variable;
+            term.text = part.toLower();
+        } else {
+            return std::nullopt;
+        }
+        expression << term;
+    }
+    return expression;
+}
+
+// --- Commands ---------------------------------------------------------------
+
+class Machine;
+
+struct Statement;
+using Perform = bool (*)(Machine&, const Statement&, ScriptError*);
+
+// Where a command may stand: inside "tell document N" of its application, or
+// directly inside "tell application".
+enum class Where { document, application };
+
+struct Command {
+    const char* pattern;
+    unsigned dictionaries;
+    Where where;
+    // The capture groups that hold expressions (bit n for group n).
+    unsigned expressionGroups;
+    Perform perform;
+};
+
+struct Statement {
+    const Command* command = nullptr;
+    QStringList captures;
+    QHash<int, Expression> expressions;
+};
+
+struct Node {
+    enum class Kind {
+        tellApplication,
+        tellDocument,
+        ifFileExists,
+        tryBlock,
+        returnValue,
+        assign,
+        command
+    };
+    Kind kind = Kind::command;
+    QString name;
+    int index = 0;
+    Expression expression;
+    bool hasExpression = false;
+    Statement statement;
+    QList<Node> body;
+    QList<Node> otherwise;
+};
+
+} // namespace
+
+struct LayoutStandIn::State {
+    struct Application {
+        // The front document first.
+        QList<StandInDocument> documents;
+        int made = 0;
+    };
+    QHash<QString, Application> applications;
+    QString epsPageRange;
+    int lastDocumentId = 0;
+
+    Application& application(const QString& name) { return applications[name.toLower()]; }
+};
+
+namespace {
+
+class Machine {
+public:
+    explicit Machine(LayoutStandIn::State& state) : m_state(state) {}
+
+    // Runs the nodes; answers false at an error that no try block caught.
+    bool run(const QList<Node>& nodes, ScriptError* error);
+    const Value& result() const { return m_result; }
+    QString render(const Value& value) const;
+
+    bool evaluate(const Expression& expression, Value* value, ScriptError* error);
+    bool evaluateText(const Expression& expression, QString* text, ScriptError* error);
+    bool evaluateNumber(const Expression& expression, double* number, ScriptError* error);
+    bool asText(const Value& value, QString* text, ScriptError* error) const;
+
+    QString application() const { return m_application; }
+    LayoutStandIn::State::Application& applicationState() {
+        return m_state.application(m_application);
+    }
+    // The document of the enclosing "tell document N".
+    StandInDocument* target(ScriptError* error) { return documentAt(m_documentIndex, error); }
+    StandInDocument* documentAt(int index, ScriptError* error);
+    StandInDocument* documentOfVariable(const QString& name, ScriptError* error);
+    StandInDocument& makeDocument(double width, double height);
+    Value referenceTo(const StandInDocument& document) const;
+    LayoutStandIn::State& state() { return m_state; }
+
+private:
+    bool runNode(const Node& node, ScriptError* error);
+
+    LayoutStandIn::State& m_state;
+    QHash<QString, Value> m_variables;
+    QString m_application;
+    int m_documentIndex = 0;
+    bool m_returned = false;
+    Value m_result;
+};
+
+bool fail(ScriptError* error, int number, const QString& message) {
+    *error = {number, message};
+    return false;
+}
+
+bool pageSize(Machine& machine, const Expression& width, const Expression& height, double* w,
+              double* h, ScriptError* error) {
+    if (!machine.evaluateNumber(width, w, error) || !machine.evaluateNumber(height, h, error))
+        return false;
+    if (!std::isfinite(*w) || !std::isfinite(*h) || *w <= 0 || *h <= 0)
+        return fail(error, -50, QStringLiteral("The page size is out of range."));
+    return true;
+}
+
+// The absolute path of this platform that a script's path names.
+bool filePath(Machine& machine, const Expression& expression, QString* path, ScriptError* error) {
+    QString text;
+    if (!machine.evaluateText(expression, &text, error)) return false;
+    *path = scriptpath::fromScriptPath(text);
+    if (path->isEmpty() || !QDir::isAbsolutePath(*path))
+        return fail(error, -43, QStringLiteral("File %1 wasn't found.").arg(text));
+    return true;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes, ScriptError* error) {
+    if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
+        return fail(error, -43, QStringLiteral("File %1 wasn't found.").arg(path));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return fail(error, -5000, QStringLiteral("Can't save %1.").arg(path));
+    return true;
+}
+
+// Documents are looked up only after the line's values are evaluated, since an
+// evaluation may open a document and so move the others.
+
+bool saveEps(Machine& machine, const Statement& statement, int group, ScriptError* error) {
+    QString path;
+    if (!filePath(machine, statement.expressions.value(group), &path, error)) return false;
+    StandInDocument* document = machine.target(error);
+    return document &&
+           writeFile(path, LayoutStandIn::epsFile(*document, machine.application()), error);
+}
+
+// number: the document's number; none for the document of "tell document N".
+bool saveDocument(Machine& machine, std::optional<int> number, const Expression& where,
+                  ScriptError* error) {
+    QString path;
+    if (!filePath(machine, where, &path, error)) return false;
+    StandInDocument* document = number ? machine.documentAt(*number, error) : machine.target(error);
+    if (!document) return false;
+    if (!writeFile(path, LayoutStandIn::documentFile(*document, machine.application()), error))
+        return false;
+    // A saved document takes the name of its file, as in the applications.
+    document->name = QFileInfo(path).fileName();
+    return true;
+}
+
+bool closeTarget(Machine& machine, const Statement&, ScriptError* error) {
+    StandInDocument* document = machine.target(error);
+    if (!document) return false;
+    const int id = document->id;
+    auto& documents = machine.applicationState().documents;
+    documents.removeIf([id](const StandInDocument& open) { return open.id == id; });
+    return true;
+}
+
+bool quarkMakeDocument(Machine& machine, const Statement& statement, ScriptError* error) {
+    double width = 0;
+    double height = 0;
+    if (!pageSize(machine, statement.expressions.value(1), statement.expressions.value(2), &width,
+                  &height, error))
+        return false;
+    machine.makeDocument(width, height);
+    return true;
+}
+
+bool setPageSize(Machine& machine, const Statement& statement, ScriptError* error) {
+    double width = 0;
+    double height = 0;
+    if (!pageSize(machine, statement.expressions.value(1), statement.expressions.value(2), &width,
+                  &height, error))
+        return false;
+    StandInDocument* document = machine.target(error);
+    if (!document) return false;
+    document->pageWidth = width;
+    document->pageHeight = height;
+    return true;
+}
+
+bool openTemplate(Machine& machine, const Statement& statement, ScriptError* error) {
+    QString path;
+    if (!filePath(machine, statement.expressions.value(1), &path, error)) return false;
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return fail(error, -43, QStringLiteral("File %1 wasn't found.").arg(path));
+    StandInDocument read;
+    if (!LayoutStandIn::readDocumentFile(file.readAll(), machine.application(), &read))
+        return fail(error, -1708,
+                    QStringLiteral("%1 is not a document of %2.").arg(path, machine.application()));
+    StandInDocument& opened = machine.makeDocument(read.pageWidth, read.pageHeight);
+    opened.name = QFileInfo(path).fileName();
+    return true;
+}
+
+bool setMargin(Machine& machine, const Statement& statement, ScriptError* error) {
+    Value margin;
+    if (!machine.documentOfVariable(statement.captures.value(4), error) ||
+        !machine.evaluate(statement.expressions.value(5), &margin, error))
+        return false;
+    return true;
+}
+
+bool setDocumentPreferences(Machine& machine, const Statement& statement, ScriptError* error) {
+    double width = 0;
+    double height = 0;
+    if (!pageSize(machine, statement.expressions.value(2), statement.expressions.value(3), &width,
+                  &height, error))
+        return false;
+    StandInDocument* document = machine.documentOfVariable(statement.captures.value(1), error);
+    if (!document) return false;
+    document->pageWidth = width;
+    document->pageHeight = height;
+    return true;
+}
+
+bool setEpsPageRange(Machine& machine, const Statement& statement, ScriptError* error) {
+    return machine.evaluateText(statement.expressions.value(1), &machine.state().epsPageRange,
+                                error);
+}
+
+bool exportEps(Machine& machine, const Statement& statement, ScriptError* error) {
+    return saveEps(machine, statement, 1, error);
+}
+
+bool saveTargetDocument(Machine& machine, const Statement& statement, ScriptError* error) {
+    return saveDocument(machine, std::nullopt, statement.expressions.value(1), error);
+}
+
+bool saveNumberedDocument(Machine& machine, const Statement& statement, ScriptError* error) {
+    return saveDocument(machine, statement.captures.value(1).toInt(),
+                        statement.expressions.value(2), error);
+}
+
+bool quarkSaveEps(Machine& machine, const Statement& statement, ScriptError* error) {
+    return saveEps(machine, statement, 1, error);
+}
+
+constexpr unsigned group(int n) { return 1u << n; }
+
+// The lines the stand-in knows besides the blocks, "return" and "set <variable>
+// to"; the first whose pattern matches the whole line is taken.
+const Command kCommands[] = {
+    {"make document at beginning with properties \\{page width:([^,{}]+), page height:([^,{}]+)\\}",
+     quark, Where::application, group(1) | group(2), quarkMakeDocument},
+    {"open alias (.+) as alias use doc prefs yes", quark, Where::application, group(1),
+     openTemplate},
+    {"open alias (.+)", indesign, Where::application, group(1), openTemplate},
+    {"set properties to \\{page width:([^,{}]+), page height:([^,{}]+)\\}", layout, Where::document,
+     group(1) | group(2), setPageSize},
+    {"set (left|right|bottom|top) of (margin preferences|\\(margin preferences\\)) of "
+     "(every page of (?:master spread 1 of )?)?([A-Za-z_][A-Za-z0-9_]*) to (.+)",
+     indesign, Where::application, group(5), setMargin},
+    {"set properties of ([A-Za-z_][A-Za-z0-9_]*) to \\{document preferences:\\{page "
+     "width:([^,{}]+), page height:([^,{}]+)\\}\\}",
+     indesign, Where::application, group(2) | group(3), setDocumentPreferences},
+    {"set page range of EPS export preferences of application \"Adobe InDesign CS4\" to (.+)",
+     indesign, Where::document, group(1), setEpsPageRange},
+    {"export format EPS type to (.+) without showing options", indesign, Where::document, group(1),
+     exportEps},
+    {"save to (.+)", indesign, Where::document, group(1), saveTargetDocument},
+    {"save document (\\d+) to (.+)", indesign, Where::application, group(2), saveNumberedDocument},
+    {"close saving no", indesign, Where::document, 0, closeTarget},
+    {"save page 1 of spread 1 in (.+) EPS format ASCII EPS EPS data binary EPS with include "
+     "preview",
+     quark, Where::document, group(1), quarkSaveEps},
+    {"save in (.+) without template", quark, Where::document, group(1), saveTargetDocument},
+    {"save document (\\d+) in (.+) without template", quark, Where::application, group(2),
+     saveNumberedDocument},
+    {"close without saving", quark, Where::document, 0, closeTarget},
+};
+
+// A whole line matched against a pattern, letters in any case, as AppleScript
+// reads its keywords. Each pattern is compiled once.
+QRegularExpressionMatch matchLine(const char* pattern, const QString& code) {
+    // Node-based, so a pattern stays where it is while others are added.
+    static std::unordered_map<const char*, QRegularExpression> compiled;
+    auto found = compiled.find(pattern);
+    if (found == compiled.end())
+        found = compiled
+                    .emplace(pattern,
+                             QRegularExpression(QStringLiteral("^%1$").arg(QLatin1String(pattern)),
+                                                QRegularExpression::CaseInsensitiveOption))
+                    .first;
+    return found->second.match(code);
+}
+
+// --- Compiling -----------------------------------------------------------------
+
+class Compiler {
+public:
+    explicit Compiler(QStringList lines) : m_lines(std::move(lines)) {}
+
+    bool compile(QList<Node>* nodes, ScriptError* error) {
+        QString closer;
+        if (block(nodes, {}, &closer)) return true;
+        *error = m_error;
+        return false;
+    }
+
+private:
+    bool syntaxError(const QString& message) {
+        m_error = {-2740, message};
+        return false;
+    }
+
+    // Reads nodes up to one of the closing lines (lower case), which it answers.
+    bool block(QList<Node>* nodes, const QStringList& closers, QString* closer) {
+        while (m_position < m_lines.size()) {
+            const QString code = m_lines.at(m_position++);
+            const QString lower = code.toLower().simplified();
+            if (closers.contains(lower)) {
+                *closer = lower;
+                return true;
+            }
+            Node node;
+            if (!line(code, lower, &node)) return false;
+            nodes->append(node);
+        }
+        if (!closers.isEmpty())
+            return syntaxError(QStringLiteral("Expected \"%1\".").arg(closers.last()));
+        return true;
+    }
+
+    bool line(const QString& code, const QString& lower, Node* node) {
+        QString closer;
+        if (const auto tell = matchLine("tell application \"([^\"]*)\"", code); tell.hasMatch()) {
+            if (!dictionaryOf(tell.captured(1)))
+                return syntaxError(
+                    QStringLiteral("Can't find application %1.").arg(tell.captured(1)));
+            node->kind = Node::Kind::tellApplication;
+            node->name = tell.captured(1);
+            const QString outer = m_application;
+            const bool outerDocument = m_inDocument;
+            m_application = node->name;
+            m_inDocument = false;
+            const bool ok = block(&node->body, {QStringLiteral("end tell")}, &closer);
+            m_application = outer;
+            m_inDocument = outerDocument;
+            return ok;
+        }
+        if (const auto tell = matchLine("tell document (\\d+)", code); tell.hasMatch()) {
+            if (!(dictionaryOf(m_application) & layout) || m_inDocument)
+                return syntaxError(
+                    QStringLiteral("Expected a layout application for \"%1\".").arg(code));
+            node->kind = Node::Kind::tellDocument;
+            node->index = tell.captured(1).toInt();
+            m_inDocument = true;
+            const bool ok = block(&node->body, {QStringLiteral("end tell")}, &closer);
+            m_inDocument = false;
+            return ok;
+        }
+        if (const auto test = matchLine("if file (.+) exists then", code); test.hasMatch()) {
+            const auto path = parseExpression(test.captured(1), dictionary());
+            if (dictionary() != finder || !path) return unknownLine(code);
+            node->kind = Node::Kind::ifFileExists;
+            node->expression = *path;
+            if (!block(&node->body, {QStringLiteral("else"), QStringLiteral("end if")}, &closer))
+                return false;
+            return closer != QLatin1String("else") ||
+                   block(&node->otherwise, {QStringLiteral("end if")}, &closer);
+        }
+        if (lower == QLatin1String("try")) {
+            node->kind = Node::Kind::tryBlock;
+            if (!block(&node->body, {QStringLiteral("on error"), QStringLiteral("end try")},
+                       &closer))
+                return false;
+            return closer != QLatin1String("on error") ||
+                   block(&node->otherwise, {QStringLiteral("end try")}, &closer);
+        }
+        return statement(code, node);
+    }
+
+    bool statement(const QString& code, Node* node) {
+        if (code.compare(QLatin1String("return"), Qt::CaseInsensitive) == 0) {
+            node->kind = Node::Kind::returnValue;
+            return true;
+        }
+        if (const auto ret = matchLine("return (.+)", code); ret.hasMatch()) {
+            const auto value = parseExpression(ret.captured(1), dictionary());
+            if (!value) return unknownLine(code);
+            node->kind = Node::Kind::returnValue;
+            node->expression = *value;
+            node->hasExpression = true;
+            return true;
+        }
+        for (const Command& command : kCommands) {
+            const auto match = matchLine(command.pattern, code);
+            if (!match.hasMatch() || !(command.dictionaries & dictionary())) continue;
+            if ((command.where == Where::document) != m_inDocument) continue;
+            node->kind = Node::Kind::command;
+            node->statement.command = &command;
+            node->statement.captures = match.capturedTexts();
+            for (int n = 1; n <= match.lastCapturedIndex(); ++n) {
+                if (!(command.expressionGroups & group(n))) continue;
+                const auto expression = parseExpression(match.captured(n), dictionary());
+                if (!expression) return unknownLine(code);
+                node->statement.expressions.insert(n, *expression);
+            }
+            return true;
+        }
+        if (const auto set = matchLine("set ([A-Za-z_][A-Za-z0-9_]*) to (.+)", code);
+            set.hasMatch()) {
+            const auto value = parseExpression(set.captured(2), dictionary());
+            if (!value) return unknownLine(code);
+            node->kind = Node::Kind::assign;
+            node->name = set.captured(1).toLower();
+            node->expression = *value;
+            return true;
+        }
+        return unknownLine(code);
+    }
+
+    bool unknownLine(const QString& code) {
+        return syntaxError(QStringLiteral("The line \"%1\" is not understood.").arg(code));
+    }
+
+    unsigned dictionary() const { return dictionaryOf(m_application); }
+
+    QStringList m_lines;
+    qsizetype m_position = 0;
+    QString m_application;
+    bool m_inDocument = false;
+    ScriptError m_error;
+};
+
+// --- Running -------------------------------------------------------------------
+
+bool Machine::run(const QList<Node>& nodes, ScriptError* error) {
+    for (const Node& node : nodes) {
+        if (!runNode(node, error)) return false;
+        if (m_returned) return true;
+    }
+    return true;
+}
+
+bool Machine::runNode(const Node& node, ScriptError* error) {
+    switch (node.kind) {
+    case Node::Kind::tellApplication: {
+        const QString outer = m_application;
+        const int outerDocument = m_documentIndex;
+        m_application = node.name;
+        m_documentIndex = 0;
+        const bool ok = run(node.body, error);
+        m_application = outer;
+        m_documentIndex = outerDocument;
+        return ok;
+    }
+    case Node::Kind::tellDocument: {
+        m_documentIndex = node.index;
+        const bool ok = run(node.body, error);
+        m_documentIndex = 0;
+        return ok;
+    }
+    case Node::Kind::ifFileExists: {
+        QString path;
+        if (!evaluateText(node.expression, &path, error)) return false;
+        path = scriptpath::fromScriptPath(path);
+        const bool exists = QDir::isAbsolutePath(path) && QFileInfo(path).isFile();
+        return run(exists ? node.body : node.otherwise, error);
+    }
+    case Node::Kind::tryBlock: {
+        ScriptError caught;
+        if (run(node.body, &caught)) return true;
+        return run(node.otherwise, error);
+    }
+    case Node::Kind::returnValue:
+        m_result = Value();
+        if (node.hasExpression && !evaluate(node.expression, &m_result, error)) return false;
+        m_returned = true;
+        return true;
+    case Node::Kind::assign: {
+        Value value;
+        if (!evaluate(node.expression, &value, error)) return false;
+        m_variables.insert(node.name, value);
+        m_result = value;
+        return true;
+    }
+    case Node::Kind::command:
+        m_result = Value();
+        return node.statement.command->perform(*this, node.statement, error);
+    }
+    return true;
+}
+
+bool Machine::evaluate(const Expression& expression, Value* value, ScriptError* error) {
+    QString joined;
+    for (const Term& term : expression) {
+        Value part;
+        switch (term.kind) {
+        case Term::Kind::text:
+            part = textValue(term.text);
+            break;
+        case Term::Kind::number:
+            part.kind = Value::Kind::number;
+            part.number = term.number;
+            break;
+        case Term::Kind::variable:
+            if (!m_variables.contains(term.text))
+                return fail(error, -2753,
+                            QStringLiteral("The variable %1 is not defined.").arg(term.text));
+            part = m_variables.value(term.text);
+            break;
+        case Term::Kind::makeDocument:
+            part = referenceTo(makeDocument(210, 297));
+            break;
+        case Term::Kind::pageName:
+            if (!target(error)) return false;
+            part = textValue(QStringLiteral("1"));
+            break;
+        }
+        if (expression.size() == 1) {
+            *value = part;
+            return true;
+        }
+        QString piece;
+        if (!asText(part, &piece, error)) return false;
+        joined += piece;
+    }
+    *value = textValue(joined);
+    return true;
+}
+
+bool Machine::evaluateText(const Expression& expression, QString* text, ScriptError* error) {
+    Value value;
+    return evaluate(expression, &value, error) && asText(value, text, error);
+}
+
+bool Machine::asText(const Value& value, QString* text, ScriptError* error) const {
+    if (value.kind == Value::Kind::text)
+        *text = value.text;
+    else if (value.kind == Value::Kind::number)
+        *text = numberText(value.number);
+    else
+        return fail(error, -1700,
+                    QStringLiteral("Can't make %1 into type text.").arg(render(value)));
+    return true;
+}
+
+bool Machine::evaluateNumber(const Expression& expression, double* number, ScriptError* error) {
+    Value value;
+    if (!evaluate(expression, &value, error)) return false;
+    if (value.kind == Value::Kind::number) {
+        *number = value.number;
+        return true;
+    }
+    if (value.kind == Value::Kind::text && numberPattern().match(value.text.trimmed()).hasMatch()) {
+        *number = value.text.trimmed().toDouble();
+        return true;
+    }
+    return fail(error, -1700, QStringLiteral("Can't make %1 into type number.").arg(render(value)));
+}
+
+StandInDocument* Machine::documentAt(int index, ScriptError* error) {
+    auto& documents = applicationState().documents;
+    if (index < 1 || index > documents.size()) {
+        fail(error, -1728, QStringLiteral("Can't get document %1.").arg(index));
+        return nullptr;
+    }
+    return &documents[index - 1];
+}
+
+StandInDocument* Machine::documentOfVariable(const QString& name, ScriptError* error) {
+    const QString key = name.toLower();
+    if (!m_variables.contains(key)) {
+        fail(error, -2753, QStringLiteral("The variable %1 is not defined.").arg(name));
+        return nullptr;
+    }
+    const Value value = m_variables.value(key);
+    if (value.kind == Value::Kind::document) {
+        for (StandInDocument& document : m_state.application(value.application).documents)
+            if (document.id == value.documentId) return &document;
+    }
+    fail(error, -1728, QStringLiteral("Can't get %1.").arg(render(value)));
+    return nullptr;
+}
+
+StandInDocument& Machine::makeDocument(double width, double height) {
+    auto& application = applicationState();
+    StandInDocument document;
+    document.id = ++m_state.lastDocumentId;
+    document.name = QStringLiteral("Document%1").arg(++application.made);
+    document.pageWidth = width;
+    document.pageHeight = height;
+    application.documents.prepend(document);
+    return application.documents.first();
+}
+
+Value Machine::referenceTo(const StandInDocument& document) const {
+    Value value;
+    value.kind = Value::Kind::document;
+    value.application = m_application;
+    value.documentId = document.id;
+    value.text = document.name;
+    return value;
+}
+
+QString quoted(const QString& text) {
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+        .replace(QLatin1Char('"'), QLatin1String("\\\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+QString Machine::render(const Value& value) const {
+    switch (value.kind) {
+    case Value::Kind::none:
+        return QString();
+    case Value::Kind::text:
+        return quoted(value.text);
+    case Value::Kind::number:
+        return numberText(value.number);
+    case Value::Kind::document:
+        return QStringLiteral("document %1 of application %2")
+            .arg(quoted(value.text), quoted(value.application));
+    }
+    return QString();
+}
+
+} // namespace
+
+LayoutStandIn::LayoutStandIn() : m_state(std::make_unique<State>()) {}
+
+LayoutStandIn::~LayoutStandIn() = default;
+
+QString LayoutStandIn::run(const QByteArray& script) {
+    // AppleScript takes a carriage return, a line feed or both as a line's end.
+    const QStringList rawLines =
+        macroman::toUnicode(script).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    QStringList lines;
+    for (const QString& raw : rawLines) {
+        QString code;
+        if (!codeOfLine(raw, &code))
+            return scripthost::failedScript(
+                QStringLiteral("syntax"), QStringLiteral("Expected \"\"\" but found end of line."),
+                -2741);
+        if (!code.isEmpty()) lines << code;
+    }
+    QList<Node> nodes;
+    ScriptError error;
+    if (!Compiler(lines).compile(&nodes, &error))
+        return scripthost::failedScript(QStringLiteral("syntax"), error.message, error.number);
+    Machine machine(*m_state);
+    if (!machine.run(nodes, &error))
+        return scripthost::failedScript(QStringLiteral("execution"), error.message, error.number);
+    return machine.render(machine.result());
+}
+
+QList<StandInDocument> LayoutStandIn::documents(const QString& application) const {
+    return m_state->applications.value(application.toLower()).documents;
+}

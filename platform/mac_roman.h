@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The Mac OS Roman encoding, in which script texts reach the script component.
+namespace macroman {
+
+// The text in Mac Roman, composed first (so that "a" with a combining ring
+// becomes the one character Mac Roman has); every character that Mac Roman
+// cannot hold becomes "?".
+QByteArray fromUnicode(const QString& text);
+
+// Mac Roman bytes as text; every byte has a character.
+QString toUnicode(const QByteArray& bytes);
+
+} // namespace macroman

@@ -1,0 +1,37 @@
+#include "platform/script_host.h"
+
+#ifdef Q_OS_MACOS
+#include "platform/osascript_host.h"
+#else
+#include "platform/layout_standin.h"
+#endif
+
+namespace scripthost {
+namespace {
+
+ScriptHost* installed = nullptr;
+
+ScriptHost& platformHost() {
+#ifdef Q_OS_MACOS
+    static OsaScriptHost host;
+#else
+    static LayoutStandIn host;
+#endif
+    return host;
+}
+
+} // namespace
+
+ScriptHost& current() { return installed ? *installed : platformHost(); }
+
+ScriptHost* install(ScriptHost* host) {
+    ScriptHost* previous = installed;
+    installed = host;
+    return previous;
+}
+
+QString failedScript(const QString& kind, const QString& message, int number) {
+    return QStringLiteral("%1 error: %2 (%3)").arg(kind, message).arg(number);
+}
+
+} // namespace scripthost

@@ -1,0 +1,120 @@
+// The document scripts of both builders carried out by the layout-application
+// stand-in, as a run does wherever the real applications are not at hand.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "generation/indesign_editor.h"
+#include "generation/quark_page_editor.h"
+#include "platform/layout_standin.h"
+#include "support/fake_script_host.h"
+
+namespace {
+
+struct Builder {
+    const char* application;
+    // The file ending of the saved document.
+    const char* documentEnding;
+    std::unique_ptr<zvPageEditor> (*make)();
+};
+
+const Builder kBuilders[] = {
+    {"QuarkXPress", ".qxd", [] { return std::unique_ptr<zvPageEditor>(new zvQuarkPageEditor); }},
+    {"Adobe InDesign CS5", "", [] { return std::unique_ptr<zvPageEditor>(new zvIndesignEditor); }},
+};
+
+class DocumentScriptsInStandIn : public ::testing::TestWithParam<Builder> {
+protected:
+    QByteArray read(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    int openDocuments() const { return m_standIn.documents(GetParam().application).size(); }
+    QString folder() const { return m_dir.path(); }
+
+    QTemporaryDir m_dir;
+    LayoutStandIn m_standIn;
+    ScopedScriptHost m_host{&m_standIn};
+    std::unique_ptr<zvPageEditor> m_editor = GetParam().make();
+};
+
+TEST_P(DocumentScriptsInStandIn, MakeThenSaveWritesTheEpsAndTheDocument) {
+    // A folder name with a quote and a backslash reaches the files through the
+    // escaped literals.
+    const QString target = folder() + "/Ut \"1\" \\ a";
+    ASSERT_TRUE(QDir().mkpath(target));
+    const QString path = target + "/Kampanj_1x100";
+    EXPECT_EQ(m_editor->scriptMakeDocument("", "", "100", "50"), "\"OK\"");
+    EXPECT_EQ(openDocuments(), 1);
+    EXPECT_EQ(m_editor->scriptSaveEps(path, true, true), "");
+    EXPECT_EQ(openDocuments(), 0);
+
+    const QByteArray eps = read(path + ".eps");
+    EXPECT_TRUE(eps.startsWith("%!PS-Adobe-3.0 EPSF-3.0\n"));
+    EXPECT_TRUE(eps.contains("\n%%BoundingBox: 0 0 142 284\n")) << eps.constData();
+    EXPECT_FALSE(read(path + GetParam().documentEnding).isEmpty());
+    EXPECT_EQ(QDir(target).entryList(QDir::Files).size(), 2);
+}
+
+TEST_P(DocumentScriptsInStandIn, NeitherSwitchStillClosesTheDocument) {
+    m_editor->scriptMakeDocument("", "", "100", "50");
+    EXPECT_EQ(m_editor->scriptSaveEps(folder() + "/a", false, false), "");
+    EXPECT_EQ(openDocuments(), 0);
+    EXPECT_TRUE(QDir(folder()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_P(DocumentScriptsInStandIn, ASavedDocumentServesAsTemplateAtTheAdsSize) {
+    const QString templatePath = folder() + "/mall" + GetParam().documentEnding;
+    m_editor->scriptMakeDocument("", "", "297", "210");
+    ASSERT_EQ(m_editor->scriptSaveEps(
+                  templatePath.chopped(QString(GetParam().documentEnding).size()), false, true),
+              "");
+
+    EXPECT_EQ(m_editor->scriptMakeDocument(templatePath, "", "120", "90.5"), "\"OK\"");
+    ASSERT_EQ(openDocuments(), 1);
+    const StandInDocument front = m_standIn.documents(GetParam().application).first();
+    EXPECT_EQ(front.pageWidth, 90.5);
+    EXPECT_EQ(front.pageHeight, 120);
+}
+
+TEST_P(DocumentScriptsInStandIn, AMissingTemplateLeavesTheApplicationAlone) {
+    EXPECT_EQ(m_editor->scriptMakeDocument(folder() + "/saknas.qxt", "", "100", "50"),
+              "\"No template found\"");
+    EXPECT_EQ(openDocuments(), 0);
+}
+
+TEST_P(DocumentScriptsInStandIn, ATemplateTheApplicationCannotOpenFailsTheOpen) {
+    const QString foreign = folder() + "/mall.txt";
+    QFile file(foreign);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a layout document\n");
+    file.close();
+    EXPECT_EQ(m_editor->scriptMakeDocument(foreign, "", "100", "50"), "\"OpenFailed\"");
+    EXPECT_EQ(openDocuments(), 0);
+}
+
+TEST_P(DocumentScriptsInStandIn, ASaveIntoAMissingFolderFailsAndLeavesTheDocumentOpen) {
+    m_editor->scriptMakeDocument("", "", "100", "50");
+    const QString answer = m_editor->scriptSaveEps(folder() + "/saknas/a", true, true);
+    EXPECT_TRUE(answer.startsWith("execution error:")) << answer.toStdString();
+    EXPECT_EQ(openDocuments(), 1);
+}
+
+TEST_P(DocumentScriptsInStandIn, SaveDocumentUnderAPathSavesTheFrontDocument) {
+    m_editor->scriptMakeDocument("", "", "100", "50");
+    auto* quark = dynamic_cast<zvQuarkPageEditor*>(m_editor.get());
+    auto* indesign = dynamic_cast<zvIndesignEditor*>(m_editor.get());
+    const QString path = folder() + "/kopia";
+    EXPECT_EQ(quark ? quark->scriptSaveDocument(path) : indesign->scriptSaveDocument(path), "");
+    EXPECT_FALSE(read(path).isEmpty());
+    EXPECT_EQ(openDocuments(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBuilders, DocumentScriptsInStandIn, ::testing::ValuesIn(kBuilders),
+                         [](const auto& info) {
+                             return std::string(info.index == 0 ? "Quark" : "Indesign");
+                         });
+
+} // namespace

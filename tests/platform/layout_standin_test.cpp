@@ -1,0 +1,121 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "platform/layout_standin.h"
+#include "platform/mac_roman.h"
+
+namespace {
+
+QString run(LayoutStandIn& standIn, const QStringList& lines) {
+    return standIn.run(macroman::fromUnicode(lines.join(QLatin1Char('\r'))));
+}
+
+const QString kQuark = QStringLiteral("QuarkXPress");
+
+QStringList quarkMake(const QString& width, const QString& height) {
+    return {
+        "tell application \"QuarkXPress\"",
+        QStringLiteral("make document at beginning with properties {page width:%1, page height:%2}")
+            .arg(width, height),
+        "end tell"};
+}
+
+TEST(LayoutStandIn, AnswersTheValueOfTheLastStatementInAppleScriptNotation) {
+    LayoutStandIn standIn;
+    EXPECT_EQ(run(standIn, {"return \"OK\""}), "\"OK\"");
+    EXPECT_EQ(run(standIn, {"Return \"say \\\"hi\\\" \\\\\""}), "\"say \\\"hi\\\" \\\\\"");
+    EXPECT_EQ(run(standIn, {"set a to \"x\" & \"y\"", "return a & 2"}), "\"xy2\"");
+    // A script whose last statement gives no value answers the empty text.
+    EXPECT_EQ(run(standIn, quarkMake("50", "100")), "");
+    EXPECT_EQ(standIn.documents(kQuark).size(), 1);
+}
+
+TEST(LayoutStandIn, AScriptThatDoesNotCompileDoesNothing) {
+    const QList<QStringList> scripts = {
+        quarkMake("50", "100") << "frobnicate the page",
+        quarkMake("50", "100") << "return \"open",
+        quarkMake("50", "100") << "end tell",
+        {"tell application \"QuarkXPress\"", quarkMake("50", "100").at(1)},
+        {"tell application \"PageMaker\"", "end tell"},
+        // A line of one application's dictionary inside another's tell block.
+        {"tell application \"Adobe InDesign CS5\"", quarkMake("50", "100").at(1), "end tell"},
+        {"tell application \"QuarkXPress\"", "tell document 1", "close saving no", "end tell",
+         "end tell"},
+        // A document command outside "tell document".
+        {"tell application \"QuarkXPress\"", "close without saving", "end tell"},
+    };
+    for (const QStringList& script : scripts) {
+        LayoutStandIn standIn;
+        EXPECT_TRUE(run(standIn, script).startsWith("syntax error:"))
+            << script.join('|').toStdString();
+        EXPECT_TRUE(standIn.documents(kQuark).isEmpty()) << script.join('|').toStdString();
+    }
+}
+
+TEST(LayoutStandIn, AnErrorOutsideATryBlockStopsTheScriptAndKeepsWhatWasDone) {
+    LayoutStandIn standIn;
+    const QString answer =
+        run(standIn, QStringList(quarkMake("50", "100")) << "tell application \"QuarkXPress\""
+                                                         << "tell document 2"
+                                                         << "close without saving"
+                                                         << "end tell"
+                                                         << "end tell"
+                                                         << "return \"OK\"");
+    EXPECT_EQ(answer, "execution error: Can't get document 2. (-1728)");
+    EXPECT_EQ(standIn.documents(kQuark).size(), 1);
+
+    // Inside a try block the error runs the "on error" lines instead.
+    EXPECT_EQ(
+        run(standIn, {"tell application \"QuarkXPress\"", "try", quarkMake("0", "100").at(1),
+                      "on error", "return \"OpenFailed\"", "end try", "end tell", "return \"OK\""}),
+        "\"OpenFailed\"");
+    EXPECT_EQ(standIn.documents(kQuark).size(), 1);
+}
+
+TEST(LayoutStandIn, DocumentOneIsTheFrontDocumentOfEachApplication) {
+    LayoutStandIn standIn;
+    run(standIn, quarkMake("50", "100"));
+    run(standIn, quarkMake("60.5", "120"));
+    run(standIn, {"tell application \"Adobe InDesign CS5\"",
+                  "set mydoc to make document at beginning", "end tell"});
+    ASSERT_EQ(standIn.documents(kQuark).size(), 2);
+    EXPECT_EQ(standIn.documents(kQuark).first().pageWidth, 60.5);
+    EXPECT_EQ(standIn.documents("Adobe InDesign CS5").size(), 1);
+
+    EXPECT_EQ(run(standIn, {"tell application \"QuarkXPress\"", "tell document 1",
+                            "close without saving", "end tell", "end tell"}),
+              "");
+    ASSERT_EQ(standIn.documents(kQuark).size(), 1);
+    EXPECT_EQ(standIn.documents(kQuark).first().pageWidth, 50);
+}
+
+TEST(LayoutStandIn, EpsFileHasThePageAsBoundingBoxInPoints) {
+    StandInDocument document;
+    document.name = "Kampanj_1x100";
+    document.pageWidth = 90.5;
+    document.pageHeight = 100;
+    const QByteArray eps = LayoutStandIn::epsFile(document, kQuark);
+    EXPECT_TRUE(eps.startsWith("%!PS-Adobe-3.0 EPSF-3.0\n"));
+    // 90.5 mm = 256.535 pt, 100 mm = 283.465 pt; the whole-point box encloses them.
+    EXPECT_TRUE(eps.contains("\n%%BoundingBox: 0 0 257 284\n"));
+    EXPECT_TRUE(eps.contains("\n%%HiResBoundingBox: 0 0 256.535 283.465\n"));
+    EXPECT_TRUE(eps.contains("\n%%EndComments\n"));
+    EXPECT_TRUE(eps.endsWith("%%EOF\n"));
+}
+
+TEST(LayoutStandIn, OpensItsOwnDocumentsOfTheSameApplicationOnly) {
+    StandInDocument document;
+    document.pageWidth = 50;
+    document.pageHeight = 100;
+    const QByteArray bytes = LayoutStandIn::documentFile(document, kQuark);
+    StandInDocument read;
+    ASSERT_TRUE(LayoutStandIn::readDocumentFile(bytes, "quarkxpress", &read));
+    EXPECT_EQ(read.pageWidth, 50);
+    EXPECT_EQ(read.pageHeight, 100);
+    EXPECT_FALSE(LayoutStandIn::readDocumentFile(bytes, "Adobe InDesign CS5", &read));
+    EXPECT_FALSE(LayoutStandIn::readDocumentFile("%!PS-Adobe-3.0\n", kQuark, &read));
+}
+
+} // namespace

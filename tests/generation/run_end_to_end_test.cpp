@@ -1,0 +1,131 @@
+// A stored ad set run end to end on this machine: the layout-application
+// stand-in makes the EPS files, a converter stand-in turns them into PDF files
+// and the transporter fetches them back.
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "generation/file_transporter.h"
+#include "generation/indesign_editor.h"
+#include "generation/quark_page_editor.h"
+#include "model/ad_object_set.h"
+#include "model/ad_object_text.h"
+#include "model/db.h"
+#include "platform/layout_standin.h"
+#include "support/fake_converter.h"
+#include "support/fake_script_host.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_home.h"
+
+namespace {
+
+QStringList filesBelow(const QString& folder) {
+    QStringList found;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) found << QDir(folder).relativeFilePath(it.next());
+    found.sort();
+    return found;
+}
+
+class RunEndToEnd : public ::testing::TestWithParam<QString> {
+protected:
+    TempHome home;
+    ScriptedDialogs dialogs;
+    LayoutStandIn standIn;
+    ScopedScriptHost host{&standIn};
+    QTemporaryDir root;
+    QString target = root.path() + "/Annonser";
+    QString in = root.path() + "/in";
+    QString out = root.path() + "/out";
+
+    void SetUp() override {
+        for (const QString& folder : {target, in, out}) QDir().mkpath(folder);
+        ASSERT_TRUE(Db::createDbFile()) << Db::errorMessage().toStdString();
+    }
+
+    int32_t storeSet() {
+        zvAdObjectSet set;
+        set.name = "Kampanj";
+        set.nameMask = "<N>_<W#>x<H#>";
+        set.folderMask = "<W#>";
+        set.usefolders = true;
+        set.path = target;
+        set.createAd = true;
+        set.minHeight = 100;
+        set.maxHeight = 102;
+        set.stepInterval = 1;
+        set.appendWidth(100);
+        set.appendWidth(50);
+        set.editorType = GetParam();
+        set.converter = 2;
+        set.converterFileEnding = "pdf";
+        set.proscriptInFolder = in;
+        set.proscriptOutFolder = out;
+        for (const char* text : {"Rubrik", "Brödtext"}) {
+            auto box = std::make_shared<zvAdObjectTextData>();
+            box->setText(text);
+            box->setX("10");
+            box->setY("10%");
+            box->setWidth("50%");
+            box->setHeight("20");
+            box->setTextSize(12);
+            box->setTextFont("Helvetica");
+            set.appendTextObject(box);
+        }
+        EXPECT_TRUE(set.saveNew());
+        return set.getId();
+    }
+};
+
+TEST_P(RunEndToEnd, EveryAdIsMadeConvertedAndFetchedBack) {
+    zvAdObjectSet set(storeSet());
+    ASSERT_EQ(set.adObjects.size(), 2);
+    if (set.editorType == "QuarkXPress 8.xx")
+        set.editor = std::make_shared<zvQuarkPageEditor>();
+    else
+        set.editor = std::make_shared<zvIndesignEditor>();
+
+    auto transporter = set.generateAds(0);
+    ASSERT_TRUE(transporter);
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+    const QStringList eps{"1/Kampanj_1x100.eps", "1/Kampanj_1x101.eps", "1/Kampanj_1x102.eps",
+                          "2/Kampanj_2x100.eps", "2/Kampanj_2x101.eps", "2/Kampanj_2x102.eps"};
+    EXPECT_EQ(filesBelow(target), eps);
+    QFile first(target + "/1/Kampanj_1x100.eps");
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    const QByteArray postscript = first.readAll();
+    EXPECT_TRUE(postscript.startsWith("%!PS-Adobe-3.0 EPSF-3.0"));
+    // 50 mm × 100 mm in points.
+    EXPECT_TRUE(postscript.contains("%%BoundingBox: 0 0 142 284")) << postscript.left(300).data();
+    EXPECT_TRUE(standIn.documents(set.editorType.startsWith("Quark") ? "QuarkXPress"
+                                                                      : "Adobe InDesign CS5")
+                    .isEmpty());
+
+    ASSERT_EQ(transporter->inFIles.size(), 6);
+    transporter->run();
+    EXPECT_EQ(filesBelow(in).size(), 6);
+    FakeConverter converter(in, out);
+    converter.step();
+    for (int tick = 0; tick < 6 && !transporter->inFIles.isEmpty(); ++tick) transporter->tick();
+
+    EXPECT_TRUE(transporter->inFIles.isEmpty());
+    QStringList pdf = eps;
+    pdf.replaceInStrings(".eps", ".pdf");
+    EXPECT_EQ(filesBelow(target), pdf);
+    EXPECT_TRUE(filesBelow(in).isEmpty());
+    EXPECT_TRUE(filesBelow(out).isEmpty());
+    QFile fetched(target + "/2/Kampanj_2x101.pdf");
+    ASSERT_TRUE(fetched.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(fetched.readAll().startsWith("%PDF-1.4 converted\n%!PS-Adobe-3.0 EPSF-3.0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEditors, RunEndToEnd,
+                         ::testing::Values(QString("QuarkXPress 8.xx"), QString("Indesign 6.xx")),
+                         [](const auto& info) {
+                             return info.param.startsWith("Quark") ? std::string("Quark")
+                                                                   : std::string("InDesign");
+                         });
+
+} // namespace

@@ -4,7 +4,7 @@ BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run test clean
+.PHONY: deps configure build run test bench clean
 
 deps:
 	@scripts/install-deps
@@ -23,5 +23,10 @@ test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=$${QT_QPA_PLATFORM:-offscreen} \
 		ctest --output-on-failure -j $$(nproc)
 
+# The benchmarks, in a release build of their own.
+bench:
+	@$(MAKE) --no-print-directory build BUILD=build-bench BUILD_TYPE=Release
+	@QT_QPA_PLATFORM=$${QT_QPA_PLATFORM:-offscreen} build-bench/bin/varnola_bench
+
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan build-bench

@@ -6,6 +6,7 @@
 
 #include "model/misc.h"
 #include "platform/coop.h"
+#include "platform/file_stamp.h"
 
 namespace {
 // Temporary names are counted across all transporters, so that no two files of
@@ -134,21 +135,21 @@ void zvFileTransporter::tick() {
 
 void zvFileTransporter::watch(zvFile& file, const QDateTime& now) {
     if (outFolder.isEmpty()) return;
-    const QFileInfo output(QDir(outFolder).filePath(file.tempName));
-    const bool delivered = output.isFile();
+    // Polled for every file once a second: one plain look at the output.
+    const FileStamp output = fileStamp(outFolder + QLatin1Char('/') + file.tempName);
     if (file.fileModificationDateSeconds == 0) {
         file.setFileModificationDate(secondsOf(now));
-        file.setFIleSize(delivered ? output.size() : 0);
+        file.setFIleSize(output.isFile ? output.size : 0);
         return;
     }
     // An output that is not there, or still empty, is never taken as finished.
-    if (!delivered) return;
-    const double modified = secondsOf(output.lastModified());
+    if (!output.isFile) return;
+    const double modified = output.modifiedMsecs / 1000.0;
     if (modified != file.fileModificationDateSeconds) {
         file.setFileModificationDate(modified);
-    } else if (output.size() != file.fileSize) {
-        file.setFIleSize(output.size());
-    } else if (output.size() > 0) {
+    } else if (output.size != file.fileSize) {
+        file.setFIleSize(output.size);
+    } else if (output.size > 0) {
         file.state = zvFile::Stable;
     }
 }

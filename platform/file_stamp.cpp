@@ -1,0 +1,20 @@
+#include "platform/file_stamp.h"
+
+#include <QFile>
+#include <sys/stat.h>
+
+FileStamp fileStamp(const QString& path) {
+    FileStamp stamp;
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return stamp;
+    stamp.isFile = true;
+    stamp.size = static_cast<qint64>(info.st_size);
+#ifdef Q_OS_MACOS
+    const struct timespec& modified = info.st_mtimespec;
+#else
+    const struct timespec& modified = info.st_mtim;
+#endif
+    stamp.modifiedMsecs = static_cast<qint64>(modified.tv_sec) * 1000 + modified.tv_nsec / 1000000;
+    return stamp;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// The size and modification time of a regular file, read with one look at the
+// file system and without converting the time to local time.
+struct FileStamp {
+    bool isFile = false;
+    qint64 size = 0;
+    qint64 modifiedMsecs = 0; // since the epoch, UTC
+};
+
+FileStamp fileStamp(const QString& path);

@@ -31,4 +31,13 @@ public:
     virtual QString ReplaceTags(const QString& text, const QString& replacement);
     // Saves the front document to the path.
     virtual QString scriptSaveDocument(const QString& path);
+
+    // The import's reading of the front document: its page size as "width:height"
+    // without " mm", its number of text frames, and the property record and the
+    // text (without "{" and "}") of text frame boxNumber of page 1. Each answers
+    // what the script gave, double quotes removed, also when the script failed.
+    QString scriptGetDocumentBounds() override;
+    QString scriptGetText(int32_t boxNumber) override;
+    QString scriptGetTextBoxCount() override;
+    QString scriptGetTextBoxProperties(int32_t boxNumber) override;
 };

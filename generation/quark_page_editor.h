@@ -28,4 +28,17 @@ public:
     virtual QString getTemporaryTextFile(const QString& text);
     // Saves the front document under the path.
     virtual QString scriptSaveDocument(const QString& path);
+
+    // The import's reading of the front document: its page size as "width:height"
+    // without " mm", its number of text boxes, and the property record and the
+    // text of text box boxNumber of page 1. Each answers what the script gave,
+    // double quotes removed, also when the script failed.
+    QString scriptGetDocumentBounds() override;
+    QString scriptGetText(int32_t boxNumber) override;
+    QString scriptGetTextBoxCount() override;
+    QString scriptGetTextBoxProperties(int32_t boxNumber) override;
+    // Names the current box and answers its geometry and settings as
+    // "Key:value" entries joined by ";", or -1 for a box that another text box
+    // flows into. The index is not used.
+    virtual QString scriptPictureBoxProperties(const QString& name, int32_t index);
 };

@@ -16,8 +16,7 @@ build: configure
 	@cmake --build $(BUILD)
 
 run: build
-	@if [ -x $(BUILD)/bin/varnola ]; then $(BUILD)/bin/varnola; \
-	else echo "The program's window is not built yet: 'make run' builds only."; fi
+	@$(BUILD)/bin/varnola
 
 test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=$${QT_QPA_PLATFORM:-offscreen} \

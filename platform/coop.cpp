@@ -9,6 +9,7 @@ struct WorkerCancelled {};
 bool running = false;
 bool cancelRequested = false;
 int yieldDepth = 0;
+int shields = 0;
 } // namespace
 
 void coopYield() {
@@ -19,7 +20,7 @@ void coopYield() {
     ++yieldDepth;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     --yieldDepth;
-    if (cancelRequested) throw WorkerCancelled{};
+    if (cancelRequested && shields == 0) throw WorkerCancelled{};
 }
 
 bool runCooperatively(const std::function<void()>& body) {
@@ -46,5 +47,8 @@ bool workerRunning() { return running; }
 void cancelWorker() {
     if (running) cancelRequested = true;
 }
+
+CancelShield::CancelShield() { ++shields; }
+CancelShield::~CancelShield() { --shields; }
 
 } // namespace coop

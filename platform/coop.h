@@ -24,6 +24,17 @@ bool workerRunning();
 // Asks the running worker to stop at its next yield.
 void cancelWorker();
 
+// While one lives, the worker's yields still process events but never unwind it:
+// for steps that must be finished once begun. A cancel asked meanwhile takes
+// effect at the first yield after the last shield has gone.
+class CancelShield {
+public:
+    CancelShield();
+    ~CancelShield();
+    CancelShield(const CancelShield&) = delete;
+    CancelShield& operator=(const CancelShield&) = delete;
+};
+
 } // namespace coop
 
 using coop::coopYield;

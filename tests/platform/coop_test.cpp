@@ -70,4 +70,25 @@ TEST(Coop, CancelUnwindsTheWorkerAtItsNextYield) {
     EXPECT_TRUE(coop::runCooperatively([] { coopYield(); }));
 }
 
+TEST(Coop, AShieldedStepFinishesAndTheCancelActsAtTheNextYieldAfterIt) {
+    int shieldedPasses = 0;
+    bool reachedAfterShield = false;
+    const bool completed = coop::runCooperatively([&] {
+        {
+            coop::CancelShield shield;
+            for (int i = 0; i < 3; ++i) {
+                if (i == 0) QTimer::singleShot(0, [] { coop::cancelWorker(); });
+                coopYield();
+                ++shieldedPasses;
+            }
+        }
+        reachedAfterShield = true;
+        coopYield();
+        ADD_FAILURE() << "the first yield after the shield must unwind";
+    });
+    EXPECT_FALSE(completed);
+    EXPECT_EQ(shieldedPasses, 3);
+    EXPECT_TRUE(reachedAfterShield);
+}
+
 } // namespace

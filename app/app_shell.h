@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class frmMain;
+
+// The application's life: the Open event that makes the program ready and opens
+// the main window, the help command, the quit and the Close event. The
+// application object forwards its events here.
+class AppShell : public QObject {
+    Q_OBJECT
+public:
+    // exitLoop ends the event loop with a code; QCoreApplication::exit when empty.
+    explicit AppShell(std::function<void(int)> exitLoop = {}, QObject* parent = nullptr);
+    // Releases the main window with its transporters.
+    ~AppShell() override;
+
+    // Binds the application's menu commands (help, quit).
+    void bindMenu();
+
+    // Product name, fonts, settings, application-data folder, database, main window.
+    void Event_Open();
+    // Purges the temporary folder and saves the settings; once.
+    void Event_Close();
+    // Opens the help page in the viewer; always handled.
+    bool Hjalpvarnolahjalp_Action();
+
+    // Ends the program: a run going on is cancelled, the main window closes
+    // without a question, the Close event runs and the event loop is asked to end.
+    // Only the first request acts.
+    void quit(int exitCode);
+
+    bool quitRequested() const { return m_quitting; }
+    int exitCode() const { return m_exitCode; }
+
+    // The help page: "helpfiles/index.html" in the folder that holds the program.
+    static QString helpPage();
+
+private:
+    std::function<void(int)> m_exitLoop;
+    bool m_quitting = false;
+    bool m_closed = false;
+    int m_exitCode = 0;
+};

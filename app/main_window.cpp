@@ -1,0 +1,330 @@
+#include "app/main_window.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+
+#include "app/menu_main.h"
+#include "app/opener.h"
+#include "app/page_editor_factory.h"
+#include "app/set_editor_link.h"
+#include "generation/file_transporter.h"
+#include "generation/page_editor.h"
+#include "model/ad_object_set.h"
+#include "model/db.h"
+#include "model/dialogs.h"
+#include "model/lang.h"
+#include "platform/coop.h"
+
+// ---------------------------------------------------------------------------
+// threadRun
+
+threadRun::threadRun(QObject* parent) : QObject(parent) { setObjectName(QStringLiteral("threadRun")); }
+
+bool threadRun::Run() {
+    if (m_running || !runHandler) return false;
+    m_running = true;
+    struct Ended {
+        bool& running;
+        ~Ended() { running = false; }
+    } ended{m_running};
+    return coop::runCooperatively(runHandler);
+}
+
+void threadRun::Kill() {
+    if (m_running) coop::cancelWorker();
+}
+
+// ---------------------------------------------------------------------------
+// AdSetList
+
+void AdSetList::Open() {
+    if (onOpen) onOpen();
+}
+
+void AdSetList::DoubleClick() {
+    if (onDoubleClick) onDoubleClick();
+}
+
+// ---------------------------------------------------------------------------
+// frmMain
+
+namespace {
+frmMain* openWindow = nullptr;
+std::unique_ptr<frmMain>& ownedWindow() {
+    static std::unique_ptr<frmMain> window;
+    return window;
+}
+
+constexpr int kWidth = 600;
+constexpr int kHeight = 401;
+
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption,
+                        const QRect& geometry, bool bevel) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setGeometry(geometry);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    // Bevel buttons take no focus; push buttons do.
+    if (bevel) button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+} // namespace
+
+frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
+    openWindow = this;
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(lang::kCAP_ADSETLIST());
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+#ifndef Q_OS_MACOS
+    // On the Mac the bar is the global one; elsewhere the window shows it.
+    setMenuBar(menuMain::instance());
+    const int barHeight = menuBar()->sizeHint().height();
+#else
+    menuMain::instance();
+    const int barHeight = 0;
+#endif
+    buildControls();
+    resize(kWidth, kHeight + barHeight);
+    setMinimumSize(64, 64);
+    setMaximumSize(32000, 32000);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(0, 0), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    AddMenuHandlers();
+    getAdSets();
+}
+
+frmMain::~frmMain() {
+    if (openWindow == this) openWindow = nullptr;
+}
+
+frmMain* frmMain::instance() {
+    if (!openWindow) ownedWindow() = std::make_unique<frmMain>();
+    return openWindow;
+}
+
+void frmMain::releaseInstance() { ownedWindow().reset(); }
+
+frmMain* frmMain::current() { return openWindow; }
+
+void frmMain::buildControls() {
+    auto* area = new QWidget(this);
+    area->setObjectName(QStringLiteral("contentArea"));
+    setCentralWidget(area);
+
+    // Every control keeps its place and size when the window is resized.
+    m_listAd = new AdSetList(area);
+    m_listAd->setObjectName(QStringLiteral("listAd"));
+    m_listAd->setGeometry(20, 14, 560, 298);
+    m_listAd->setColumnCount(1);
+    m_listAd->setHeaderLabels({lang::kCAP_ADSETLIST()});
+    m_listAd->setSortingEnabled(false);
+    m_listAd->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_listAd->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_listAd->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_listAd->setDragEnabled(false);
+    m_listAd->onOpen = [this] { listAd_Open(); };
+    m_listAd->onDoubleClick = [this] { listAd_DoubleClick(); };
+
+    m_btnAdd = makeButton(area, QStringLiteral("btnAdd"), QStringLiteral("+"), {557, 318, 23, 22}, true);
+    m_btnRun = makeButton(area, QStringLiteral("btnRun"), lang::kCAP_RUN_SET(), {500, 361, 80, 20}, false);
+    m_btnDelete = makeButton(area, QStringLiteral("btnDelete"), QStringLiteral("-"), {530, 318, 23, 22}, true);
+    m_btnDuplicate = makeButton(area, QStringLiteral("btnDuplicate"), lang::kCAP_DUPLICATE(),
+                                {445, 318, 81, 22}, true);
+    m_btnCancel = makeButton(area, QStringLiteral("btnCancel"), lang::kCAP_CANCEL(), {408, 361, 80, 20}, false);
+    m_btnCancel->setEnabled(false);
+
+    setTabOrder(m_listAd, m_btnAdd);
+    setTabOrder(m_btnAdd, m_btnRun);
+    setTabOrder(m_btnRun, m_btnDelete);
+    setTabOrder(m_btnDelete, m_btnDuplicate);
+    setTabOrder(m_btnDuplicate, m_btnCancel);
+
+    connect(m_btnAdd, &QPushButton::clicked, this, [this] { btnAdd_Action(); });
+    connect(m_btnRun, &QPushButton::clicked, this, [this] { btnRun_Action(); });
+    connect(m_btnDelete, &QPushButton::clicked, this, [this] { btnDelete_Action(); });
+    connect(m_btnDuplicate, &QPushButton::clicked, this, [this] { btnDuplicate_Action(); });
+    connect(m_btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Action(); });
+
+    m_threadRun = new threadRun(this);
+    m_threadRun->runHandler = [this] { threadRun_Run(); };
+}
+
+void frmMain::AddMenuHandlers() {
+    menuMain::instance()->bindHandler(QStringLiteral("FileClose"), this,
+                                      [this] { return FileClose_Action(); });
+}
+
+// ---------------------------------------------------------------------------
+// The list
+
+void frmMain::listAd_Open() { m_listAd->setHeaderLabels({captions::mainListAdHeader()}); }
+
+void frmMain::getAdSets() {
+    auto rows = Db::sqlSelect(QStringLiteral("SELECT id, name FROM ad_object_sets"));
+    if (!rows) {
+        dialogs::DisplayDialog(QString(), lang::kDIALOG_DB_ERROR_GET_DATA());
+        return;
+    }
+    if (rows->eof()) {
+        m_listAd->clear();
+        return;
+    }
+    updateAdsets(*rows);
+}
+
+void frmMain::updateAdsets(RecordSet& rows) {
+    m_listAd->clear();
+    while (!rows.eof()) {
+        const zvSuperAdObjectSet set(rows);
+        auto* item = new QTreeWidgetItem(m_listAd, {set.name});
+        item->setData(0, Qt::UserRole, set.getId());
+        rows.moveNext();
+        coopYield();
+    }
+}
+
+int32_t frmMain::rowSetId(int row) const {
+    const QTreeWidgetItem* item = m_listAd->topLevelItem(row);
+    return item ? item->data(0, Qt::UserRole).toInt() : 0;
+}
+
+QList<frmMain::SelectedRow> frmMain::selectedRows() const {
+    QList<SelectedRow> rows;
+    for (int row = 0; row < m_listAd->topLevelItemCount(); ++row)
+        if (m_listAd->topLevelItem(row)->isSelected()) rows.append({row, rowSetId(row)});
+    return rows;
+}
+
+void frmMain::listAd_DoubleClick() {
+    const QList<SelectedRow> rows = selectedRows();
+    if (rows.size() != 1) return;
+    seteditor::openSet(rows.first().setId);
+}
+
+void frmMain::btnAdd_Action() { seteditor::createSet(); }
+
+void frmMain::btnDelete_Action() {
+    const QList<SelectedRow> rows = selectedRows();
+    if (rows.isEmpty()) {
+        dialogs::DisplayDialog(QString(), lang::kDIALOG_SELECT_SET_ROW());
+        return;
+    }
+    const int32_t answer = dialogs::DisplayDialog(QString(), lang::kDIALOG_REMOVE_SET(),
+                                                  lang::kCAP_YES(), lang::kCAP_NO(), QString());
+    if (answer != 0) return;
+    for (const SelectedRow& row : rows) {
+        // A set that cannot be loaded has shown its message; there is nothing of it
+        // to delete.
+        zvAdObjectSet set(row.setId);
+        if (set.getId() != 0 && set.deleteSet()) seteditor::setDeleted(row.setId);
+        coopYield();
+    }
+    getAdSets();
+}
+
+void frmMain::btnDuplicate_Action() {
+    const QList<SelectedRow> rows = selectedRows();
+    if (rows.size() != 1) return;
+    const zvAdObjectSet set(rows.first().setId);
+    // An empty set (it could not be loaded) is not copied.
+    if (set.getId() == 0) return;
+    set.Copy()->saveNew();
+    getAdSets();
+}
+
+// ---------------------------------------------------------------------------
+// The run
+
+void frmMain::setIdle(bool idle) {
+    m_btnCancel->setEnabled(!idle);
+    m_btnDelete->setEnabled(idle);
+    m_listAd->setEnabled(idle);
+    m_btnAdd->setEnabled(idle);
+    m_btnDuplicate->setEnabled(idle);
+}
+
+void frmMain::btnRun_Action() {
+    if (m_threadRun->isRunning()) return;
+    // The run works on the rows selected now: a reload of the list while it runs
+    // does not drop the sets that are still to come.
+    m_runRows = selectedRows();
+    setIdle(false);
+    repaint();
+    m_threadRun->Run();
+}
+
+void frmMain::threadRun_Run() {
+    for (const SelectedRow& row : std::as_const(m_runRows)) {
+        zvAdObjectSet set(row.setId);
+        set.editor = makePageEditor(set.editorType);
+        fileTransporters.append(set.generateAds(row.row));
+        openTargetFolder(set.path);
+        coopYield();
+    }
+    {
+        // Once begun, every transporter is started: their files have already been
+        // renamed and sent, and only the timers fetch them back.
+        coop::CancelShield shield;
+        for (qsizetype j = 0; j < fileTransporters.size(); ++j) {
+            fileTransporters.at(j)->run();
+            coopYield();
+        }
+    }
+    setIdle(true);
+}
+
+void frmMain::openTargetFolder(const QString& path) {
+    if (path.isEmpty() || QDir::isRelativePath(path) || !QFileInfo(path).isDir()) return;
+    opener::openFolder(QFileInfo(path).absoluteFilePath());
+}
+
+void frmMain::btnCancel_Action() {
+    m_threadRun->Kill();
+    setIdle(true);
+}
+
+// ---------------------------------------------------------------------------
+// Closing
+
+bool frmMain::FileClose_Action() {
+    close();
+    return true;
+}
+
+void frmMain::closeForQuit() {
+    m_appQuitting = true;
+    close();
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    if (Event_CancelClose(m_appQuitting)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    Event_Close();
+}
+
+bool frmMain::Event_CancelClose(bool appQuitting) {
+    // Asked once: a close after "Ja" (the quit closing the window) goes through.
+    if (appQuitting || killapp) return false;
+    const int32_t answer = dialogs::DisplayDialog(QString(), lang::kDIALOG_QUIT_APP(), lang::kCAP_YES(),
+                                                  lang::kCAP_CANCEL(), QString());
+    if (answer != 0) return true;
+    killapp = true;
+    return false;
+}
+
+void frmMain::Event_Close() {
+    if (killapp) emit quitRequested(0);
+}

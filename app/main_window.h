@@ -1,0 +1,134 @@
+#pragma once
+
+#include <QList>
+#include <QMainWindow>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "controls/alternating_list.h"
+
+class QPushButton;
+class RecordSet;
+class zvFileTransporter;
+
+// The main window's cooperative worker: Run runs the window's handler as the
+// program's one worker (on the main thread, giving the event loop a turn at each
+// yield) and returns when it has ended; Kill stops it at its next yield.
+class threadRun : public QObject {
+    Q_OBJECT
+public:
+    explicit threadRun(QObject* parent = nullptr);
+
+    // False when the worker was killed, or when it was running already and so was
+    // not started again.
+    bool Run();
+    void Kill();
+    bool isRunning() const { return m_running; }
+
+    std::function<void()> runHandler;
+
+private:
+    bool m_running = false;
+};
+
+// The list of ad sets: the window's handlers hear its Open and DoubleClick.
+class AdSetList : public TuvelinAlternatingList {
+    Q_OBJECT
+public:
+    using TuvelinAlternatingList::TuvelinAlternatingList;
+
+    std::function<void()> onOpen;
+    std::function<void()> onDoubleClick;
+
+protected:
+    void Open() override;
+    void DoubleClick() override;
+};
+
+// The main window: the list of ad sets with its commands (add, delete,
+// duplicate) and the run of the selected sets. It exists once.
+class frmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // The open main window; when none is open, a new one, kept until
+    // releaseInstance.
+    static frmMain* instance();
+    // Deletes the window that instance made, if it is still there.
+    static void releaseInstance();
+    // The open main window, or null: never makes one.
+    static frmMain* current();
+
+    AdSetList* listAd() const { return m_listAd; }
+    QPushButton* btnAdd() const { return m_btnAdd; }
+    QPushButton* btnRun() const { return m_btnRun; }
+    QPushButton* btnDelete() const { return m_btnDelete; }
+    QPushButton* btnDuplicate() const { return m_btnDuplicate; }
+    QPushButton* btnCancel() const { return m_btnCancel; }
+    threadRun* worker() const { return m_threadRun; }
+
+    // Reads the list of ad sets again; a failed read keeps the rows it had.
+    void getAdSets();
+    void updateAdsets(RecordSet& rows);
+
+    // The id of the set a row lists; 0 for no such row.
+    int32_t rowSetId(int row) const;
+
+    // Closes the window without the quit question: the application is quitting.
+    void closeForQuit();
+
+    // Every transporter the runs have made, started or not; kept for the window's
+    // life, so that their timers go on fetching files.
+    QList<std::shared_ptr<zvFileTransporter>> fileTransporters;
+    // The user has answered yes to the quit question.
+    bool killapp = false;
+
+signals:
+    // The user chose to quit the program by closing this window.
+    void quitRequested(int exitCode);
+
+public:
+    void listAd_Open();
+    void listAd_DoubleClick();
+    void btnAdd_Action();
+    void btnRun_Action();
+    void btnDelete_Action();
+    void btnDuplicate_Action();
+    void btnCancel_Action();
+    void threadRun_Run();
+    bool FileClose_Action();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct SelectedRow {
+        int32_t row;
+        int32_t setId;
+    };
+    QList<SelectedRow> selectedRows() const;
+
+    void buildControls();
+    void AddMenuHandlers();
+    // True keeps the window open.
+    bool Event_CancelClose(bool appQuitting);
+    void Event_Close();
+    // The list and the add, delete and duplicate buttons usable; Cancel the opposite.
+    void setIdle(bool idle);
+    static void openTargetFolder(const QString& path);
+
+    AdSetList* m_listAd = nullptr;
+    QPushButton* m_btnAdd = nullptr;
+    QPushButton* m_btnRun = nullptr;
+    QPushButton* m_btnDelete = nullptr;
+    QPushButton* m_btnDuplicate = nullptr;
+    QPushButton* m_btnCancel = nullptr;
+    threadRun* m_threadRun = nullptr;
+
+    // The rows selected when Run was pressed, with their sets' ids.
+    QList<SelectedRow> m_runRows;
+    bool m_appQuitting = false;
+};

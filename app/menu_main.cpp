@@ -1,0 +1,145 @@
+#include "app/menu_main.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMetaMethod>
+
+#include "model/lang.h"
+
+namespace {
+QPointer<menuMain>& theBar() {
+    static QPointer<menuMain> bar;
+    return bar;
+}
+
+const QString kSeparator = QStringLiteral("-");
+} // namespace
+
+menuMain* menuMain::instance() {
+    if (!theBar()) theBar() = new menuMain();
+    return theBar();
+}
+
+void menuMain::release() { delete theBar().data(); }
+
+menuMain::menuMain() : QMenuBar(nullptr) {
+    setObjectName(QStringLiteral("menuMain"));
+    FileMenu();
+    EditMenu();
+    Help();
+}
+
+QMenu* menuMain::addMenuTitle(const QString& name, const QString& text) {
+    QMenu* menu = addMenu(text);
+    menu->setObjectName(name);
+    menu->menuAction()->setObjectName(name);
+    return menu;
+}
+
+QAction* menuMain::addItem(QMenu* menu, const ItemSpec& spec) {
+    QAction* action = spec.text == kSeparator ? menu->addSeparator() : menu->addAction(spec.text);
+    action->setObjectName(spec.name);
+    action->setMenuRole(QAction::NoRole);
+    if (!spec.shortcut.isEmpty()) {
+        // "Ctrl" is the Command key on the Mac.
+        action->setShortcut(QKeySequence(spec.shortcut));
+        // The commands reach every window of the program, not only the one whose
+        // menu bar holds them.
+        action->setShortcutContext(Qt::ApplicationShortcut);
+    }
+    if (!action->isSeparator())
+        connect(action, &QAction::triggered, this, [this, name = spec.name] { dispatch(name); });
+    return action;
+}
+
+void menuMain::FileMenu() {
+    QMenu* menu = addMenuTitle(QStringLiteral("FileMenu"), lang::kMENU_FILE());
+    addItem(menu, {QStringLiteral("FileQuit"), lang::kMENU_FILE_QUIT(), QStringLiteral("Ctrl+Q")})
+        ->setMenuRole(QAction::QuitRole);
+    addItem(menu, {QStringLiteral("FileClose"), lang::kMENU_FILE_CLOSE(), QStringLiteral("Ctrl+W")});
+}
+
+void menuMain::EditMenu() {
+    QMenu* menu = addMenuTitle(QStringLiteral("EditMenu"), lang::kMENU_EDIT());
+    addItem(menu, {QStringLiteral("EditCut"), lang::kMENU_EDIT_CUT(), QStringLiteral("Ctrl+X")});
+    addItem(menu, {QStringLiteral("EditCopy"), lang::kMENU_EDIT_COPY(), QStringLiteral("Ctrl+C")});
+    addItem(menu, {QStringLiteral("EditPaste"), lang::kMENU_EDIT_PASTE(), QStringLiteral("Ctrl+V")});
+    addItem(menu, {QStringLiteral("EditClear"), lang::kMENU_EDIT_DELETE(), QString()});
+    addItem(menu, {QStringLiteral("UntitledMenu0"), kSeparator, QString()});
+    addItem(menu, {QStringLiteral("EditSelectAll"), lang::kMENU_EDIT_SELECTALL(), QStringLiteral("Ctrl+A")});
+    addItem(menu, {QStringLiteral("UntitledSeparator"), kSeparator, QString()});
+    addItem(menu, {QStringLiteral("AppleAbout"), lang::kMENU_ABOUT(), QString()})
+        ->setMenuRole(QAction::AboutRole);
+}
+
+void menuMain::Help() {
+    QMenu* menu = addMenuTitle(QStringLiteral("Help"), QStringLiteral("Hjälp"));
+    addItem(menu, {QStringLiteral("Hjälpvarnolahjälp"), QStringLiteral("Varnola hjälp"), QString()});
+}
+
+QAction* menuMain::item(const QString& name) const { return findChild<QAction*>(name); }
+
+void menuMain::bindHandler(const QString& name, QWidget* window, Handler handler) {
+    bind(name, window, false, std::move(handler));
+}
+
+void menuMain::bindApplicationHandler(const QString& name, QObject* owner, Handler handler) {
+    bind(name, owner, true, std::move(handler));
+}
+
+void menuMain::bind(const QString& name, QObject* owner, bool forApplication, Handler handler) {
+    if (!owner) return;
+    for (Binding& binding : m_bindings) {
+        if (binding.name == name && binding.forApplication == forApplication && binding.owner == owner) {
+            binding.handler = std::move(handler);
+            return;
+        }
+    }
+    m_bindings.append({name, owner, forApplication, std::move(handler)});
+}
+
+bool menuMain::dispatch(const QString& name) {
+    // A binding whose owner has gone is dropped.
+    m_bindings.removeIf([](const Binding& b) { return !b.owner; });
+    QWidget* active = QApplication::activeWindow();
+    // Copies: a handler may bind or close windows while it runs.
+    Handler windowHandler;
+    Handler applicationHandler;
+    for (const Binding& binding : m_bindings) {
+        if (binding.name != name) continue;
+        if (binding.forApplication)
+            applicationHandler = binding.handler;
+        else if (active && binding.owner == active)
+            windowHandler = binding.handler;
+    }
+    if (windowHandler && windowHandler()) return true;
+    if (applicationHandler && applicationHandler()) return true;
+    return editFocusedWidget(name);
+}
+
+bool menuMain::editFocusedWidget(const QString& name) {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus) return false;
+    if (name == QLatin1String("EditClear")) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::sendEvent(focus, &press);
+        QApplication::sendEvent(focus, &release);
+        return true;
+    }
+    static const QList<QPair<QString, const char*>> editSlots{
+        {QStringLiteral("EditCut"), "cut()"},
+        {QStringLiteral("EditCopy"), "copy()"},
+        {QStringLiteral("EditPaste"), "paste()"},
+        {QStringLiteral("EditSelectAll"), "selectAll()"},
+    };
+    for (const auto& [item, signature] : editSlots) {
+        if (item != name) continue;
+        const int index = focus->metaObject()->indexOfMethod(signature);
+        if (index < 0) return false;
+        return focus->metaObject()->method(index).invoke(focus, Qt::DirectConnection);
+    }
+    return false;
+}

@@ -1,0 +1,34 @@
+#include "app/page_editor_factory.h"
+
+#include "generation/page_editor.h"
+
+namespace pageeditors {
+namespace {
+// The program's own page editors: none is available yet.
+std::shared_ptr<zvPageEditor> builtIn(const QString&) { return nullptr; }
+
+Factory& installed() {
+    static Factory factory;
+    return factory;
+}
+} // namespace
+
+Factory setFactory(Factory factory) {
+    Factory before = std::move(installed());
+    installed() = std::move(factory);
+    return before;
+}
+
+} // namespace pageeditors
+
+std::shared_ptr<zvPageEditor> makePageEditor(const QString& editorType) {
+    using namespace pageeditors;
+    QString known;
+    if (editorType.compare(kQuarkXPress, Qt::CaseInsensitive) == 0)
+        known = kQuarkXPress;
+    else if (editorType.compare(kInDesign, Qt::CaseInsensitive) == 0)
+        known = kInDesign;
+    else
+        return nullptr;
+    return installed() ? installed()(known) : builtIn(known);
+}

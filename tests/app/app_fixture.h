@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QApplication>
+#include <QList>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <functional>
+#include <memory>
+#include <gtest/gtest.h>
+
+#include "app/main_window.h"
+#include "app/menu_main.h"
+#include "app/opener.h"
+#include "app/page_editor_factory.h"
+#include "model/ad_object_set.h"
+#include "model/ad_object_text.h"
+#include "model/db.h"
+#include "support/recording_page_editor.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_home.h"
+
+// Records what the program asks to open; onFolder runs at each folder.
+class RecordingOpener : public opener::Opener {
+public:
+    RecordingOpener() : m_previous(opener::setOpener(this)) {}
+    ~RecordingOpener() override { opener::setOpener(m_previous); }
+
+    void openFolder(const QString& path) override {
+        folders << path;
+        if (onFolder) onFolder(path);
+    }
+    void openUrl(const QUrl& url) override { urls << url; }
+
+    QStringList folders;
+    QList<QUrl> urls;
+    std::function<void(const QString&)> onFolder;
+
+private:
+    opener::Opener* m_previous;
+};
+
+// Answers a new RecordingPageEditor for every page editor a run asks for, and
+// keeps them with the editor type they were made for.
+class RecordingEditors {
+public:
+    RecordingEditors()
+        : m_previous(pageeditors::setFactory([this](const QString& type) {
+              auto editor = std::make_shared<RecordingPageEditor>();
+              if (prepare) prepare(*editor, static_cast<int>(made.size()));
+              made.append({type, editor});
+              return editor;
+          })) {}
+    ~RecordingEditors() { pageeditors::setFactory(std::move(m_previous)); }
+
+    struct Made {
+        QString type;
+        std::shared_ptr<RecordingPageEditor> editor;
+    };
+    QList<Made> made;
+    // Sets up the editor made as the n-th (from 0).
+    std::function<void(RecordingPageEditor&, int)> prepare;
+
+private:
+    pageeditors::Factory m_previous;
+};
+
+// A fresh database and folders, recorded message boxes and opener.
+class AppFixture : public ::testing::Test {
+protected:
+    void TearDown() override {
+        window.reset();
+        menuMain::release();
+    }
+
+    void makeDatabase() { ASSERT_TRUE(Db::createDbFile()) << Db::errorMessage().toStdString(); }
+
+    // A stored set with one width, the heights given, one text box and the target
+    // folder; answers its id.
+    static int32_t storeSet(const QString& name, const QString& target, const QString& editorType,
+                            int minHeight = 100, int maxHeight = 100, int boxes = 1) {
+        zvAdObjectSet set;
+        set.name = name;
+        set.nameMask = "<N>_<W#>x<H#>";
+        set.folderMask = "<W#>";
+        set.path = target;
+        set.editorType = editorType;
+        set.createAd = true;
+        set.minHeight = minHeight;
+        set.maxHeight = maxHeight;
+        set.stepInterval = 1;
+        set.appendWidth(50);
+        for (int i = 0; i < boxes; ++i) set.appendTextObject(std::make_shared<zvAdObjectTextData>());
+        EXPECT_TRUE(set.saveNew());
+        return set.getId();
+    }
+
+    static int count(const QString& table) {
+        auto rows = Db::sqlSelect("SELECT count(*) FROM " + table);
+        return rows && !rows->eof() ? rows->field(rows->columns().first())->integerValue() : -1;
+    }
+
+    frmMain& openWindow() {
+        window = std::make_unique<frmMain>();
+        window->show();
+        return *window;
+    }
+
+    QStringList rowTexts() const {
+        QStringList texts;
+        for (int i = 0; i < window->listAd()->topLevelItemCount(); ++i)
+            texts << window->listAd()->topLevelItem(i)->text(0);
+        return texts;
+    }
+
+    void select(const QList<int>& rows) {
+        window->listAd()->clearSelection();
+        for (int row : rows) window->listAd()->topLevelItem(row)->setSelected(true);
+    }
+
+    template <typename T = QPushButton> T* find(const QString& name) const {
+        return window->findChild<T*>(name);
+    }
+
+    TempHome home;
+    ScriptedDialogs dialogs;
+    RecordingOpener opened;
+    std::unique_ptr<frmMain> window;
+};

@@ -1,0 +1,173 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "app/app_shell.h"
+#include "app_fixture.h"
+#include "model/misc.h"
+#include "platform/app_identity.h"
+#include "plist/settings_file.h"
+
+namespace {
+
+// The shell with its exits recorded instead of ending the test's event loop.
+class Shell : public AppFixture {
+protected:
+    void SetUp() override {
+        misc::fonts.clear();
+        shell = std::make_unique<AppShell>([this](int code) { exits << code; });
+        shell->bindMenu();
+    }
+    void TearDown() override {
+        shell.reset();
+        preferences::releaseSettings();
+        AppFixture::TearDown();
+    }
+
+    frmMain* mainWindow() const { return frmMain::current(); }
+    QStringList rows() const {
+        QStringList texts;
+        for (int i = 0; i < mainWindow()->listAd()->topLevelItemCount(); ++i)
+            texts << mainWindow()->listAd()->topLevelItem(i)->text(0);
+        return texts;
+    }
+    QString tmpFolder() const { return home.programFolder() + "/tmp"; }
+
+    QList<int> exits;
+    std::unique_ptr<AppShell> shell;
+};
+
+TEST_F(Shell, FirstStartCreatesTheDatabaseAndShowsAnEmptyList) {
+    appidentity::setAppName("");
+    shell->Event_Open();
+    EXPECT_EQ(appidentity::appName(), "Varnola");
+    EXPECT_TRUE(QFileInfo(home.programFolder() + "/Varnola.sqlite").isFile());
+    ASSERT_NE(mainWindow(), nullptr);
+    EXPECT_TRUE(mainWindow()->isVisible());
+    EXPECT_EQ(mainWindow()->windowTitle(), "Uppsättningar");
+    EXPECT_EQ(mainWindow()->listAd()->headerItem()->text(0), "Annons");
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+    EXPECT_TRUE(exits.isEmpty());
+    EXPECT_FALSE(shell->quitRequested());
+    EXPECT_TRUE(preferences::prefs);
+    EXPECT_EQ(misc::fonts, QFontDatabase::families());
+}
+
+TEST_F(Shell, AnExistingDatabaseIsOpenedAndListed) {
+    makeDatabase();
+    storeSet("Sparad", "", "");
+    Db::closeDatabase();
+    shell->Event_Open();
+    EXPECT_EQ(rows(), QStringList{"Sparad"});
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+TEST_F(Shell, AGarbageDatabaseShowsBothMessagesInOrderAndAnEmptyList) {
+    QDir().mkpath(home.programFolder());
+    QFile garbage(home.programFolder() + "/Varnola.sqlite");
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(4096, 'x'));
+    garbage.close();
+
+    shell->Event_Open();
+    const QStringList messages = dialogs.messages();
+    ASSERT_EQ(messages.size(), 2);
+    const QString prefix = "Det gick inte att få kontakt med databasen (felmeddelande: ";
+    EXPECT_TRUE(messages[0].startsWith(prefix));
+    EXPECT_GT(messages[0].size(), prefix.size()); // the database's own error text follows
+    EXPECT_EQ(messages[1], "Ett fel inträffade när data skulle hämtas.");
+    ASSERT_NE(mainWindow(), nullptr);
+    EXPECT_TRUE(mainWindow()->isVisible());
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_TRUE(exits.isEmpty());
+}
+
+TEST_F(Shell, WithoutAnApplicationDataFolderItSaysSoAndEndsWithoutAWindow) {
+    QFile blocker(home.path() + "/not-a-folder");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv("XDG_DATA_HOME", blocker.fileName().toUtf8());
+
+    shell->Event_Open();
+    EXPECT_EQ(dialogs.messages(), QStringList{"Det gick inte att hitta mappen för applikationsdata."});
+    EXPECT_TRUE(shell->quitRequested());
+    EXPECT_EQ(shell->exitCode(), 0);
+    EXPECT_EQ(exits, QList<int>{0});
+    EXPECT_EQ(mainWindow(), nullptr);
+    EXPECT_EQ(Db::Dbase(), nullptr);
+}
+
+TEST_F(Shell, CloseAsksAndYesQuitsOnceWithTheTemporaryFolderPurgedAndSettingsSaved) {
+    shell->Event_Open();
+    QDir().mkpath(tmpFolder() + "/vnl_temp1");
+    QFile::remove(preferences::settingsFile());
+
+    dialogs.answer(1); // "Avbryt"
+    mainWindow()->close();
+    EXPECT_TRUE(mainWindow()->isVisible());
+    EXPECT_TRUE(exits.isEmpty());
+    EXPECT_TRUE(QFileInfo(tmpFolder()).isDir());
+
+    dialogs.answer(0); // "Ja"
+    mainWindow()->close();
+    EXPECT_FALSE(mainWindow()->isVisible());
+    EXPECT_EQ(exits, QList<int>{0});
+    EXPECT_FALSE(QFileInfo::exists(tmpFolder()));
+    EXPECT_TRUE(QFileInfo(preferences::settingsFile()).isFile());
+    EXPECT_EQ(dialogs.shown().size(), 2); // one question per close, none from the quit
+
+    // Nothing more happens on a second request.
+    shell->quit(3);
+    shell->Event_Close();
+    EXPECT_EQ(exits, QList<int>{0});
+}
+
+TEST_F(Shell, QuitFromTheMenuAsksNothing) {
+    shell->Event_Open();
+    QDir().mkpath(tmpFolder());
+    EXPECT_TRUE(menuMain::instance()->dispatch("FileQuit"));
+    EXPECT_EQ(exits, QList<int>{0});
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+    EXPECT_FALSE(mainWindow()->isVisible());
+    EXPECT_FALSE(QFileInfo::exists(tmpFolder()));
+    EXPECT_TRUE(QFileInfo(preferences::settingsFile()).isFile());
+}
+
+TEST_F(Shell, QuittingDuringARunCancelsTheRunFirst) {
+    shell->Event_Open();
+    QTemporaryDir target;
+    storeSet("Lång", target.path(), "QuarkXPress 8.xx", 100, 120);
+    mainWindow()->getAdSets();
+    mainWindow()->listAd()->topLevelItem(0)->setSelected(true);
+    RecordingEditors editors;
+    editors.prepare = [this](RecordingPageEditor&, int) {
+        QTimer::singleShot(0, [] { menuMain::instance()->dispatch("FileQuit"); });
+    };
+    mainWindow()->btnRun()->click();
+    ASSERT_EQ(editors.made.size(), 1);
+    EXPECT_TRUE(editors.made[0].editor->callsOf("saveEps").isEmpty());
+    EXPECT_EQ(exits, QList<int>{0});
+    EXPECT_FALSE(mainWindow()->worker()->isRunning());
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+TEST_F(Shell, HelpOpensTheHelpPageBesideTheProgramEvenWhenItIsMissing) {
+    QTemporaryDir program;
+    appidentity::setProgramFolderOverride(program.path());
+    EXPECT_TRUE(menuMain::instance()->dispatch("Hjälpvarnolahjälp"));
+    appidentity::setProgramFolderOverride("");
+    ASSERT_EQ(opened.urls.size(), 1);
+#ifdef Q_OS_MACOS
+    const QString expected = QDir::cleanPath(program.path() + "/../../helpfiles/index.html");
+#else
+    const QString expected = program.path() + "/helpfiles/index.html";
+#endif
+    EXPECT_EQ(opened.urls[0], QUrl::fromLocalFile(expected));
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+} // namespace

@@ -1,6 +1,9 @@
 #include "app/app.h"
+#include "generation/file_types.h"
 
 int main(int argc, char** argv) {
+    // The layout document types exist before the application object and any window.
+    FileTypes1::Initialize();
     App app(argc, argv);
     return app.run();
 }

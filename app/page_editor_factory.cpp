@@ -1,11 +1,16 @@
 #include "app/page_editor_factory.h"
 
+#include "generation/indesign_editor.h"
 #include "generation/page_editor.h"
+#include "generation/quark_page_editor.h"
 
 namespace pageeditors {
 namespace {
-// The program's own page editors: none is available yet.
-std::shared_ptr<zvPageEditor> builtIn(const QString&) { return nullptr; }
+// The program's own page editors, for the two known editor types.
+std::shared_ptr<zvPageEditor> builtIn(const QString& editorType) {
+    if (editorType == kQuarkXPress) return std::make_shared<zvQuarkPageEditor>();
+    return std::make_shared<zvIndesignEditor>();
+}
 
 Factory& installed() {
     static Factory factory;

@@ -28,4 +28,14 @@ public:
     virtual QString getTemporaryTextFile(const QString& text);
     // Saves the front document under the path.
     virtual QString scriptSaveDocument(const QString& path);
+
+    // The picture and rectangle forms make nothing (the base's empty text).
+    using zvPageEditor::scriptCreateObject;
+    // Makes the text box in document 1: its bounds, plain text with its
+    // typography or the tagged text imported from an XPress Tags file, then
+    // alignment, runaround, insets, box colour and frame. The colours are made
+    // as "textcolor-", "boxcolor-" and "framecolor-" followed by the index.
+    // Answers the script's result as it comes.
+    QString scriptCreateObject(zvAdObjectTextData& object, double adWidth, double adHeight,
+                               int32_t index) override;
 };

@@ -40,6 +40,8 @@ QString makeColour(const QString& variable, const QString& name, double c, doubl
     return makeColour(variable, name, plain(c), plain(m), plain(y), plain(k));
 }
 
+// The text of a box with plain text and its properties, which tagged text
+// carries in its own style sheets.
 void plainTextLines(QStringList& lines, const zvAdObjectTextData& box, const QString& number) {
     lines << QStringLiteral("set every text of mTempBox to \"%1\"")
                  .arg(scriptrun::literalValue(box.text()));

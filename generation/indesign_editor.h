@@ -40,4 +40,14 @@ public:
     QString scriptGetText(int32_t boxNumber) override;
     QString scriptGetTextBoxCount() override;
     QString scriptGetTextBoxProperties(int32_t boxNumber) override;
+    // The picture and rectangle forms make nothing (the base's empty text).
+    using zvPageEditor::scriptCreateObject;
+    // Makes a text frame in document 1: its bounds, plain text with its
+    // properties or the tagged text placed from the PrepareText file (removed
+    // once the script has run), then fill, stroke, insets, vertical
+    // justification and text wrap. The swatches are made as "textcolor-",
+    // "boxcolor-" and "framecolor-" followed by the index. Answers the script's
+    // result as it comes.
+    QString scriptCreateObject(zvAdObjectTextData& object, double adWidth, double adHeight,
+                               int32_t index) override;
 };

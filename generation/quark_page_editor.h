@@ -41,4 +41,13 @@ public:
     // "Key:value" entries joined by ";", or -1 for a box that another text box
     // flows into. The index is not used.
     virtual QString scriptPictureBoxProperties(const QString& name, int32_t index);
+    // The picture and rectangle forms make nothing (the base's empty text).
+    using zvPageEditor::scriptCreateObject;
+    // Makes the text box in document 1: its bounds, plain text with its
+    // typography or the tagged text imported from an XPress Tags file, then
+    // alignment, runaround, insets, box colour and frame. The colours are made
+    // as "textcolor-", "boxcolor-" and "framecolor-" followed by the index.
+    // Answers the script's result as it comes.
+    QString scriptCreateObject(zvAdObjectTextData& object, double adWidth, double adHeight,
+                               int32_t index) override;
 };

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <cmath>
 #include <optional>
 #include <unordered_map>
@@ -40,11 +41,16 @@ struct ScriptError {
 };
 
 struct Value {
-    enum class Kind { none, text, number, document } kind = Kind::none;
+    enum class Kind { none, text, number, document, box } kind = Kind::none;
+    // What of a text box a reference names: the box itself, its story (the
+    // text), or its text wrap preferences.
+    enum class Part { box, story, wrap };
     QString text;
     double number = 0;
     QString application;
     int documentId = 0;
+    int boxId = 0;
+    Part part = Part::box;
 };
 
 Value textValue(const QString& text) {
@@ -55,6 +61,13 @@ Value textValue(const QString& text) {
 }
 
 QString numberText(double number) { return QString::number(number, 'g', 15); }
+
+QString quoted(const QString& text) {
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+        .replace(QLatin1Char('"'), QLatin1String("\\\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
 
 // One part of an expression; parts are joined with "&".
 struct Term {
@@ -134,12 +147,12 @@ std::optional<QString> literalText(const QString& code) {
     return std::nullopt;
 }
 
-// The parts of an expression between the "&" that stand outside literals.
-QStringList splitConcatenation(const QString& code) {
+// The parts of a code between the separators that stand outside literals.
+QStringList splitOutsideLiterals(const QString& code, QChar separator) {
     QStringList parts;
     qsizetype start = 0;
     scanOutsideLiterals(code, [&](qsizetype i) {
-        if (code.at(i) == QLatin1Char('&')) {
+        if (code.at(i) == separator) {
             parts << code.mid(start, i - start).trimmed();
             start = i + 1;
         }
@@ -151,7 +164,8 @@ QStringList splitConcatenation(const QString& code) {
 
 std::optional<Expression> parseExpression(const QString& code, unsigned dictionary) {
     Expression expression;
-    for (const QString& part : splitConcatenation(code)) {
+    // The parts of an expression are joined with "&".
+    for (const QString& part : splitOutsideLiterals(code, QLatin1Char('&'))) {
         Term term;
         if (const auto text = literalText(part)) {
             term.text = *text;
@@ -176,6 +190,39 @@ std::optional<Expression> parseExpression(const QString& code, unsigned dictiona
     return expression;
 }
 
+// The items of a list, written without its braces.
+std::optional<QList<Expression>> parseList(const QString& items, unsigned dictionary) {
+    QList<Expression> list;
+    for (const QString& item : splitOutsideLiterals(items, QLatin1Char(','))) {
+        const auto expression = parseExpression(item, dictionary);
+        if (!expression) return std::nullopt;
+        list << *expression;
+    }
+    return list;
+}
+
+// The lines of a script: AppleScript takes a carriage return, a line feed or
+// both as a line's end, except inside a string literal, which may hold line
+// breaks. False when a literal is left open at the end.
+bool scriptLines(const QString& script, QStringList* lines) {
+    qsizetype start = 0;
+    const bool closed = scanOutsideLiterals(script, [&](qsizetype i) {
+        const QChar c = script.at(i);
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) return false;
+        // The line feed of a CR LF pair ends no further line.
+        if (c == QLatin1Char('\n') && i > 0 && script.at(i - 1) == QLatin1Char('\r') &&
+            start == i) {
+            start = i + 1;
+            return false;
+        }
+        *lines << script.mid(start, i - start);
+        start = i + 1;
+        return false;
+    });
+    *lines << script.mid(start);
+    return closed;
+}
+
 // --- Commands ---------------------------------------------------------------
 
 class Machine;
@@ -183,9 +230,9 @@ class Machine;
 struct Statement;
 using Perform = bool (*)(Machine&, const Statement&, ScriptError*);
 
-// Where a command may stand: inside "tell document N" of its application, or
-// directly inside "tell application".
-enum class Where { document, application };
+// Where a command may stand: inside "tell document N" of its application,
+// directly inside "tell application", or in either.
+enum class Where { document, application, anywhere };
 
 struct Command {
     const char* pattern;
@@ -194,12 +241,16 @@ struct Command {
     // The capture groups that hold expressions (bit n for group n).
     unsigned expressionGroups;
     Perform perform;
+    // The capture groups that hold lists "{a, b, …}" of expressions; they are
+    // written inside the braces of the pattern.
+    unsigned listGroups = 0;
 };
 
 struct Statement {
     const Command* command = nullptr;
     QStringList captures;
     QHash<int, Expression> expressions;
+    QHash<int, QList<Expression>> lists;
 };
 
 struct Node {
@@ -233,6 +284,7 @@ struct LayoutStandIn::State {
     QHash<QString, Application> applications;
     QString epsPageRange;
     int lastDocumentId = 0;
+    int lastTextBoxId = 0;
 
     Application& application(const QString& name) { return applications[name.toLower()]; }
 };
@@ -265,12 +317,25 @@ public:
     Value referenceTo(const StandInDocument& document) const;
     LayoutStandIn::State& state() { return m_state; }
 
+    void assign(const QString& variable, const Value& value) {
+        m_variables.insert(variable.toLower(), value);
+    }
+    QString& textItemDelimiters() { return m_delimiters; }
+    // A new text box on top of the document's others.
+    StandInTextBox& makeTextBox(StandInDocument& document);
+    Value referenceTo(const StandInDocument& document, const StandInTextBox& box,
+                      Value::Part part) const;
+    // The box that a variable names as the part, and the document it lies in.
+    StandInTextBox* boxOfVariable(const QString& name, Value::Part part, StandInDocument** document,
+                                  ScriptError* error);
+
 private:
     bool runNode(const Node& node, ScriptError* error);
 
     LayoutStandIn::State& m_state;
     QHash<QString, Value> m_variables;
     QString m_application;
+    QString m_delimiters;
     int m_documentIndex = 0;
     bool m_returned = false;
     Value m_result;
@@ -424,6 +489,306 @@ bool quarkSaveEps(Machine& machine, const Statement& statement, ScriptError* err
     return saveEps(machine, statement, 1, error);
 }
 
+// --- Text boxes ------------------------------------------------------------------
+
+// A measure: a number, or the text of a number with a point or a comma as its
+// decimal mark and the unit "pt" or "mm" after it, as the applications read
+// measures typed in any locale.
+bool measure(Machine& machine, const Expression& expression, double* number, ScriptError* error) {
+    Value value;
+    if (!machine.evaluate(expression, &value, error)) return false;
+    if (value.kind == Value::Kind::number) {
+        *number = value.number;
+        return true;
+    }
+    if (value.kind == Value::Kind::text) {
+        QString text = value.text.trimmed();
+        if (text.endsWith(QLatin1String("pt"), Qt::CaseInsensitive) ||
+            text.endsWith(QLatin1String("mm"), Qt::CaseInsensitive))
+            text.chop(2);
+        text = text.trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
+        if (numberPattern().match(text).hasMatch()) {
+            *number = text.toDouble();
+            return true;
+        }
+    }
+    return fail(error, -1700,
+                QStringLiteral("Can't make %1 into type number.").arg(machine.render(value)));
+}
+
+bool measures(Machine& machine, const QList<Expression>& list, qsizetype count,
+              QList<double>* numbers, ScriptError* error) {
+    if (list.size() != count)
+        return fail(error, -1700, QStringLiteral("A list of %1 items was expected.").arg(count));
+    for (const Expression& item : list) {
+        double number = 0;
+        if (!measure(machine, item, &number, error)) return false;
+        *numbers << number;
+    }
+    return true;
+}
+
+bool isSet(const Statement& statement, int group) {
+    return statement.captures.value(group).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+// The colour a name gives in a document: the colours made there, the
+// applications' own few (in English and Swedish), and none for "None".
+bool namedColor(const StandInDocument& document, const QString& name,
+                std::optional<StandInColor>* color, ScriptError* error) {
+    const QString key = name.toLower();
+    if (key == QLatin1String("none") || key == QLatin1String("ingen")) {
+        color->reset();
+    } else if (key == QLatin1String("black") || key == QLatin1String("svart")) {
+        *color = StandInColor{0, 0, 0, 1};
+    } else if (key == QLatin1String("white") || key == QLatin1String("vit") ||
+               key == QLatin1String("paper")) {
+        *color = StandInColor{};
+    } else if (document.colors.contains(key)) {
+        *color = document.colors.value(key);
+    } else {
+        return fail(error, -1728, QStringLiteral("Can't get color %1.").arg(quoted(name)));
+    }
+    return true;
+}
+
+// A new box at the bounds (top, left, bottom, right) of list group 2, named by
+// the variable of group 1.
+StandInTextBox* makeBox(Machine& machine, const Statement& statement, ScriptError* error) {
+    QList<double> bounds;
+    if (!measures(machine, statement.lists.value(2), 4, &bounds, error)) return nullptr;
+    for (const double bound : bounds)
+        if (!std::isfinite(bound)) {
+            fail(error, -50, QStringLiteral("The bounds are out of range."));
+            return nullptr;
+        }
+    StandInDocument* document = machine.target(error);
+    if (!document) return nullptr;
+    StandInTextBox& box = machine.makeTextBox(*document);
+    box.top = bounds.at(0);
+    box.left = bounds.at(1);
+    box.bottom = bounds.at(2);
+    box.right = bounds.at(3);
+    box.textColor = StandInColor{0, 0, 0, 1};
+    machine.assign(statement.captures.value(1),
+                   machine.referenceTo(*document, box, Value::Part::box));
+    return &box;
+}
+
+bool quarkMakeTextBox(Machine& machine, const Statement& statement, ScriptError* error) {
+    StandInTextBox* box = makeBox(machine, statement, error);
+    if (!box) return false;
+    // A new QuarkXPress box: white, with a black frame of no width.
+    box->fill = StandInColor{};
+    box->frameColor = StandInColor{0, 0, 0, 1};
+    return true;
+}
+
+bool indesignMakeTextFrame(Machine& machine, const Statement& statement, ScriptError* error) {
+    StandInTextBox* box = makeBox(machine, statement, error);
+    if (!box) return false;
+    // A new InDesign frame: no fill, a stroke of 1 point without colour.
+    box->frameWidth = 1;
+    return true;
+}
+
+// The text of a tagged-text file: UTF-16 with its byte-order mark or UTF-8,
+// without its tags, and without a first line that holds only tags (the
+// XPress Tags header).
+QString taggedText(const QByteArray& bytes) {
+    QString text;
+    if (bytes.startsWith("\xFE\xFF"))
+        text = QStringDecoder(QStringDecoder::Utf16BE)(bytes.mid(2));
+    else if (bytes.startsWith("\xFF\xFE"))
+        text = QStringDecoder(QStringDecoder::Utf16LE)(bytes.mid(2));
+    else
+        text = QString::fromUtf8(bytes);
+    static const QRegularExpression tags(QStringLiteral("<[^<>]*>"));
+    const qsizetype firstBreak = text.indexOf(QLatin1Char('\n'));
+    if (firstBreak >= 0 && !text.left(firstBreak).isEmpty() &&
+        QString(text.left(firstBreak)).remove(tags).trimmed().isEmpty())
+        text.remove(0, firstBreak + 1);
+    return text.remove(tags);
+}
+
+// The text of the file that expression names goes into the box of variable.
+bool readTaggedFile(Machine& machine, const QString& variable, const Expression& expression,
+                    ScriptError* error) {
+    QString path;
+    if (!filePath(machine, expression, &path, error)) return false;
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return fail(error, -43, QStringLiteral("File %1 wasn't found.").arg(path));
+    StandInTextBox* box = machine.boxOfVariable(variable, Value::Part::box, nullptr, error);
+    if (!box) return false;
+    box->text = taggedText(file.readAll());
+    return true;
+}
+
+bool quarkImportText(Machine& machine, const Statement& statement, ScriptError* error) {
+    const QList<Expression> files = statement.lists.value(2);
+    if (files.size() != 1)
+        return fail(error, -1700, QStringLiteral("Can't make the list into type alias."));
+    return readTaggedFile(machine, statement.captures.value(1), files.first(), error);
+}
+
+bool indesignPlaceText(Machine& machine, const Statement& statement, ScriptError* error) {
+    return readTaggedFile(machine, statement.captures.value(1), statement.expressions.value(2),
+                          error);
+}
+
+// The box or part that the variable of group 1 names.
+template <Value::Part part>
+StandInTextBox* boxOf(Machine& machine, const Statement& statement, ScriptError* error,
+                      StandInDocument** document = nullptr) {
+    return machine.boxOfVariable(statement.captures.value(1), part, document, error);
+}
+
+// A text of the box or part that the line sets from group 2.
+template <Value::Part part, QString StandInTextBox::*field>
+bool setTextProperty(Machine& machine, const Statement& statement, ScriptError* error) {
+    QString text;
+    if (!machine.evaluateText(statement.expressions.value(2), &text, error)) return false;
+    StandInTextBox* box = boxOf<part>(machine, statement, error);
+    if (!box) return false;
+    box->*field = text;
+    return true;
+}
+
+// A measure of the box or part that the line sets from group 2; one outside
+// the range is an error, as in the applications.
+template <Value::Part part, double StandInTextBox::*field, double lowest, double highest>
+bool setMeasure(Machine& machine, const Statement& statement, ScriptError* error) {
+    double value = 0;
+    if (!measure(machine, statement.expressions.value(2), &value, error)) return false;
+    if (!(value >= lowest && value <= highest))
+        return fail(error, -50, QStringLiteral("The value %1 is out of range.").arg(value));
+    StandInTextBox* box = boxOf<part>(machine, statement, error);
+    if (!box) return false;
+    box->*field = value;
+    return true;
+}
+
+bool setStyle(Machine& machine, const Statement& statement, ScriptError* error) {
+    StandInTextBox* box = boxOf<Value::Part::box>(machine, statement, error);
+    if (!box) return false;
+    const QString style = statement.captures.value(2).toLower();
+    box->bold = style == QLatin1String("bold") || (box->bold && style != QLatin1String("plain"));
+    box->italic =
+        style == QLatin1String("italic") || (box->italic && style != QLatin1String("plain"));
+    return true;
+}
+
+bool setRelativeLeading(Machine& machine, const Statement& statement, ScriptError* error) {
+    StandInTextBox* box = boxOf<Value::Part::box>(machine, statement, error);
+    if (!box) return false;
+    box->relativeLeading = isSet(statement, 2);
+    return true;
+}
+
+bool coerceLeading(Machine& machine, const Statement& statement, ScriptError* error) {
+    Value leading;
+    leading.kind = Value::Kind::number;
+    if (!measure(machine, statement.expressions.value(1), &leading.number, error)) return false;
+    machine.assign(statement.captures.value(2), leading);
+    return true;
+}
+
+// Which colour of a box a line sets.
+enum class Paint { text, fill, frame };
+
+std::optional<StandInColor>& paintOf(StandInTextBox& box, Paint paint) {
+    return paint == Paint::text ? box.textColor : paint == Paint::fill ? box.fill : box.frameColor;
+}
+
+template <Value::Part part, Paint paint>
+bool setColor(Machine& machine, const Statement& statement, ScriptError* error) {
+    QString name;
+    if (!machine.evaluateText(statement.expressions.value(2), &name, error)) return false;
+    StandInDocument* document = nullptr;
+    StandInTextBox* box = boxOf<part>(machine, statement, error, &document);
+    return box && namedColor(*document, name, &paintOf(*box, paint), error);
+}
+
+// A setting the stand-in does not draw: the box must exist and every measure
+// of the line must read.
+template <Value::Part part>
+bool acceptSetting(Machine& machine, const Statement& statement, ScriptError* error) {
+    for (const QList<Expression>& list : statement.lists) {
+        QList<double> numbers;
+        if (!measures(machine, list, list.size(), &numbers, error)) return false;
+    }
+    for (auto expression = statement.expressions.cbegin();
+         expression != statement.expressions.cend(); ++expression) {
+        Value value;
+        if (!machine.evaluate(expression.value(), &value, error)) return false;
+    }
+    return boxOf<part>(machine, statement, error) != nullptr;
+}
+
+// A part of the box of variable group 2 named by the variable of group 1.
+template <Value::Part part>
+bool referToPart(Machine& machine, const Statement& statement, ScriptError* error) {
+    StandInDocument* document = nullptr;
+    StandInTextBox* box =
+        machine.boxOfVariable(statement.captures.value(2), Value::Part::box, &document, error);
+    if (!box) return false;
+    machine.assign(statement.captures.value(1), machine.referenceTo(*document, *box, part));
+    return true;
+}
+
+// A colour made in the target document under the name of group name from the
+// four components of list group components, each from 0 to full.
+bool makeColor(Machine& machine, const Statement& statement, int name, int components, double full,
+               QString* madeName, ScriptError* error) {
+    QString colorName;
+    QList<double> cmyk;
+    if (!machine.evaluateText(statement.expressions.value(name), &colorName, error) ||
+        !measures(machine, statement.lists.value(components), 4, &cmyk, error))
+        return false;
+    for (const double component : cmyk)
+        if (!(component >= 0 && component <= full))
+            return fail(error, -50, QStringLiteral("The color value is out of range."));
+    StandInDocument* document = machine.target(error);
+    if (!document) return false;
+    std::optional<StandInColor> known;
+    ScriptError unknown;
+    if (colorName.isEmpty() || namedColor(*document, colorName, &known, &unknown))
+        return fail(error, -10000,
+                    QStringLiteral("The name %1 is already in use.").arg(quoted(colorName)));
+    *madeName = colorName;
+    document->colors.insert(
+        colorName.toLower(),
+        StandInColor{cmyk.at(0) / full, cmyk.at(1) / full, cmyk.at(2) / full, cmyk.at(3) / full});
+    return true;
+}
+
+bool quarkMakeColorSpec(Machine& machine, const Statement& statement, ScriptError* error) {
+    QString name;
+    return makeColor(machine, statement, 1, 2, 65535, &name, error);
+}
+
+bool indesignMakeColor(Machine& machine, const Statement& statement, ScriptError* error) {
+    QString name;
+    if (!makeColor(machine, statement, 2, 3, 100, &name, error)) return false;
+    machine.assign(statement.captures.value(1), textValue(name));
+    return true;
+}
+
+bool keepDelimiters(Machine& machine, const Statement& statement, ScriptError*) {
+    machine.assign(statement.captures.value(1), textValue(machine.textItemDelimiters()));
+    return true;
+}
+
+bool setDelimiters(Machine& machine, const Statement& statement, ScriptError* error) {
+    return machine.evaluateText(statement.expressions.value(1), &machine.textItemDelimiters(),
+                                error);
+}
+
+bool setImportStyles(Machine&, const Statement&, ScriptError*) {
+    return true;
+}
+
 constexpr unsigned group(int n) { return 1u << n; }
 
 // The lines the stand-in knows besides the blocks, "return" and "set <variable>
@@ -456,10 +821,126 @@ const Command kCommands[] = {
     {"save document (\\d+) in (.+) without template", quark, Where::application, group(2),
      saveNumberedDocument},
     {"close without saving", quark, Where::document, 0, closeTarget},
+    // AppleScript's own, in any tell block.
+    {"set ([A-Za-z_][A-Za-z0-9_]*) to AppleScript's text item delimiters", finder | layout,
+     Where::anywhere, 0, keepDelimiters, 0},
+    {"set AppleScript's text item delimiters to (.+)", finder | layout, Where::anywhere, group(1),
+     setDelimiters, 0},
+    // QuarkXPress text boxes.
+    {"set import styles to (true|false)", quark, Where::application, 0, setImportStyles, 0},
+    {"set ([A-Za-z_][A-Za-z0-9_]*) to make new text box at beginning with properties "
+     "\\{bounds:\\{(.+)\\}\\}",
+     quark, Where::document, 0, quarkMakeTextBox, group(2)},
+    {"set every text of ([A-Za-z_][A-Za-z0-9_]*) to alias \\{(.+)\\}", quark, Where::document, 0,
+     quarkImportText, group(2)},
+    {"set every text of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", layout, Where::document, group(2),
+     setTextProperty<Value::Part::box, &StandInTextBox::text>, 0},
+    {"set style of every text style range of ([A-Za-z_][A-Za-z0-9_]*) to (bold|italic|plain)",
+     quark, Where::document, 0, setStyle, 0},
+    {"set size of every text style range of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", quark,
+     Where::document, group(2), setMeasure<Value::Part::box, &StandInTextBox::size, 0.1, 1296.0>,
+     0},
+    {"make new color spec at beginning with properties \\{name:(.+), CMYK color "
+     "value:\\{(.+)\\}\\}",
+     quark, Where::document, group(1), quarkMakeColorSpec, group(2)},
+    {"set color of every text style range of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", quark,
+     Where::document, group(2), setColor<Value::Part::box, Paint::text>, 0},
+    {"set shade of every text style range of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", quark,
+     Where::document, group(2),
+     setMeasure<Value::Part::box, &StandInTextBox::textShade, 0.0, 100.0>, 0},
+    {"set font of every text style range of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", quark,
+     Where::document, group(2), setTextProperty<Value::Part::box, &StandInTextBox::font>, 0},
+    {"set track of every text of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", quark, Where::document,
+     group(2), acceptSetting<Value::Part::box>, 0},
+    {"set relative leading of every paragraph of ([A-Za-z_][A-Za-z0-9_]*) to (true|false)", quark,
+     Where::document, 0, setRelativeLeading, 0},
+    {"copy \\(coerce (.+) to leading units\\) to ([A-Za-z_][A-Za-z0-9_]*)", quark, Where::document,
+     group(1), coerceLeading, 0},
+    {"set leading of every paragraph of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", quark, Where::document,
+     group(2), setMeasure<Value::Part::box, &StandInTextBox::leading, -5000.0, 5000.0>, 0},
+    {"set vertical justification of ([A-Za-z_][A-Za-z0-9_]*) to (top justified|centered|bottom "
+     "justified)",
+     quark, Where::document, 0, acceptSetting<Value::Part::box>, 0},
+    {"set runaround of ([A-Za-z_][A-Za-z0-9_]*) to (item runaround|none runaround)", quark,
+     Where::document, 0, acceptSetting<Value::Part::box>, 0},
+    {"set text outset of ([A-Za-z_][A-Za-z0-9_]*) to \\{(.+)\\}", quark, Where::document, 0,
+     acceptSetting<Value::Part::box>, group(2)},
+    {"set multiple insets of ([A-Za-z_][A-Za-z0-9_]*) to (true|false)", quark, Where::document, 0,
+     acceptSetting<Value::Part::box>, 0},
+    {"set text inset of ([A-Za-z_][A-Za-z0-9_]*) to \\{(.+)\\}", quark, Where::document, 0,
+     acceptSetting<Value::Part::box>, group(2)},
+    {"set text inset of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", quark, Where::document, group(2),
+     acceptSetting<Value::Part::box>, 0},
+    {"set justification of every story of ([A-Za-z_][A-Za-z0-9_]*) to (left "
+     "justified|centered|fully justified|right justified|force)",
+     quark, Where::document, 0, acceptSetting<Value::Part::box>, 0},
+    {"set color of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", quark, Where::document, group(2),
+     setColor<Value::Part::box, Paint::fill>, 0},
+    {"set shade of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", quark, Where::document, group(2),
+     setMeasure<Value::Part::box, &StandInTextBox::fillShade, 0.0, 100.0>, 0},
+    {"set width of frame of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", quark, Where::document, group(2),
+     setMeasure<Value::Part::box, &StandInTextBox::frameWidth, 0.0, 864.0>, 0},
+    {"set color of frame of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", quark, Where::document, group(2),
+     setColor<Value::Part::box, Paint::frame>, 0},
+    {"set shade of frame of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", quark, Where::document, group(2),
+     setMeasure<Value::Part::box, &StandInTextBox::frameShade, 0.0, 100.0>, 0},
+    // InDesign text frames; a swatch named after "swatch" is read before any other value.
+    {"set ([A-Za-z_][A-Za-z0-9_]*) to make text frame with properties \\{geometric "
+     "bounds:\\{(.+)\\}\\}",
+     indesign, Where::document, 0, indesignMakeTextFrame, group(2)},
+    {"tell ([A-Za-z_][A-Za-z0-9_]*) to place (.+) as alias", indesign, Where::document, group(2),
+     indesignPlaceText, 0},
+    {"set ([A-Za-z_][A-Za-z0-9_]*) to parent story of properties of ([A-Za-z_][A-Za-z0-9_]*)",
+     indesign, Where::document, 0, referToPart<Value::Part::story>, 0},
+    {"set point size of every character of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", indesign,
+     Where::document, group(2), setMeasure<Value::Part::story, &StandInTextBox::size, 0.1, 1296.0>,
+     0},
+    {"set applied font of paragraph 1 of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", indesign,
+     Where::document, group(2), setTextProperty<Value::Part::story, &StandInTextBox::font>, 0},
+    {"set leading of paragraph 1 of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", indesign, Where::document,
+     group(2), setMeasure<Value::Part::story, &StandInTextBox::leading, -5000.0, 5000.0>, 0},
+    {"set tracking of every character of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", indesign,
+     Where::document, group(2), acceptSetting<Value::Part::story>, 0},
+    {"set ([A-Za-z_][A-Za-z0-9_]*) to make new color at beginning with properties \\{space:CMYK, "
+     "name:(.+), color value:\\{(.+)\\}, model:process\\}",
+     indesign, Where::document, group(2), indesignMakeColor, group(3)},
+    {"set fill color of every character of ([A-Za-z_][A-Za-z0-9_]*) to swatch (.+)", indesign,
+     Where::document, group(2), setColor<Value::Part::story, Paint::text>, 0},
+    {"set fill color of every character of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", indesign,
+     Where::document, group(2), setColor<Value::Part::story, Paint::text>, 0},
+    {"set justification of every paragraph of ([A-Za-z_][A-Za-z0-9_]*) to (left align|center "
+     "align|left justified|right align|fully justified)",
+     indesign, Where::document, 0, acceptSetting<Value::Part::story>, 0},
+    {"set fill color of ([A-Za-z_][A-Za-z0-9_]*)\\s+to swatch (.+)", indesign, Where::document,
+     group(2), setColor<Value::Part::box, Paint::fill>, 0},
+    {"set fill color of ([A-Za-z_][A-Za-z0-9_]*)\\s+to (.+)", indesign, Where::document, group(2),
+     setColor<Value::Part::box, Paint::fill>, 0},
+    {"set stroke color of ([A-Za-z_][A-Za-z0-9_]*)\\s+to swatch (.+)", indesign, Where::document,
+     group(2), setColor<Value::Part::box, Paint::frame>, 0},
+    {"set stroke color of ([A-Za-z_][A-Za-z0-9_]*)\\s+to (.+)", indesign, Where::document, group(2),
+     setColor<Value::Part::box, Paint::frame>, 0},
+    {"set stroke alignment of ([A-Za-z_][A-Za-z0-9_]*) to (inside alignment|center "
+     "alignment|outside alignment)",
+     indesign, Where::document, 0, acceptSetting<Value::Part::box>, 0},
+    {"set stroke weight of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", indesign, Where::document, group(2),
+     setMeasure<Value::Part::box, &StandInTextBox::frameWidth, 0.0, 864.0>, 0},
+    {"set inset spacing of text frame preferences of ([A-Za-z_][A-Za-z0-9_]*) to \\{(.+)\\}",
+     indesign, Where::document, 0, acceptSetting<Value::Part::box>, group(2)},
+    {"set vertical justification of text frame preferences of ([A-Za-z_][A-Za-z0-9_]*) to (top "
+     "align|center align|bottom align|justify align)",
+     indesign, Where::document, 0, acceptSetting<Value::Part::box>, 0},
+    {"set ([A-Za-z_][A-Za-z0-9_]*) to text wrap preferences of ([A-Za-z_][A-Za-z0-9_]*)", indesign,
+     Where::document, 0, referToPart<Value::Part::wrap>, 0},
+    {"set text wrap mode of ([A-Za-z_][A-Za-z0-9_]*) to (none|bounding box text wrap|contour|jump "
+     "object text wrap|next column text wrap)",
+     indesign, Where::document, 0, acceptSetting<Value::Part::wrap>, 0},
+    {"set text wrap offset of ([A-Za-z_][A-Za-z0-9_]*) to \\{(.+)\\}", indesign, Where::document, 0,
+     acceptSetting<Value::Part::wrap>, group(2)},
 };
 
 // A whole line matched against a pattern, letters in any case, as AppleScript
-// reads its keywords. Each pattern is compiled once.
+// reads its keywords; "." takes the line breaks of a string literal too. Each
+// pattern is compiled once.
 QRegularExpressionMatch matchLine(const char* pattern, const QString& code) {
     // Node-based, so a pattern stays where it is while others are added.
     static std::unordered_map<const char*, QRegularExpression> compiled;
@@ -468,7 +949,8 @@ QRegularExpressionMatch matchLine(const char* pattern, const QString& code) {
         found = compiled
                     .emplace(pattern,
                              QRegularExpression(QStringLiteral("^%1$").arg(QLatin1String(pattern)),
-                                                QRegularExpression::CaseInsensitiveOption))
+                                                QRegularExpression::CaseInsensitiveOption |
+                                                    QRegularExpression::DotMatchesEverythingOption))
                     .first;
     return found->second.match(code);
 }
@@ -575,7 +1057,9 @@ private:
         for (const Command& command : kCommands) {
             const auto match = matchLine(command.pattern, code);
             if (!match.hasMatch() || !(command.dictionaries & dictionary())) continue;
-            if ((command.where == Where::document) != m_inDocument) continue;
+            if (command.where != Where::anywhere &&
+                (command.where == Where::document) != m_inDocument)
+                continue;
             node->kind = Node::Kind::command;
             node->statement.command = &command;
             node->statement.captures = match.capturedTexts();
@@ -584,6 +1068,12 @@ private:
                 const auto expression = parseExpression(match.captured(n), dictionary());
                 if (!expression) return unknownLine(code);
                 node->statement.expressions.insert(n, *expression);
+            }
+            for (int n = 1; n <= match.lastCapturedIndex(); ++n) {
+                if (!(command.listGroups & group(n))) continue;
+                const auto items = parseList(match.captured(n), dictionary());
+                if (!items) return unknownLine(code);
+                node->statement.lists.insert(n, *items);
             }
             return true;
         }
@@ -783,11 +1273,42 @@ Value Machine::referenceTo(const StandInDocument& document) const {
     return value;
 }
 
-QString quoted(const QString& text) {
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
-        .replace(QLatin1Char('"'), QLatin1String("\\\""));
-    return QLatin1Char('"') + escaped + QLatin1Char('"');
+StandInTextBox& Machine::makeTextBox(StandInDocument& document) {
+    StandInTextBox box;
+    box.id = ++m_state.lastTextBoxId;
+    document.textBoxes.append(box);
+    return document.textBoxes.last();
+}
+
+Value Machine::referenceTo(const StandInDocument& document, const StandInTextBox& box,
+                           Value::Part part) const {
+    Value value = referenceTo(document);
+    value.kind = Value::Kind::box;
+    value.boxId = box.id;
+    value.part = part;
+    return value;
+}
+
+StandInTextBox* Machine::boxOfVariable(const QString& name, Value::Part part,
+                                       StandInDocument** document, ScriptError* error) {
+    const QString key = name.toLower();
+    if (!m_variables.contains(key)) {
+        fail(error, -2753, QStringLiteral("The variable %1 is not defined.").arg(name));
+        return nullptr;
+    }
+    const Value value = m_variables.value(key);
+    if (value.kind == Value::Kind::box && value.part == part) {
+        for (StandInDocument& open : m_state.application(value.application).documents) {
+            if (open.id != value.documentId) continue;
+            for (StandInTextBox& box : open.textBoxes) {
+                if (box.id != value.boxId) continue;
+                if (document) *document = &open;
+                return &box;
+            }
+        }
+    }
+    fail(error, -1728, QStringLiteral("Can't get %1.").arg(render(value)));
+    return nullptr;
 }
 
 QString Machine::render(const Value& value) const {
@@ -801,6 +1322,14 @@ QString Machine::render(const Value& value) const {
     case Value::Kind::document:
         return QStringLiteral("document %1 of application %2")
             .arg(quoted(value.text), quoted(value.application));
+    case Value::Kind::box: {
+        const QString part = value.part == Value::Part::story ? QStringLiteral("parent story of ")
+                             : value.part == Value::Part::wrap
+                                 ? QStringLiteral("text wrap preferences of ")
+                                 : QString();
+        return QStringLiteral("%1text box id %2 of document %3 of application %4")
+            .arg(part, QString::number(value.boxId), quoted(value.text), quoted(value.application));
+    }
     }
     return QString();
 }
@@ -812,16 +1341,15 @@ LayoutStandIn::LayoutStandIn() : m_state(std::make_unique<State>()) {}
 LayoutStandIn::~LayoutStandIn() = default;
 
 QString LayoutStandIn::run(const QByteArray& script) {
-    // AppleScript takes a carriage return, a line feed or both as a line's end.
-    const QStringList rawLines =
-        macroman::toUnicode(script).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    QStringList rawLines;
+    const bool closed = scriptLines(macroman::toUnicode(script), &rawLines);
     QStringList lines;
     for (const QString& raw : rawLines) {
         QString code;
-        if (!codeOfLine(raw, &code))
+        if (!codeOfLine(raw, &code) || !closed)
             return scripthost::failedScript(
-                QStringLiteral("syntax"), QStringLiteral("Expected \"\"\" but found end of line."),
-                -2741);
+                QStringLiteral("syntax"),
+                QStringLiteral("Expected \"\"\" but found end of script."), -2741);
         if (!code.isEmpty()) lines << code;
     }
     QList<Node> nodes;

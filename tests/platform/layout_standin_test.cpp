@@ -119,3 +119,96 @@ TEST(LayoutStandIn, OpensItsOwnDocumentsOfTheSameApplicationOnly) {
 }
 
 } // namespace
+
+namespace {
+
+// Lines inside "tell document 1" of QuarkXPress, after a new document.
+QString inQuarkDocument(LayoutStandIn& standIn, const QStringList& lines) {
+    return run(standIn, QStringList{"tell application \"QuarkXPress\"", "tell document 1"}
+                            << lines << "end tell"
+                            << "end tell");
+}
+
+const QString kMakeBox = "set b to make new text box at beginning with properties "
+                         "{bounds:{\"5\", \"10\", \"25,5\", \"60\"}}";
+
+TEST(LayoutStandInTextBoxes, AStringLiteralMayHoldLineBreaks) {
+    LayoutStandIn standIn;
+    run(standIn, quarkMake("100", "50"));
+    EXPECT_EQ(inQuarkDocument(standIn, {kMakeBox, "set every text of b to \"Rea\r\nnu\rhär -- \""}),
+              "");
+    const StandInTextBox box = standIn.documents(kQuark).first().textBoxes.value(0);
+    EXPECT_EQ(box.text, "Rea\r\nnu\rhär -- ");
+    EXPECT_DOUBLE_EQ(box.bottom, 25.5);
+}
+
+TEST(LayoutStandInTextBoxes, ColoursAreCheckedAsTheApplicationsDo) {
+    LayoutStandIn standIn;
+    run(standIn, quarkMake("100", "50"));
+    const QString spec = "make new color spec at beginning with properties {name:\"c\", CMYK "
+                         "color value:{%1, 0, 0, 0}} ";
+    // A component below 0 stops the script outside a try block: the box keeps
+    // what it had, and nothing after the line is done.
+    EXPECT_EQ(inQuarkDocument(standIn, {kMakeBox, spec.arg(-655), "set color of b to \"Svart\""}),
+              "execution error: The color value is out of range. (-50)");
+    StandInTextBox box = standIn.documents(kQuark).first().textBoxes.value(0);
+    EXPECT_DOUBLE_EQ(box.fill->k, 0);
+
+    EXPECT_EQ(inQuarkDocument(standIn, {kMakeBox, spec.arg(65535), "set color of b to \"C\"",
+                                        "set shade of b to \"50,000\""}),
+              "");
+    box = standIn.documents(kQuark).first().textBoxes.value(1);
+    EXPECT_DOUBLE_EQ(box.fill->c, 1);
+    EXPECT_DOUBLE_EQ(box.fillShade, 50);
+    // A name made once, and a name never made.
+    EXPECT_EQ(inQuarkDocument(standIn, {spec.arg(0)}),
+              "execution error: The name \"c\" is already in use. (-10000)");
+    EXPECT_EQ(inQuarkDocument(standIn, {kMakeBox, "try", "set color of b to \"okänd\"", "end try",
+                                        "set color of b to \"Ingen\""}),
+              "");
+    EXPECT_FALSE(standIn.documents(kQuark).first().textBoxes.value(2).fill.has_value());
+}
+
+TEST(LayoutStandInTextBoxes, AVariableNamesOnlyThePartItWasSetTo) {
+    LayoutStandIn standIn;
+    run(standIn,
+        {"tell application \"Adobe InDesign CS5\"", "set d to make document at beginning",
+         "tell document 1", "set f to make text frame with properties {geometric bounds:{1,2,3,4}}",
+         "set s to parent story of properties of f",
+         "set point size of every character of s to \"9\"", "end tell", "end tell"});
+    EXPECT_DOUBLE_EQ(standIn.documents("Adobe InDesign CS5").first().textBoxes.value(0).size, 9);
+    // The frame itself is not its story.
+    const QString answer =
+        run(standIn, {"tell application \"Adobe InDesign CS5\"", "tell document 1",
+                      "set f to make text frame with properties {geometric bounds:{1,2,3,4}}",
+                      "set point size of every character of f to \"9\"", "end tell", "end tell"});
+    EXPECT_TRUE(answer.startsWith("execution error: Can't get text box id"))
+        << answer.toStdString();
+}
+
+TEST(LayoutStandInTextBoxes, EpsStringsAreEscapedAndReducedToLatin1) {
+    StandInDocument document;
+    document.pageWidth = 100;
+    document.pageHeight = 50;
+    StandInTextBox box;
+    box.right = 100;
+    box.bottom = 50;
+    box.text = "(a) \\ å € \t";
+    box.textColor = StandInColor{0, 0, 0, 1};
+    box.fill = StandInColor{0.5, 0, 0, 0};
+    box.fillShade = 50;
+    box.bold = true;
+    document.textBoxes << box;
+    // Without a frame colour no frame is drawn, whatever its width.
+    box.frameWidth = 3;
+    box.textColor.reset();
+    document.textBoxes << box;
+    const QByteArray eps = LayoutStandIn::epsFile(document, kQuark);
+    EXPECT_TRUE(eps.contains("(\\(a\\) \\\\ \\345 ?  ) show\n")) << eps.constData();
+    EXPECT_TRUE(eps.contains("/Helvetica-Bold vnlfont\n"));
+    EXPECT_TRUE(eps.contains("0.2500 0.0000 0.0000 0.0000 setcmykcolor\nnewpath"));
+    EXPECT_EQ(eps.count(" show\n"), 1);
+    EXPECT_FALSE(eps.contains("stroke"));
+}
+
+} // namespace

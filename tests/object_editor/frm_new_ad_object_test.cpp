@@ -245,7 +245,9 @@ TEST_F(ObjectEditor, RoundTripKeepsEveryField) {
         QTimer::singleShot(0, &editor, [&] { editor.zvOkControl1()->btnUserChoice(1)->click(); });
         editor.updateObject(box);
         EXPECT_EQ(fieldsOf(*box), expected);
+        // The caller's box, changed in place without any question.
         EXPECT_EQ(editor.adObject, box);
+        EXPECT_TRUE(dialogs.shown().isEmpty());
     }
 }
 
@@ -402,6 +404,21 @@ TEST_F(ObjectEditor, RunaroundTextsMapToRowsAndBack) {
         });
         editor.updateObject(box);
         EXPECT_EQ(box->runaroundType, c.written);
+    }
+}
+
+TEST_F(ObjectEditor, JustificationCodesSelectTheirRowsWhenThereIsOne) {
+    const struct {
+        int32_t stored, written;
+    } cases[] = {{4, 4}, {-1, -1}, {7, 0}, {-5, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        frmNewAdObject editor;
+        auto box = std::make_shared<zvAdObjectTextData>();
+        box->horizontalJustification = c.stored;
+        QTimer::singleShot(0, &editor, [&] { editor.zvOkControl1()->btnUserChoice(1)->click(); });
+        editor.updateObject(box);
+        EXPECT_EQ(box->horizontalJustification, c.written);
     }
 }
 

@@ -1,0 +1,586 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <limits>
+
+#include "controls/data_popup.h"
+#include "editor_fixture.h"
+#include "model/ad_object_text.h"
+#include "model/lang.h"
+#include "object_editor/shortcut_popup.h"
+#include "object_editor/styled_text_area.h"
+#include "support/locale_scope.h"
+
+namespace {
+
+// Every field of a text box, for comparing boxes field by field.
+QStringList fieldsOf(const zvAdObjectTextData& box) {
+    auto number = [](double value) { return QString::number(value, 'g', 17); };
+    return {
+        "X=" + box.X(), "Y=" + box.Y(), "Width=" + box.Width(), "Height=" + box.Height(),
+        "backgroundC=" + number(box.backgroundColorC()),
+        "backgroundM=" + number(box.backgroundColorM()),
+        "backgroundY=" + number(box.backgroundColorY()),
+        "backgroundK=" + number(box.backgroundColorK()),
+        "backgroundShade=" + number(box.backGroundColorShade),
+        "frameC=" + number(box.frameColorC()), "frameM=" + number(box.frameColorM()),
+        "frameY=" + number(box.frameColorY()), "frameK=" + number(box.frameColorK()),
+        "frameShade=" + number(box.FrameColorShade), "frameWidth=" + number(box.frameWIdth()),
+        "tagged=" + QString::number(box.taggedText()), "text=" + box.text(),
+        "font=" + box.textFont(), "size=" + number(box.textSize()),
+        "bold=" + QString::number(box.textBold()), "italic=" + QString::number(box.textItalic()),
+        "textC=" + QString::number(box.textColorC()), "textM=" + QString::number(box.textColorM()),
+        "textY=" + QString::number(box.textColorY()), "textK=" + QString::number(box.textColorK()),
+        "textShade=" + number(box.textColorShade),
+        "hjust=" + QString::number(box.horizontalJustification),
+        "vjust=" + QString::number(box.verticalJustification),
+        "leading=" + number(box.leading), "relative=" + QString::number(box.relativeLeading),
+        "track=" + number(box.track), "runaround=" + box.runaroundType,
+        "outsetLeft=" + number(box.outsetLeft), "outsetOver=" + number(box.outsetOver),
+        "outsetRight=" + number(box.outsetRight), "outsetUnder=" + number(box.outsetUnder),
+        "insetsMulti=" + QString::number(box.insetsMulti), "insetTop=" + number(box.insetTop),
+        "insetLeft=" + number(box.insetLeft), "insetRight=" + number(box.insetRight),
+        "insetBottom=" + number(box.insetBottom),
+        "columns=" + QString::number(box.columnCount), "gutter=" + number(box.gutter),
+        "textColorName=" + box.textColorName, "opacity=" + number(box.boxOpacity),
+        "rotation=" + number(box.boxRotation), "corner=" + number(box.cornerRadius),
+        "id=" + QString::number(box.getId()), "set=" + QString::number(box.getAdSetId()),
+    };
+}
+
+// A box with every field set, each to a value the window shows without loss.
+std::shared_ptr<zvAdObjectTextData> fullySetBox() {
+    auto box = std::make_shared<zvAdObjectTextData>();
+    box->setX("10");
+    box->setY("20%");
+    box->setWidth("30,5");
+    box->setHeight("40.25");
+    box->setBackgroundColorC(10);
+    box->setBackgroundColorM(20);
+    box->setBackgroundColorY(30);
+    box->setBackgroundColorK(-1);
+    box->backGroundColorShade = 55.5;
+    box->setFrameColorC(5);
+    box->setFrameColorM(6);
+    box->setFrameColorY(7);
+    box->setFrameColorK(8);
+    box->FrameColorShade = 12.34;
+    box->setFrameWIdth(0.75);
+    box->setText(QString("Första\rrad\r\nandra") + QChar(0xA0) + "sista\n");
+    box->setTextFont("helvetica neue");
+    box->setTextSize(12.5);
+    box->setTextBold(true);
+    box->setTextItalic(true);
+    box->setTextColorC(-1);
+    box->setTextColorM(20);
+    box->setTextColorY(30);
+    box->setTextColorK(40);
+    box->textColorShade = 33.33;
+    box->horizontalJustification = 3;
+    box->verticalJustification = 2;
+    box->leading = 14.125;
+    box->relativeLeading = true;
+    box->track = -10.5;
+    box->runaroundType = "item runaround";
+    box->outsetLeft = 1.25;
+    box->outsetOver = 2.5;
+    box->outsetRight = 3.75;
+    box->outsetUnder = 4;
+    box->insetsMulti = true;
+    box->insetTop = 1.125;
+    box->insetLeft = 2.25;
+    box->insetRight = 3.375;
+    box->insetBottom = 4.5;
+    box->columnCount = 2;
+    box->gutter = 3.5;
+    box->textColorName = "Röd";
+    box->boxOpacity = 80;
+    box->boxRotation = 15;
+    box->cornerRadius = 2;
+    box->setId(7);
+    box->setAdSetId(3);
+    return box;
+}
+
+QRect inWindow(const QWidget* control) {
+    return QRect(control->mapTo(control->window(), QPoint(0, 0)), control->size());
+}
+
+QStringList rows(const QComboBox* popup) {
+    QStringList texts;
+    for (int i = 0; i < popup->count(); ++i) texts << popup->itemText(i);
+    return texts;
+}
+
+QTextCharFormat formatAt(StyledTextArea* area, int position) {
+    QTextCursor cursor(area->document());
+    cursor.setPosition(position);
+    return cursor.charFormat();
+}
+
+TEST_F(ObjectEditor, FreshWindowShowsItsDesign) {
+    window.show();
+    EXPECT_EQ(window.windowTitle(), "Create ad object");
+    EXPECT_EQ(window.size(), QSize(895, 471));
+
+    const std::pair<QWidget*, QRect> places[] = {
+        {window.GroupBox3(), {19, 15, 446, 307}},
+        {window.txtText(), {34, 74, 412, 63}},
+        {window.rbTextType(1), {93, 42, 114, 20}},
+        {window.popFonts(), {93, 149, 353, 20}},
+        {window.txtTextShade(), {392, 280, 53, 22}},
+        {window.TabPanel1(), {481, 15, 394, 159}},
+        {window.txtOutsetOver(), {563, 102, 68, 22}},
+        {window.txtBlockTop(), {563, 102, 68, 22}},
+        {window.txtBlockleft(), {728, 135, 68, 22}},
+        {window.txtBackgroundShade(), {802, 230, 56, 22}},
+        {window.txtFrameWIdth(), {519, 334, 39, 22}},
+        {window.txtHeight(), {392, 370, 54, 22}},
+        {window.zvOkControl1(), {678, 419, 217, 32}},
+        {window.chkTextBold(), {-60, 137, 47, 20}},
+        {window.Label16(), {284, 582, 238, 20}},
+    };
+    for (const auto& [control, rect] : places) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        EXPECT_EQ(inWindow(control), rect);
+    }
+
+    EXPECT_TRUE(window.rbTextType(0)->isChecked());
+    EXPECT_FALSE(window.rbTextType(1)->isChecked());
+    EXPECT_TRUE(window.txtText()->toPlainText().isEmpty());
+    for (QLineEdit* zero : {window.txtTextColorC(), window.txtTextColorM(), window.txtTextColorY(),
+                            window.txtTextShade(), window.txtBackgroundC(), window.txtFrameK(),
+                            window.txtFrameWIdth(), window.txtFrameShade()}) {
+        EXPECT_EQ(zero->text(), "0") << zero->objectName().toStdString();
+        EXPECT_TRUE(zero->alignment() & Qt::AlignRight);
+    }
+    EXPECT_EQ(window.txtTextColorK()->text(), "100");
+    EXPECT_TRUE(window.txtTextSize()->text().isEmpty());
+    EXPECT_TRUE(window.txtBlockTop()->text().isEmpty());
+    EXPECT_FALSE(window.chkRelativeLeading()->isChecked());
+
+    EXPECT_EQ(window.TabPanel1()->currentIndex(), 0);
+    EXPECT_EQ(window.TabPanel1()->tabText(0), "Infällning");
+    EXPECT_EQ(window.TabPanel1()->tabText(1), "Blockmargnal");
+    EXPECT_FALSE(window.chkBoxMargins()->isChecked());
+    EXPECT_TRUE(window.txtBlockTop()->isEnabled());
+    for (QLineEdit* inset : {window.txtBlockRight(), window.txtBlockDown(), window.txtBlockleft()})
+        EXPECT_FALSE(inset->isEnabled());
+
+    EXPECT_EQ(rows(window.popFonts()),
+              QStringList({"Times", "Arial", "Helvetica Neue", "arial black", "Bodoni"}));
+    EXPECT_EQ(rows(window.popVJustification()), QStringList({"Topp", "Centrerad", "Botten"}));
+    EXPECT_EQ(rows(window.popHJustification()),
+              QStringList({"Vänster", "Centrerad", "Vänsterjusterad", "Höger", "Tvingad"}));
+    EXPECT_EQ(rows(window.popRunaround()), QStringList({"Ingen", "Objekt"}));
+    for (QComboBox* popup : {static_cast<QComboBox*>(window.popFonts()),
+                             static_cast<QComboBox*>(window.popVJustification()),
+                             static_cast<QComboBox*>(window.popHJustification()),
+                             window.popRunaround()})
+        EXPECT_EQ(popup->currentIndex(), 0) << popup->objectName().toStdString();
+
+    EXPECT_EQ(window.GroupBox3()->title(), "Text");
+    EXPECT_EQ(window.rbTextType(0)->text(), "Text");
+    EXPECT_EQ(window.chkRelativeLeading()->toolTip(), window.txtLeading()->toolTip());
+    EXPECT_TRUE(window.popVJustification()->toolTip().isEmpty());
+    EXPECT_EQ(window.txtText()->toolTip(), "Texten i objektet.");
+
+    // The kind buttons are out of reach; the open step made a new text box.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(window.rbType(i)->isVisible());
+        EXPECT_EQ(window.rbType(i)->focusPolicy(), Qt::NoFocus);
+    }
+    EXPECT_TRUE(window.rbType(0)->isChecked());
+    EXPECT_NE(std::dynamic_pointer_cast<zvAdObjectTextData>(window.adObject), nullptr);
+    EXPECT_FALSE(window.PushButton1()->isVisible());
+}
+
+TEST_F(ObjectEditor, FocusRunsByTheDesignsPlaces) {
+    window.show();
+    const QStringList textGroup = {
+        "rbTextType0", "rbTextType1", "txtText", "popFonts", "popVJustification",
+        "popHJustification", "txtTextSize", "txtLeading", "chkRelativeLeading", "txtTrack",
+        "txtTextColorC", "txtTextColorM", "txtTextColorY", "txtTextColorK", "txtTextShade",
+        "txtX", "txtY", "txtWidth", "txtHeight", "TabPanel1", "txtOutsetOver", "txtOutsetRight",
+        "txtOutsetUnder", "txtOutsetleft", "popRunaround", "txtBlockRight", "txtBlockDown",
+        "chkBoxMargins", "txtBlockTop", "txtBlockleft", "txtBackgroundC", "txtBackgroundM",
+        "txtBackgroundY", "txtBackgroundK", "txtBackgroundShade", "txtFrameWIdth", "txtFrameC",
+        "txtFrameM", "txtFrameY", "txtFrameK", "txtFrameShade", "btnUserChoice0",
+        "btnUserChoice1"};
+    QStringList chain;
+    QWidget* widget = window.rbTextType(0);
+    do {
+        if (textGroup.contains(widget->objectName()) && !chain.contains(widget->objectName()))
+            chain << widget->objectName();
+        widget = widget->nextInFocusChain();
+    } while (widget != window.rbTextType(0));
+    EXPECT_EQ(chain, textGroup);
+}
+
+TEST_F(ObjectEditor, AnchorsFollowTheWindowsEdges) {
+    window.show();
+    window.resize(1000, 700);
+    EXPECT_EQ(inWindow(window.PagePanel1()), QRect(-1, 15, 1000, 632));
+    EXPECT_EQ(inWindow(window.zvOkControl1()), QRect(678, 648, 217, 32));
+    EXPECT_EQ(inWindow(window.txtFrameShade()), QRect(803, 370, 57, 22));
+    EXPECT_EQ(inWindow(window.Label1()), QRect(534, 582, 54, 20));
+}
+
+TEST_F(ObjectEditor, RoundTripKeepsEveryField) {
+    for (const char* locale : {"en_US", "sv_SE"}) {
+        SCOPED_TRACE(locale);
+        LocaleScope scope{QLocale(locale)};
+        frmNewAdObject editor;
+        auto box = fullySetBox();
+        QStringList expected = fieldsOf(*box);
+        expected.replaceInStrings("font=helvetica neue", "font=Helvetica Neue");
+        QTimer::singleShot(0, &editor, [&] { editor.zvOkControl1()->btnUserChoice(1)->click(); });
+        editor.updateObject(box);
+        EXPECT_EQ(fieldsOf(*box), expected);
+        // The caller's box, changed in place without any question.
+        EXPECT_EQ(editor.adObject, box);
+        EXPECT_TRUE(dialogs.shown().isEmpty());
+    }
+}
+
+TEST_F(ObjectEditor, PopulatingShowsTheBoxInTheLocalesForm) {
+    LocaleScope swedish{QLocale("sv_SE")};
+    auto box = fullySetBox();
+    box->setBackgroundColorC(12.25);
+    whileShown([&] {
+        EXPECT_EQ(window.txtBackgroundC()->text(), "12");
+        EXPECT_EQ(window.txtBackgroundK()->text(), "-1");
+        EXPECT_EQ(window.txtTextColorC()->text(), "-1");
+        EXPECT_EQ(window.txtTextSize()->text(), "12,500");
+        EXPECT_EQ(window.txtTextShade()->text(), "33,33");
+        EXPECT_EQ(window.txtOutsetUnder()->text(), "4,00");
+        EXPECT_EQ(window.txtBlockRight()->text(), "3,375");
+        EXPECT_EQ(window.popHJustification()->currentText(), "Höger");
+        EXPECT_EQ(window.popRunaround()->currentText(), "Objekt");
+        EXPECT_EQ(window.PagePanel1()->currentIndex(), 0);
+        EXPECT_EQ(window.focusWidget(), window.txtText());
+        pressOk();
+    });
+    window.updateObject(box);
+    EXPECT_EQ(box->backgroundColorC(), 12); // shown as a whole number, read back so
+}
+
+void closeOrFail(frmNewAdObject& editor, const std::function<void(frmNewAdObject&)>& close) {
+    close(editor);
+    if (!editor.isVisible()) return;
+    ADD_FAILURE() << "the window is still open";
+    editor.reject();
+}
+
+TEST_F(ObjectEditor, EveryOtherWayOfClosingLeavesTheBoxAlone) {
+    const std::pair<const char*, std::function<void(frmNewAdObject&)>> ways[] = {
+        {"Cancel", [](frmNewAdObject& w) { w.zvOkControl1()->btnUserChoice(0)->click(); }},
+        {"close box", [](frmNewAdObject& w) { w.close(); }},
+        {"File > Close", [](frmNewAdObject& w) { EXPECT_TRUE(w._FileClose_Action()); }},
+        {"Ctrl+W",
+         [](frmNewAdObject& w) {
+             w.activateWindow();
+             EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+             QTest::keyClick(w.txtY(), Qt::Key_W, Qt::ControlModifier);
+         }},
+        {"Escape, then Cancel",
+         [](frmNewAdObject& w) {
+             QTest::keyClick(w.txtX(), Qt::Key_Escape);
+             EXPECT_TRUE(w.isVisible());
+             w.zvOkControl1()->btnUserChoice(0)->click();
+         }},
+    };
+    for (const auto& [name, close] : ways) {
+        SCOPED_TRACE(name);
+        {
+            frmNewAdObject editor;
+            auto box = fullySetBox();
+            box->insetsMulti = false;
+            const QStringList before = fieldsOf(*box);
+            QTimer::singleShot(0, &editor, [&, close = close] {
+                editor.txtX()->setText("99");
+                editor.chkBoxMargins()->setChecked(true);
+                closeOrFail(editor, close);
+            });
+            editor.updateObject(box);
+            EXPECT_EQ(fieldsOf(*box), before);
+            EXPECT_EQ(editor.adObject, nullptr);
+            EXPECT_FALSE(editor.isVisible());
+        }
+        {
+            frmNewAdObject editor;
+            QTimer::singleShot(0, &editor, [&, close = close] {
+                editor.txtText()->setPlainText("Ny");
+                closeOrFail(editor, close);
+            });
+            EXPECT_EQ(editor.getObject(), nullptr);
+        }
+    }
+}
+
+TEST_F(ObjectEditor, OkOnANewBoxWritesTheDesignValues) {
+    whileShown([&] { pressOk(); });
+    auto object = window.getObject();
+    auto box = std::dynamic_pointer_cast<zvAdObjectTextData>(object);
+    ASSERT_NE(box, nullptr);
+    zvAdObjectTextData expected;
+    expected.setTextColorK(100);
+    expected.runaroundType = "none runaround";
+    expected.setTextFont("Times");
+    EXPECT_EQ(fieldsOf(*box), fieldsOf(expected));
+}
+
+TEST_F(ObjectEditor, NumbersAreReadAsTheirFieldsShowThem) {
+    struct Case {
+        const char* locale;
+        QLineEdit* (frmNewAdObject::*field)() const;
+        const char* typed;
+        std::function<double(const zvAdObjectTextData&)> read;
+        double expected;
+    };
+    auto size = [](const zvAdObjectTextData& b) { return b.textSize(); };
+    auto textC = [](const zvAdObjectTextData& b) { return double(b.textColorC()); };
+    auto backgroundM = [](const zvAdObjectTextData& b) { return b.backgroundColorM(); };
+    auto shade = [](const zvAdObjectTextData& b) { return b.textColorShade; };
+    auto frameShade = [](const zvAdObjectTextData& b) { return b.FrameColorShade; };
+    const double intMax = std::numeric_limits<int32_t>::max();
+    const Case cases[] = {
+        {"sv_SE", &frmNewAdObject::txtTextSize, "12,5", size, 12.5},
+        {"en_US", &frmNewAdObject::txtTextSize, "12.5", size, 12.5},
+        {"sv_SE", &frmNewAdObject::txtTextShade, "33,33", shade, 33.33},
+        {"en_US", &frmNewAdObject::txtFrameShade, "12.5", frameShade, 12.5},
+        {"sv_SE", &frmNewAdObject::txtTextColorC, "12.7", textC, 13},
+        {"sv_SE", &frmNewAdObject::txtTextColorC, "12,5", textC, 12},
+        {"en_US", &frmNewAdObject::txtTextColorC, "", textC, 0},
+        {"en_US", &frmNewAdObject::txtTextColorC, "1e20", textC, intMax},
+        {"en_US", &frmNewAdObject::txtTextColorC, "nan", textC, 0},
+        {"sv_SE", &frmNewAdObject::txtBackgroundM, "12.25", backgroundM, 12.25},
+        {"sv_SE", &frmNewAdObject::txtBackgroundM, "12,5", backgroundM, 12},
+        {"en_US", &frmNewAdObject::txtBackgroundM, "-1", backgroundM, -1},
+        {"en_US", &frmNewAdObject::txtTextSize, "inf", size, 0},
+        {"en_US", &frmNewAdObject::txtTextSize, "1e400", size, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
+        LocaleScope scope{QLocale(c.locale)};
+        frmNewAdObject editor;
+        QTimer::singleShot(0, &editor, [&] {
+            (editor.*c.field)()->setText(c.typed);
+            editor.zvOkControl1()->btnUserChoice(1)->click();
+        });
+        auto box = std::dynamic_pointer_cast<zvAdObjectTextData>(editor.getObject());
+        ASSERT_NE(box, nullptr);
+        EXPECT_DOUBLE_EQ(c.read(*box), c.expected);
+    }
+}
+
+TEST_F(ObjectEditor, RunaroundTextsMapToRowsAndBack) {
+    const struct {
+        const char* stored;
+        int row;
+        const char* written;
+    } cases[] = {
+        {"none runaround", 0, "none runaround"},
+        {"object", 1, "item runaround"},
+        {"ITEM RUNAROUND", 1, "item runaround"},
+        {"bounding box", 0, "none runaround"}, // unknown: the popup stays on its row
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        frmNewAdObject editor;
+        auto box = std::make_shared<zvAdObjectTextData>();
+        box->runaroundType = c.stored;
+        QTimer::singleShot(0, &editor, [&] {
+            EXPECT_EQ(editor.popRunaround()->currentIndex(), c.row);
+            editor.zvOkControl1()->btnUserChoice(1)->click();
+        });
+        editor.updateObject(box);
+        EXPECT_EQ(box->runaroundType, c.written);
+    }
+}
+
+TEST_F(ObjectEditor, JustificationCodesSelectTheirRowsWhenThereIsOne) {
+    const struct {
+        int32_t stored, written;
+    } cases[] = {{4, 4}, {-1, -1}, {7, 0}, {-5, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        frmNewAdObject editor;
+        auto box = std::make_shared<zvAdObjectTextData>();
+        box->horizontalJustification = c.stored;
+        QTimer::singleShot(0, &editor, [&] { editor.zvOkControl1()->btnUserChoice(1)->click(); });
+        editor.updateObject(box);
+        EXPECT_EQ(box->horizontalJustification, c.written);
+    }
+}
+
+TEST_F(ObjectEditor, TopInsetIsMirroredWhileTheSidesAreNotSeparate) {
+    QLineEdit* others[] = {window.txtBlockRight(), window.txtBlockDown(), window.txtBlockleft()};
+    window.txtBlockTop()->setText("2");
+    for (QLineEdit* side : others) EXPECT_EQ(side->text(), "2");
+
+    window.chkBoxMargins()->setChecked(true);
+    for (QLineEdit* side : others) EXPECT_TRUE(side->isEnabled());
+    window.txtBlockTop()->setText("5");
+    window.txtBlockleft()->setText("7");
+    EXPECT_EQ(window.txtBlockRight()->text(), "2");
+
+    // One inset again: the sides take the top inset, and so does the box.
+    window.chkBoxMargins()->setChecked(false);
+    for (QLineEdit* side : others) {
+        EXPECT_FALSE(side->isEnabled());
+        EXPECT_EQ(side->text(), "5");
+    }
+}
+
+TEST_F(ObjectEditor, StoredInsetsShowAsTheirSettingSays) {
+    for (const bool separate : {false, true}) {
+        SCOPED_TRACE(separate);
+        LocaleScope point{QLocale("en_US")};
+        frmNewAdObject editor;
+        auto box = fullySetBox();
+        box->insetsMulti = separate;
+        QTimer::singleShot(0, &editor, [&] {
+            EXPECT_EQ(editor.txtBlockleft()->text(), separate ? "2.250" : "1.125");
+            EXPECT_EQ(editor.txtBlockleft()->isEnabled(), separate);
+            editor.zvOkControl1()->btnUserChoice(1)->click();
+        });
+        editor.updateObject(box);
+        EXPECT_EQ(box->insetLeft, separate ? 2.25 : 1.125);
+        EXPECT_EQ(box->insetBottom, separate ? 4.5 : 1.125);
+    }
+}
+
+TEST_F(ObjectEditor, PreviewShowsFontSizeBoldAndItalicOnTheWholeText) {
+    LocaleScope swedish{QLocale("sv_SE")};
+    auto box = std::make_shared<zvAdObjectTextData>();
+    box->setText("Hej du");
+    box->setTextFont("Times"); // already the selected row
+    box->setTextSize(18);
+    box->setTextBold(true);
+    whileShown([&] {
+        StyledTextArea* area = window.txtText();
+        EXPECT_TRUE(area->styled());
+        EXPECT_EQ(formatAt(area, 4).fontFamilies().toStringList(), QStringList{"Times"});
+        EXPECT_EQ(formatAt(area, 4).fontPointSize(), 18);
+        EXPECT_EQ(formatAt(area, 4).fontWeight(), QFont::Bold);
+        EXPECT_FALSE(formatAt(area, 4).fontItalic());
+
+        window.txtTextSize()->setText("12,5");
+        EXPECT_EQ(formatAt(area, 1).fontPointSize(), 12.5);
+        EXPECT_EQ(area->textCursor().selectedText(), "Hej du");
+
+        window.popFonts()->setFocus();
+        QTest::keyClicks(window.popFonts(), "bo");
+        EXPECT_EQ(window.popFonts()->currentText(), "Bodoni");
+        EXPECT_EQ(formatAt(area, 6).fontFamilies().toStringList(), QStringList{"Bodoni"});
+        pressOk();
+    });
+    window.updateObject(box);
+    EXPECT_EQ(box->textFont(), "Bodoni");
+    EXPECT_EQ(box->textSize(), 12.5);
+}
+
+TEST_F(ObjectEditor, TaggedTextTurnsTheAreasStylingOff) {
+    auto box = std::make_shared<zvAdObjectTextData>();
+    box->setText("<@Rubrik>Hej");
+    box->setTaggedText(true);
+    box->setTextFont("Bodoni");
+    box->setTextSize(24);
+    box->setTextItalic(true);
+    whileShown([&] {
+        StyledTextArea* area = window.txtText();
+        EXPECT_TRUE(window.rbTextType(1)->isChecked());
+        EXPECT_FALSE(area->styled());
+        const QTextCharFormat shown = formatAt(area, 3);
+        EXPECT_FALSE(shown.hasProperty(QTextFormat::FontFamilies));
+        EXPECT_FALSE(shown.hasProperty(QTextFormat::FontPointSize));
+        EXPECT_FALSE(shown.fontItalic());
+        // The popup and the size field keep the box's values.
+        EXPECT_EQ(window.popFonts()->currentText(), "Bodoni");
+        EXPECT_EQ(window.txtTextSize()->text().toDouble(), 24);
+
+        // Plain text styles again, but only what changes next.
+        window.rbTextType(0)->setChecked(true);
+        EXPECT_TRUE(area->styled());
+        EXPECT_FALSE(formatAt(area, 3).hasProperty(QTextFormat::FontFamilies));
+        window.txtTextSize()->setText("9");
+        EXPECT_EQ(formatAt(area, 3).fontPointSize(), 9);
+        EXPECT_FALSE(formatAt(area, 3).fontItalic());
+        pressCancel();
+    });
+    window.updateObject(box);
+}
+
+TEST_F(ObjectEditor, FontNamesMatchIgnoringCaseAndTabs) {
+    const struct {
+        const char* stored;
+        bool pick;
+        const char* written;
+    } cases[] = {
+        {"ARIAL BLACK", false, "arial black"},
+        {"Helvetica\tNeue", false, "Helvetica Neue"},
+        {"Futura", false, "Futura"}, // no such font: kept
+        {"Futura", true, "Arial"},   // unless one is picked
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        frmNewAdObject editor;
+        auto box = std::make_shared<zvAdObjectTextData>();
+        box->setTextFont(c.stored);
+        QTimer::singleShot(0, &editor, [&] {
+            if (c.pick) editor.popFonts()->setCurrentIndex(1);
+            editor.zvOkControl1()->btnUserChoice(1)->click();
+        });
+        editor.updateObject(box);
+        EXPECT_EQ(box->textFont(), c.written);
+    }
+}
+
+TEST_F(ObjectEditor, EditedTextKeepsItsLineBreaksAndNoBreakSpaces) {
+    auto box = std::make_shared<zvAdObjectTextData>();
+    box->setText(QString("a\rb") + QChar(0xA0) + "c");
+    whileShown([&] {
+        QTextCursor end(window.txtText()->document());
+        end.movePosition(QTextCursor::End);
+        end.insertText("!");
+        pressOk();
+    });
+    window.updateObject(box);
+    EXPECT_EQ(box->text(), QString("a\rb") + QChar(0xA0) + "c!");
+}
+
+TEST_F(ObjectEditor, KindButtonAsksBeforeDroppingAChangedObject) {
+    auto first = window.adObject;
+    first->setX("1");
+    dialogs.answer(1);
+    window.rbType(1)->setChecked(true);
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown().at(0).message,
+              "Nuvarande inställningar kommer att försvinna om du byter typ. Vill du fortsätta?");
+    EXPECT_EQ(dialogs.shown().at(0).action, "Ja");
+    EXPECT_EQ(dialogs.shown().at(0).cancel, "Nej");
+    EXPECT_EQ(window.adObject, first);
+
+    dialogs.answer(0);
+    window.rbType(2)->setChecked(true);
+    EXPECT_NE(std::dynamic_pointer_cast<zvAdObjectRectangleData>(window.adObject), nullptr);
+}
+
+TEST_F(ObjectEditor, OnlyTextBoxesAreEdited) {
+    auto picture = std::make_shared<zvAdObjectPictureData>();
+    window.updateObject(picture); // returns at once, nothing shown
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_NE(window.adObject, picture);
+    EXPECT_TRUE(window.txtX()->text().isEmpty());
+}
+
+} // namespace

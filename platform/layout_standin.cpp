@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <cmath>
 #include <optional>
@@ -112,7 +111,7 @@ template <typename Stop> bool scanOutsideLiterals(const QString& code, Stop stop
 bool codeOfLine(const QString& line, QString* code) {
     qsizetype end = line.size();
     const bool closed = scanOutsideLiterals(line, [&](qsizetype i) {
-        if (line.mid(i, 2) != QLatin1String("--")) return false;
+        if (QStringView(line).mid(i, 2) != QLatin1String("--")) return false;
         end = i;
         return true;
     });
@@ -368,8 +367,10 @@ bool filePath(Machine& machine, const Expression& expression, QString* path, Scr
 bool writeFile(const QString& path, const QByteArray& bytes, ScriptError* error) {
     if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
         return fail(error, -43, QStringLiteral("File %1 wasn't found.").arg(path));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // Written straight, as the applications write their files.
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes) != bytes.size() || !file.flush())
         return fail(error, -5000, QStringLiteral("Can't save %1.").arg(path));
     return true;
 }
@@ -940,19 +941,54 @@ const Command kCommands[] = {
 
 // A whole line matched against a pattern, letters in any case, as AppleScript
 // reads its keywords; "." takes the line breaks of a string literal too. Each
-// pattern is compiled once.
-QRegularExpressionMatch matchLine(const char* pattern, const QString& code) {
+// pattern is compiled once, with the literal text it begins with: a line that
+// does not begin so is passed over without running the expression, which keeps
+// a look through the command table cheap.
+// The match of a line; a line passed over by its first words holds no match
+// object at all (making an empty one costs as much as a look at the pattern).
+class LineMatch {
+public:
+    LineMatch() = default;
+    explicit LineMatch(QRegularExpressionMatch match) : m_match(std::move(match)) {}
+    bool hasMatch() const { return m_match && m_match->hasMatch(); }
+    QString captured(int n) const { return m_match ? m_match->captured(n) : QString(); }
+    QStringList capturedTexts() const { return m_match ? m_match->capturedTexts() : QStringList(); }
+    int lastCapturedIndex() const { return m_match ? m_match->lastCapturedIndex() : -1; }
+
+private:
+    std::optional<QRegularExpressionMatch> m_match;
+};
+
+LineMatch matchLine(const char* pattern, const QString& code) {
+    struct Compiled {
+        QRegularExpression expression;
+        QString prefix;
+    };
     // Node-based, so a pattern stays where it is while others are added.
-    static std::unordered_map<const char*, QRegularExpression> compiled;
+    static std::unordered_map<const char*, Compiled> compiled;
     auto found = compiled.find(pattern);
-    if (found == compiled.end())
+    if (found == compiled.end()) {
+        const QString text = QLatin1String(pattern);
+        QString prefix;
+        for (const QChar c : text) {
+            if (QStringLiteral("\\()[].*+?{|^$").contains(c)) {
+                // A quantifier may leave out the character before it.
+                if (QStringLiteral("?*{").contains(c)) prefix.chop(1);
+                break;
+            }
+            prefix += c;
+        }
         found = compiled
                     .emplace(pattern,
-                             QRegularExpression(QStringLiteral("^%1$").arg(QLatin1String(pattern)),
-                                                QRegularExpression::CaseInsensitiveOption |
-                                                    QRegularExpression::DotMatchesEverythingOption))
+                             Compiled{QRegularExpression(
+                                          QStringLiteral("^%1$").arg(text),
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::DotMatchesEverythingOption),
+                                      prefix})
                     .first;
-    return found->second.match(code);
+    }
+    if (!code.startsWith(found->second.prefix, Qt::CaseInsensitive)) return LineMatch();
+    return LineMatch(found->second.expression.match(code));
 }
 
 // --- Compiling -----------------------------------------------------------------

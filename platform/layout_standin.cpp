@@ -1014,7 +1014,8 @@ private:
     bool block(QList<Node>* nodes, const QStringList& closers, QString* closer) {
         while (m_position < m_lines.size()) {
             const QString code = m_lines.at(m_position++);
-            const QString lower = code.toLower().simplified();
+            // Only short lines can be a block's closing line or "try".
+            const QString lower = code.size() <= 24 ? code.toLower().simplified() : QString();
             if (closers.contains(lower)) {
                 *closer = lower;
                 return true;
@@ -1077,7 +1078,22 @@ private:
         return statement(code, node);
     }
 
+    // A statement is read the same way wherever it stands in the same kind of
+    // block, and runs repeat most of their lines ad after ad: each is read once.
     bool statement(const QString& code, Node* node) {
+        static QHash<QString, Node> known;
+        const QString key = QString::number(dictionary()) + (m_inDocument ? u'd' : u'-') + code;
+        if (const auto found = known.constFind(key); found != known.constEnd()) {
+            *node = found.value();
+            return true;
+        }
+        if (!readStatement(code, node)) return false;
+        if (known.size() >= 20000) known.clear();
+        known.insert(key, *node);
+        return true;
+    }
+
+    bool readStatement(const QString& code, Node* node) {
         if (code.compare(QLatin1String("return"), Qt::CaseInsensitive) == 0) {
             node->kind = Node::Kind::returnValue;
             return true;

@@ -30,6 +30,8 @@ void setDeleted(int32_t setId) {
     if (editor && editor->AdSet && editor->AdSet->getId() == setId) editor->close();
 }
 
-void releaseEditor() { frmNewAd::releaseInstance(); }
+void releaseEditor() {
+    frmNewAd::releaseInstance();
+}
 
 } // namespace seteditor

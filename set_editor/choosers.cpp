@@ -14,7 +14,8 @@ public:
         return absolute(QFileDialog::getExistingDirectory(parent));
     }
     QString openFile(QWidget* parent, const zvFileType& type) override {
-        return absolute(QFileDialog::getOpenFileName(parent, QString(), QString(), type.nameFilter()));
+        return absolute(
+            QFileDialog::getOpenFileName(parent, QString(), QString(), type.nameFilter()));
     }
 
 private:
@@ -41,8 +42,12 @@ Chooser* setChooser(Chooser* chooser) {
     return before;
 }
 
-QString selectFolder(QWidget* parent) { return current().selectFolder(parent); }
+QString selectFolder(QWidget* parent) {
+    return current().selectFolder(parent);
+}
 
-QString openFile(QWidget* parent, const zvFileType& type) { return current().openFile(parent, type); }
+QString openFile(QWidget* parent, const zvFileType& type) {
+    return current().openFile(parent, type);
+}
 
 } // namespace choosers

@@ -54,8 +54,7 @@ constexpr int32_t kShortenedLength = 29;
 // index; its object name is the array's name followed by the index.
 class RadioElement : public QRadioButton {
 public:
-    RadioElement(const QString& arrayName, int32_t index, QWidget* parent)
-        : QRadioButton(parent) {
+    RadioElement(const QString& arrayName, int32_t index, QWidget* parent) : QRadioButton(parent) {
         setObjectName(arrayName + QString::number(index));
     }
 };
@@ -105,7 +104,8 @@ QString objectRowText(const QString& text) {
 // A property record of the import begins with the box's type; only text boxes
 // are taken.
 bool isTextBoxRecord(const QString& record) {
-    const QStringList first = record.section(QStringLiteral("<#nl#>"), 0, 0).split(QStringLiteral("<#br#>"));
+    const QStringList first =
+        record.section(QStringLiteral("<#nl#>"), 0, 0).split(QStringLiteral("<#br#>"));
     return first.size() == 2 && equalText(first.at(0).trimmed(), QStringLiteral("Type")) &&
            equalText(first.at(1).trimmed(), QStringLiteral("textbox"));
 }
@@ -132,7 +132,9 @@ frmNewAd* frmNewAd::current() {
     return editor && !editor->m_closed ? editor : nullptr;
 }
 
-void frmNewAd::releaseInstance() { delete openEditor().data(); }
+void frmNewAd::releaseInstance() {
+    delete openEditor().data();
+}
 
 frmNewAd::frmNewAd() : QWidget(nullptr) {
     Layout();
@@ -166,7 +168,9 @@ QRadioButton* frmNewAd::rbAdSetUnit(int32_t index) const {
 }
 
 #define FRM_NEW_AD_ACCESSOR(Type, name)                                                            \
-    Type* frmNewAd::name() const { return findChild<Type*>(QStringLiteral(#name)); }
+    Type* frmNewAd::name() const {                                                                 \
+        return findChild<Type*>(QStringLiteral(#name));                                            \
+    }
 FRM_NEW_AD_CONTROLS(FRM_NEW_AD_ACCESSOR)
 #undef FRM_NEW_AD_ACCESSOR
 
@@ -296,8 +300,8 @@ void frmNewAd::_CreateControls0() {
     field("txtFileEnding", group, {396, 428, 66, 22}, 3,
           lang::kTAG_POSTPROCESSING_CUSTOM_EXTENSION())
         ->setEnabled(false);
-    QLabel* ending = label("lblFileending", group, {271, 429, 113, 20}, 10,
-                           lang::kCAP_FILENAME_EXTENSION());
+    QLabel* ending =
+        label("lblFileending", group, {271, 429, 113, 20}, 10, lang::kCAP_FILENAME_EXTENSION());
     ending->setEnabled(false);
     ending->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     radio("rbConverter", 0, group, {36, 429, 66, 20}, 0, lang::kCAP_POST_PROCESSING_NONE(),
@@ -364,7 +368,8 @@ void frmNewAd::_CreateControls1() {
         ->setEnabled(false);
     bevel("btnEdit", this, {344, 363, 90, 22}, lang::kCAP_EDIT_OBJECT(), lang::kTAG_EDIT_OBJECT());
 
-    for (TuvelinAlternatingList* list : {listColumnWidths(), static_cast<TuvelinAlternatingList*>(objects)}) {
+    for (TuvelinAlternatingList* list :
+         {listColumnWidths(), static_cast<TuvelinAlternatingList*>(objects)}) {
         list->setColumnCount(1);
         list->setHeaderHidden(false);
         list->header()->setSectionResizeMode(QHeaderView::Stretch);
@@ -441,7 +446,8 @@ void frmNewAd::bindHandlers() {
 void frmNewAd::orderFocus() {
     QList<QWidget*> chain;
     appendFocusChain(this, chain);
-    for (qsizetype i = 1; i < chain.size(); ++i) setTabOrder(chain.at(i - 1), chain.at(i));
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain.at(i - 1), chain.at(i));
 }
 
 // The focusable controls of a parent by their focus places, a group box's own
@@ -482,10 +488,10 @@ void frmNewAd::resetControls() {
     chkAdSetUseFolders()->setChecked(false);
     rbConverter(0)->setChecked(true);
     rbAdSetUnit(0)->setChecked(true);
-    for (QLineEdit* text : {txtAdSetName(), txtAdSetMinimalHeight(), txtAdSetMaxHeight(),
-                            txtAdSetHeightStep(), txtAdSetPath(), txtAdSetMask(),
-                            txtProscriptInFolder(), txtProscriptOutFolder(), txtFileEnding(),
-                            txtAdSetFolderMask(), txtAdSetTemplatePath()})
+    for (QLineEdit* text :
+         {txtAdSetName(), txtAdSetMinimalHeight(), txtAdSetMaxHeight(), txtAdSetHeightStep(),
+          txtAdSetPath(), txtAdSetMask(), txtProscriptInFolder(), txtProscriptOutFolder(),
+          txtFileEnding(), txtAdSetFolderMask(), txtAdSetTemplatePath()})
         text->clear();
     for (QCheckBox* box : {chkCreateAd(), chkCreateDocument(), chkRemoveFileEnding()})
         box->setChecked(false);
@@ -578,7 +584,9 @@ void frmNewAd::contOk1_OkClick() {
     close();
 }
 
-void frmNewAd::contOk1_CancelClick() { close(); }
+void frmNewAd::contOk1_CancelClick() {
+    close();
+}
 
 // ---- Field handlers -----------------------------------------------------
 
@@ -670,11 +678,10 @@ void frmNewAd::chkAdSetUseFolders_Action() {
 // they hold.
 void frmNewAd::rbConverter_Action(int32_t index) {
     const bool enabled = index > 0;
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{lblInfolder(), lblOutFolder(), lblFileending(),
-                                         txtProscriptOutFolder(), txtProscriptInFolder(),
-                                         bbProscriptInFolder(), bbProscriptOutFolder(),
-                                         txtFileEnding(), chkRemoveFileEnding()})
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             lblInfolder(), lblOutFolder(), lblFileending(), txtProscriptOutFolder(),
+             txtProscriptInFolder(), bbProscriptInFolder(), bbProscriptOutFolder(), txtFileEnding(),
+             chkRemoveFileEnding()})
         control->setEnabled(enabled);
     copyIntoSet(&zvAdObjectSet::converter, index);
 }
@@ -807,7 +814,9 @@ void frmNewAd::btnAddWidth2_Action() {
 
 // ---- Text boxes ---------------------------------------------------------
 
-void frmNewAd::listObjects_Open() { listObjects()->setHeaderLabels({captions::listObjectsHeader()}); }
+void frmNewAd::listObjects_Open() {
+    listObjects()->setHeaderLabels({captions::listObjectsHeader()});
+}
 
 // Rows stand for text boxes only; each row keeps the place of its box in the
 // set, so that objects of other kinds between them do not shift the rows.
@@ -862,7 +871,9 @@ void frmNewAd::btnEdit_Action() {
     editSelectedObject();
 }
 
-void frmNewAd::listObjects_DoubleClick() { editSelectedObject(); }
+void frmNewAd::listObjects_DoubleClick() {
+    editSelectedObject();
+}
 
 // Each selected box is deleted from the database at once once the user says
 // OK; any other answer, closing the box included, deletes nothing.
@@ -872,15 +883,17 @@ void frmNewAd::btnAddWidth12_Action() {
     QList<int32_t> confirmed;
     for (int32_t row = 0; row < list->topLevelItemCount(); ++row) {
         if (list->topLevelItem(row)->isSelected()) {
-            const int32_t answer = dialogs::DisplayDialog(
-                QString(), lang::kDIALOG_DELETE_OBJECT(), lang::kCAP_OK(), lang::kCAP_NO(), QString());
+            const int32_t answer =
+                dialogs::DisplayDialog(QString(), lang::kDIALOG_DELETE_OBJECT(), lang::kCAP_OK(),
+                                       lang::kCAP_NO(), QString());
             if (answer == 0) confirmed.append(objectIndexOfRow(row));
         }
         coopYield();
     }
     // From the last, so that the places of the others stay valid.
     std::sort(confirmed.begin(), confirmed.end(), std::greater<>());
-    for (const int32_t index : std::as_const(confirmed)) AdSet->deleteObject(index);
+    for (const int32_t index : std::as_const(confirmed))
+        AdSet->deleteObject(index);
     updateObjects();
 }
 
@@ -888,7 +901,8 @@ void frmNewAd::btnAddWidth12_Action() {
 // height by its whole millimetres before any comma, as the applications write
 // them.
 bool frmNewAd::importPageSize(const QString& bounds) {
-    const QStringList fields = QString(bounds).replace(QLatin1Char(','), QLatin1Char('.')).split(QLatin1Char(':'));
+    const QStringList fields =
+        QString(bounds).replace(QLatin1Char(','), QLatin1Char('.')).split(QLatin1Char(':'));
     if (fields.size() < 2) return false;
     bool widthRead = false;
     bool heightRead = false;
@@ -919,8 +933,9 @@ void frmNewAd::btnImportObjects_Action() {
                                QStringLiteral("Det gick inte att läsa dokumentets sidstorlek. "
                                               "Höjder och bredder är oförändrade."));
 
-    const int32_t count = std::clamp(
-        misc::toInt32(misc::readPointNumber(editor->scriptGetTextBoxCount())), 0, kMostImportedBoxes);
+    const int32_t count =
+        std::clamp(misc::toInt32(misc::readPointNumber(editor->scriptGetTextBoxCount())), 0,
+                   kMostImportedBoxes);
     for (int32_t i = count; i >= 1; --i) {
         const QString record = editor->scriptGetTextBoxProperties(i);
         if (isTextBoxRecord(record)) {

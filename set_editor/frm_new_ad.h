@@ -172,8 +172,8 @@ private:
     T* make(const char* name, QWidget* parent, const QRect& windowRect, int32_t focusPlace);
     QLabel* label(const char* name, QWidget* parent, const QRect& windowRect, int32_t focusPlace,
                   const QString& text);
-    QLineEdit* field(const char* name, QWidget* parent, const QRect& windowRect,
-                     int32_t focusPlace, const QString& helpTag);
+    QLineEdit* field(const char* name, QWidget* parent, const QRect& windowRect, int32_t focusPlace,
+                     const QString& helpTag);
     QPushButton* bevel(const char* name, QWidget* parent, const QRect& windowRect,
                        const QString& caption, const QString& helpTag);
     QCheckBox* checkBox(const char* name, QWidget* parent, const QRect& windowRect,

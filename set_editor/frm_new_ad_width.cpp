@@ -31,7 +31,9 @@ void frmNewAdWidth::Layout() {
     resize(242, 104);
 }
 
-void frmNewAdWidth::CreateControls() { _CreateControls0(); }
+void frmNewAdWidth::CreateControls() {
+    _CreateControls0();
+}
 
 void frmNewAdWidth::_CreateControls0() {
     auto* field = new QLineEdit(this);
@@ -68,4 +70,6 @@ void frmNewAdWidth::zvOkControl1_OkClick() {
     accept();
 }
 
-void frmNewAdWidth::zvOkControl1_CancelClick() { reject(); }
+void frmNewAdWidth::zvOkControl1_CancelClick() {
+    reject();
+}

@@ -68,9 +68,10 @@ TEST_F(SetEditor, TheUseFoldersBoxEnablesAndEmptiesTheFolderMask) {
 
 TEST_F(SetEditor, TheConverterButtonsEnableThePostProcessingControlsAndKeepTheirContents) {
     frmNewAd& w = createSet();
-    QList<QWidget*> controls{w.lblInfolder(),          w.lblOutFolder(),        w.lblFileending(),
-                             w.txtProscriptOutFolder(), w.txtProscriptInFolder(), w.bbProscriptInFolder(),
-                             w.bbProscriptOutFolder(),  w.txtFileEnding(),       w.chkRemoveFileEnding()};
+    QList<QWidget*> controls{
+        w.lblInfolder(),           w.lblOutFolder(),         w.lblFileending(),
+        w.txtProscriptOutFolder(), w.txtProscriptInFolder(), w.bbProscriptInFolder(),
+        w.bbProscriptOutFolder(),  w.txtFileEnding(),        w.chkRemoveFileEnding()};
     auto allEnabled = [&](bool enabled) {
         for (QWidget* control : controls)
             if (control->isEnabled() != enabled) return false;

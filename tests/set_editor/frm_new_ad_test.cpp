@@ -10,9 +10,9 @@
 namespace {
 
 const QStringList kPostProcessingControls{
-    "lblInfolder",          "txtProscriptInFolder", "bbProscriptInFolder",
-    "lblOutFolder",         "txtProscriptOutFolder", "bbProscriptOutFolder",
-    "lblFileending",        "txtFileEnding",         "chkRemoveFileEnding"};
+    "lblInfolder",   "txtProscriptInFolder",  "bbProscriptInFolder",
+    "lblOutFolder",  "txtProscriptOutFolder", "bbProscriptOutFolder",
+    "lblFileending", "txtFileEnding",         "chkRemoveFileEnding"};
 
 bool enabled(const frmNewAd& w, const QString& name) {
     auto* control = w.findChild<QWidget*>(name);
@@ -131,8 +131,10 @@ TEST_F(SetEditor, CreateSetShowsTheFreshWindowWithTheDefaultsOfANewSet) {
     EXPECT_TRUE(w.chkAdSetUseFolders()->isChecked());
     EXPECT_TRUE(enabled(w, "txtAdSetFolderMask"));
     EXPECT_TRUE(enabled(w, "lblFoldermask"));
-    for (const QString& name : kPostProcessingControls) EXPECT_FALSE(enabled(w, name)) << name.toStdString();
-    for (int i = 0; i <= 2; ++i) EXPECT_TRUE(w.rbConverter(i)->isEnabled());
+    for (const QString& name : kPostProcessingControls)
+        EXPECT_FALSE(enabled(w, name)) << name.toStdString();
+    for (int i = 0; i <= 2; ++i)
+        EXPECT_TRUE(w.rbConverter(i)->isEnabled());
     for (QLineEdit* empty : {w.txtAdSetName(), w.txtAdSetMinimalHeight(), w.txtAdSetMaxHeight(),
                              w.txtAdSetPath(), w.txtAdSetTemplatePath(), w.txtFileEnding()})
         EXPECT_EQ(empty->text(), "") << empty->objectName().toStdString();
@@ -200,7 +202,8 @@ TEST_F(SetEditor, CreateSetOnAnEditorShowingAStoredSetResetsEveryControlAndBothL
     EXPECT_EQ(w.popEditor()->currentText(), "QuarkXPress 8.xx");
     EXPECT_EQ(w.listColumnWidths()->topLevelItemCount(), 0);
     EXPECT_EQ(w.listObjects()->topLevelItemCount(), 0);
-    for (const QString& name : kPostProcessingControls) EXPECT_FALSE(enabled(w, name)) << name.toStdString();
+    for (const QString& name : kPostProcessingControls)
+        EXPECT_FALSE(enabled(w, name)) << name.toStdString();
     EXPECT_EQ(w.AdSet->getId(), 0);
     EXPECT_EQ(w.AdSet->editorType, "");
 }
@@ -299,7 +302,8 @@ TEST_F(SetEditor, AStoredSetOpenedAndSavedUnchangedKeepsEveryColumn) {
     EXPECT_EQ(w.txtAdSetPath()->text(), "/srv/annonser/ut");
     EXPECT_EQ(w.popEditor()->currentText(), "Indesign 6.xx");
     EXPECT_TRUE(w.rbConverter(2)->isChecked());
-    for (const QString& name : kPostProcessingControls) EXPECT_TRUE(enabled(w, name)) << name.toStdString();
+    for (const QString& name : kPostProcessingControls)
+        EXPECT_TRUE(enabled(w, name)) << name.toStdString();
     EXPECT_FALSE(w.chkAdSetUseFolders()->isChecked());
     EXPECT_FALSE(enabled(w, "txtAdSetFolderMask"));
     EXPECT_EQ(rowTexts(w.listColumnWidths()), (QStringList{"90.000", "45.500"}));
@@ -322,7 +326,8 @@ TEST_F(SetEditor, ConverterAndUnitCodesOutsideTheirRangeShowAndStoreTheFirstButt
     frmNewAd& w = openSet(id);
     EXPECT_TRUE(w.rbConverter(0)->isChecked());
     EXPECT_TRUE(w.rbAdSetUnit(0)->isChecked());
-    for (const QString& name : kPostProcessingControls) EXPECT_FALSE(enabled(w, name)) << name.toStdString();
+    for (const QString& name : kPostProcessingControls)
+        EXPECT_FALSE(enabled(w, name)) << name.toStdString();
     pressOk(w);
     EXPECT_EQ(storedRow(id)["converter"].toInt(), 0);
     EXPECT_EQ(storedRow(id)["unit_type"].toInt(), 0);

@@ -109,12 +109,14 @@ protected:
 
     static QStringList rowTexts(const QTreeWidget* list) {
         QStringList texts;
-        for (int i = 0; i < list->topLevelItemCount(); ++i) texts << list->topLevelItem(i)->text(0);
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            texts << list->topLevelItem(i)->text(0);
         return texts;
     }
     static void selectRows(QTreeWidget* list, const QList<int>& rows) {
         list->clearSelection();
-        for (int row : rows) list->topLevelItem(row)->setSelected(true);
+        for (int row : rows)
+            list->topLevelItem(row)->setSelected(true);
     }
 
     // Every column of a stored set's row.
@@ -122,7 +124,8 @@ protected:
         QVariantMap row;
         auto rows = Db::sqlSelect("SELECT * FROM ad_object_sets WHERE id = ?", {id});
         if (!rows || rows->eof()) return row;
-        for (const QString& column : rows->columns()) row[column] = rows->field(column)->value();
+        for (const QString& column : rows->columns())
+            row[column] = rows->field(column)->value();
         return row;
     }
     static int count(const QString& table) {

@@ -71,7 +71,8 @@ protected:
         set.nameMask = "<N>";
         set.path = "/ut";
         set.createAd = true;
-        for (const QString& text : texts) set.appendTextObject(box(text));
+        for (const QString& text : texts)
+            set.appendTextObject(box(text));
         EXPECT_TRUE(set.saveNew());
         return set.getId();
     }
@@ -97,10 +98,12 @@ TEST_F(TextBoxes, RowsShowTheTextCutAfterWholeCharactersWithBreaksAsBlanks) {
         {"Rad ett\r\nRad två\nRad tre\rfyra", "Textobjekt (Rad ett Rad två Rad tre fyra)"},
         {QString("a") + QChar(0x2028) + "b" + QChar(0x2029) + "c", "Textobjekt (a b c)"},
     };
-    for (const auto& [text, row] : cases) w.AdSet->appendTextObject(box(text));
+    for (const auto& [text, row] : cases)
+        w.AdSet->appendTextObject(box(text));
     w.updateObjects();
     QStringList expected;
-    for (const auto& [text, row] : cases) expected << row;
+    for (const auto& [text, row] : cases)
+        expected << row;
     EXPECT_EQ(rowTexts(w.listObjects()), expected);
     EXPECT_EQ(textOf(*w.AdSet, 4), "Rad ett\r\nRad två\nRad tre\rfyra");
 }
@@ -112,7 +115,8 @@ TEST_F(TextBoxes, AddAppendsTheNewBoxUnderTheSetAndCancelAddsNothing) {
     ASSERT_EQ(w.AdSet->getAdObjectCount(), 2);
     EXPECT_EQ(textOf(*w.AdSet, 1), "Ny rad");
     EXPECT_EQ(w.AdSet->getAdObject(1)->getAdSetId(), w.AdSet->getId());
-    EXPECT_EQ(rowTexts(w.listObjects()), (QStringList{"Textobjekt (Första)", "Textobjekt (Ny rad)"}));
+    EXPECT_EQ(rowTexts(w.listObjects()),
+              (QStringList{"Textobjekt (Första)", "Textobjekt (Ny rad)"}));
 
     answerObject("Ångrad", false);
     w.btnAddWidth1()->click();
@@ -152,7 +156,8 @@ TEST_F(TextBoxes, EditChangesTheBoxOfTheSelectedRowInPlace) {
     answerObject("Ångrad", false);
     w.btnEdit()->click();
     EXPECT_EQ(textOf(*w.AdSet, 0), "Ett ändrad");
-    EXPECT_EQ(rowTexts(w.listObjects()), (QStringList{"Textobjekt (Ett ändrad)", "Textobjekt (Tre ändrad)"}));
+    EXPECT_EQ(rowTexts(w.listObjects()),
+              (QStringList{"Textobjekt (Ett ändrad)", "Textobjekt (Tre ändrad)"}));
     EXPECT_EQ(dialogs.shown().size(), 1);
 }
 
@@ -245,8 +250,9 @@ TEST_F(TextBoxes, APageSizeThatIsNotTwoNumbersChangesNoHeightOrWidth) {
         document->count = "1";
         w.btnImportObjects()->click();
         ASSERT_EQ(dialogs.messages().size(), 2);
-        EXPECT_EQ(dialogs.messages().at(1),
-                  "Det gick inte att läsa dokumentets sidstorlek. Höjder och bredder är oförändrade.");
+        EXPECT_EQ(
+            dialogs.messages().at(1),
+            "Det gick inte att läsa dokumentets sidstorlek. Höjder och bredder är oförändrade.");
         EXPECT_EQ(w.AdSet->minHeight, 40);
         EXPECT_EQ(w.AdSet->maxHeight, 60);
         EXPECT_EQ(w.AdSet->stepInterval, 5);

@@ -15,7 +15,8 @@ protected:
     }
     QStringList shownAll(std::initializer_list<const char*> pointTexts) {
         QStringList texts;
-        for (const char* text : pointTexts) texts << shown(text);
+        for (const char* text : pointTexts)
+            texts << shown(text);
         return texts;
     }
     void addWidth(frmNewAd& w, const QString& text) {
@@ -33,7 +34,8 @@ protected:
 
 TEST_P(Widths, AddedWidthsAreSortedAndAnEditedOneKeepsItsPlace) {
     frmNewAd& w = createSet();
-    for (const char* width : {"150", "90", "120"}) addWidth(w, width);
+    for (const char* width : {"150", "90", "120"})
+        addWidth(w, width);
     EXPECT_EQ(rowTexts(w.listColumnWidths()), shownAll({"90.000", "120.000", "150.000"}));
 
     // The dialog shows the row's own text; 60 replaces 150 in its place.
@@ -51,8 +53,7 @@ TEST_P(Widths, AddedWidthsAreSortedAndAnEditedOneKeepsItsPlace) {
     EXPECT_EQ(rowTexts(w.listColumnWidths()), shownAll({"90.000", "120.000", "60.000"}));
 
     addWidth(w, "100");
-    EXPECT_EQ(rowTexts(w.listColumnWidths()),
-              shownAll({"60.000", "90.000", "100.000", "120.000"}));
+    EXPECT_EQ(rowTexts(w.listColumnWidths()), shownAll({"60.000", "90.000", "100.000", "120.000"}));
     EXPECT_EQ(w.AdSet->adWidths, (QList<double>{60, 90, 100, 120}));
 }
 
@@ -99,7 +100,8 @@ TEST_P(Widths, ADoubleClickWithoutExactlyOneSelectedRowAsksNothing) {
 
 TEST_P(Widths, RemoveTakesTheWidthsOfTheSelectedRows) {
     frmNewAd& w = createSet();
-    for (const char* width : {"100", "120", "100", "-5"}) addWidth(w, width);
+    for (const char* width : {"100", "120", "100", "-5"})
+        addWidth(w, width);
     // A width below zero is shown with its sign.
     ASSERT_EQ(rowTexts(w.listColumnWidths()),
               shownAll({"-5.000", "100.000", "100.000", "120.000"}));
@@ -173,11 +175,10 @@ TEST_F(WidthDialog, OkReadsTheLocalesNumberAndEverythingElseAnswersZero) {
         {"OK", "40,5", ok, 40.5},
         {"OK on a negative width", "-12", ok, -12},
         {"OK on an empty field", "", ok, 0},
-        {"Return presses OK",
-         "75",
-         [](frmNewAdWidth& d) { QTest::keyClick(d.txtAdwidth(), Qt::Key_Return); },
-         75},
-        {"Cancel", "40,5", [](frmNewAdWidth& d) { d.zvOkControl1()->btnUserChoice(0)->click(); }, 0},
+        {"Return presses OK", "75",
+         [](frmNewAdWidth& d) { QTest::keyClick(d.txtAdwidth(), Qt::Key_Return); }, 75},
+        {"Cancel", "40,5", [](frmNewAdWidth& d) { d.zvOkControl1()->btnUserChoice(0)->click(); },
+         0},
         {"close box", "40,5", [](frmNewAdWidth& d) { d.close(); }, 0},
     };
     for (const Case& c : cases) {

@@ -7,6 +7,7 @@
 #include "app/main_window.h"
 #include "app/menu_main.h"
 #include "app/opener.h"
+#include "app/set_editor_link.h"
 #include "model/app_folders.h"
 #include "model/db.h"
 #include "model/dialogs.h"
@@ -28,7 +29,10 @@ AppShell::AppShell(std::function<void(int)> exitLoop, QObject* parent)
         connect(app, &QCoreApplication::aboutToQuit, this, &AppShell::Event_Close);
 }
 
-AppShell::~AppShell() { frmMain::releaseInstance(); }
+AppShell::~AppShell() {
+    seteditor::releaseEditor();
+    frmMain::releaseInstance();
+}
 
 void AppShell::bindMenu() {
     menuMain* bar = menuMain::instance();

@@ -12,5 +12,8 @@ void createSet();
 void openSet(int32_t setId);
 // The set of that id has been deleted: an editor that shows it closes.
 void setDeleted(int32_t setId);
+// Deletes the editor, open or closing, with its unsaved set (at the end of the
+// program).
+void releaseEditor();
 
 } // namespace seteditor

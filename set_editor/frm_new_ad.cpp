@@ -1,0 +1,956 @@
+#include "set_editor/frm_new_ad.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTextBoundaryFinder>
+#include <QTreeWidgetItem>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "app/main_window.h"
+#include "app/menu_main.h"
+#include "app/page_editor_factory.h"
+#include "controls/alternating_list.h"
+#include "controls/data_popup.h"
+#include "generation/file_types.h"
+#include "generation/page_editor.h"
+#include "model/ad_object_set.h"
+#include "model/ad_object_text.h"
+#include "model/app_folders.h"
+#include "model/db.h"
+#include "model/dialogs.h"
+#include "model/lang.h"
+#include "model/misc.h"
+#include "object_editor/frm_new_ad_object.h"
+#include "platform/coop.h"
+#include "set_editor/choosers.h"
+#include "set_editor/frm_new_ad_width.h"
+#include "set_editor/window_ok_bar.h"
+
+namespace {
+constexpr int32_t kWindowWidth = 712;
+constexpr int32_t kWindowHeight = 603;
+// More text boxes than any ad holds: a count beyond it is a broken answer.
+constexpr int32_t kMostImportedBoxes = 1000;
+// Row texts of the text-box list show the whole text below this many
+// characters, else its first kShortenedLength and "...".
+constexpr int32_t kWholeTextBelow = 32;
+constexpr int32_t kShortenedLength = 29;
+
+// An element of one of the window's radio-button arrays, told apart by its
+// index; its object name is the array's name followed by the index.
+class RadioElement : public QRadioButton {
+public:
+    RadioElement(const QString& arrayName, int32_t index, QWidget* parent) : QRadioButton(parent) {
+        setObjectName(arrayName + QString::number(index));
+    }
+};
+
+// A list of the window that reports its double-clicks to the window.
+class EditorList : public TuvelinAlternatingList {
+public:
+    using TuvelinAlternatingList::TuvelinAlternatingList;
+    std::function<void()> onDoubleClick;
+
+protected:
+    void DoubleClick() override {
+        if (onDoubleClick) onDoubleClick();
+    }
+};
+
+QPointer<frmNewAd>& openEditor() {
+    static QPointer<frmNewAd> editor;
+    return editor;
+}
+
+bool equalText(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+int32_t localeInteger(const QLineEdit* field) {
+    return misc::toInt32(misc::readLocaleNumber(field->text()));
+}
+
+// The row text of a text box: its text cut after whole characters, so that no
+// character is split, and every kind of line break shown as one blank.
+QString objectRowText(const QString& text) {
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    int32_t count = 0;
+    qsizetype cut = text.size();
+    while (count < kWholeTextBelow && characters.toNextBoundary() != -1) {
+        if (++count == kShortenedLength) cut = characters.position();
+    }
+    QString shown = count < kWholeTextBelow ? text : text.left(cut);
+    static const QRegularExpression lineBreak(
+        QStringLiteral("\\r\\n|[\\r\\n\\x{000B}\\x{000C}\\x{0085}\\x{2028}\\x{2029}]"));
+    shown.replace(lineBreak, QStringLiteral(" "));
+    return QStringLiteral("Textobjekt (") + shown +
+           (count < kWholeTextBelow ? QStringLiteral(")") : QStringLiteral("...)"));
+}
+
+// A property record of the import begins with the box's type; only text boxes
+// are taken.
+bool isTextBoxRecord(const QString& record) {
+    const QStringList first =
+        record.section(QStringLiteral("<#nl#>"), 0, 0).split(QStringLiteral("<#br#>"));
+    return first.size() == 2 && equalText(first.at(0).trimmed(), QStringLiteral("Type")) &&
+           equalText(first.at(1).trimmed(), QStringLiteral("textbox"));
+}
+} // namespace
+
+// ---- The single instance ------------------------------------------------
+
+frmNewAd* frmNewAd::instance() {
+    frmNewAd* editor = current();
+    if (!editor) {
+        editor = new frmNewAd();
+        openEditor() = editor;
+        editor->show();
+    } else {
+        editor->showNormal();
+        editor->raise();
+        editor->activateWindow();
+    }
+    return editor;
+}
+
+frmNewAd* frmNewAd::current() {
+    frmNewAd* editor = openEditor();
+    return editor && !editor->m_closed ? editor : nullptr;
+}
+
+void frmNewAd::releaseInstance() {
+    delete openEditor().data();
+}
+
+frmNewAd::frmNewAd() : QWidget(nullptr) {
+    Layout();
+    CreateControls();
+    bindHandlers();
+    AddMenuHandlers();
+    // The open events of the controls.
+    listColumnWidths_Open();
+    listObjects_Open();
+    PushButton1_Open();
+}
+
+frmNewAd::~frmNewAd() = default;
+
+// A closed editor goes: the next use of the accessor makes a fresh one.
+void frmNewAd::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    if (event->isAccepted()) m_closed = true;
+}
+
+// ---- Controls by name ---------------------------------------------------
+
+QRadioButton* frmNewAd::rbConverter(int32_t index) const {
+    if (index < 0 || index > 2) return nullptr;
+    return findChild<QRadioButton*>(QStringLiteral("rbConverter%1").arg(index));
+}
+
+QRadioButton* frmNewAd::rbAdSetUnit(int32_t index) const {
+    if (index < 0 || index > 1) return nullptr;
+    return findChild<QRadioButton*>(QStringLiteral("rbAdSetUnit%1").arg(index));
+}
+
+#define FRM_NEW_AD_ACCESSOR(Type, name)                                                            \
+    Type* frmNewAd::name() const {                                                                 \
+        return findChild<Type*>(QStringLiteral(#name));                                            \
+    }
+FRM_NEW_AD_CONTROLS(FRM_NEW_AD_ACCESSOR)
+#undef FRM_NEW_AD_ACCESSOR
+
+// ---- Building the window ------------------------------------------------
+
+void frmNewAd::Layout() {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(lang::kCAP_ADSET());
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(kWindowWidth, kWindowHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(0, 0), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void frmNewAd::CreateControls() {
+    _CreateControls0();
+    _CreateControls1();
+    orderFocus();
+}
+
+// Controls are placed by their window rectangle, in their parent's coordinates.
+template <typename T>
+T* frmNewAd::make(const char* name, QWidget* parent, const QRect& windowRect, int32_t focusPlace) {
+    auto* control = new T(parent);
+    control->setObjectName(QLatin1String(name));
+    control->setGeometry(windowRect.translated(-parent->mapTo(this, QPoint(0, 0))));
+    if (focusPlace < 0) control->setFocusPolicy(Qt::NoFocus);
+    m_controls.append({control, focusPlace});
+    return control;
+}
+
+QLabel* frmNewAd::label(const char* name, QWidget* parent, const QRect& windowRect,
+                        int32_t focusPlace, const QString& text) {
+    auto* control = make<QLabel>(name, parent, windowRect, -1);
+    Q_UNUSED(focusPlace); // labels take no focus
+    control->setText(text);
+    control->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return control;
+}
+
+QLineEdit* frmNewAd::field(const char* name, QWidget* parent, const QRect& windowRect,
+                           int32_t focusPlace, const QString& helpTag) {
+    auto* control = make<QLineEdit>(name, parent, windowRect, focusPlace);
+    control->setToolTip(helpTag);
+    // No length limit: a stored path or mask must come back whole.
+    control->setMaxLength(std::numeric_limits<int>::max());
+    return control;
+}
+
+QPushButton* frmNewAd::bevel(const char* name, QWidget* parent, const QRect& windowRect,
+                             const QString& caption, const QString& helpTag) {
+    auto* control = make<QPushButton>(name, parent, windowRect, -1);
+    control->setText(caption);
+    control->setToolTip(helpTag);
+    control->setAutoDefault(false);
+    return control;
+}
+
+QCheckBox* frmNewAd::checkBox(const char* name, QWidget* parent, const QRect& windowRect,
+                              int32_t focusPlace, const QString& caption, const QString& helpTag) {
+    auto* control = make<QCheckBox>(name, parent, windowRect, focusPlace);
+    control->setText(caption);
+    control->setToolTip(helpTag);
+    return control;
+}
+
+QRadioButton* frmNewAd::radio(const char* arrayName, int32_t index, QWidget* parent,
+                              const QRect& windowRect, int32_t focusPlace, const QString& caption,
+                              const QString& helpTag) {
+    auto* control = new RadioElement(QLatin1String(arrayName), index, parent);
+    control->setGeometry(windowRect.translated(-parent->mapTo(this, QPoint(0, 0))));
+    m_controls.append({control, focusPlace});
+    control->setText(caption);
+    control->setToolTip(helpTag);
+    return control;
+}
+
+void frmNewAd::_CreateControls0() {
+    label("Label1", this, {20, 50, 208, 20}, 1, lang::kCAP_NAME_AD_SET());
+    field("txtAdSetName", this, {20, 77, 208, 22}, 0, lang::kTAG_SETNAME());
+    field("txtAdSetMinimalHeight", this, {240, 77, 80, 22}, 1, lang::kTAG_MIN_HEIGHT())
+        ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label("Label2", this, {240, 50, 80, 20}, 3, lang::kCAP_MIN_HEIGHT());
+    label("Label3", this, {332, 49, 80, 20}, 4, lang::kCAP_MAX_HEIGHT());
+    field("txtAdSetMaxHeight", this, {332, 76, 80, 22}, 2, lang::kTAG_MAX_HEIGHT())
+        ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    field("txtAdSetHeightStep", this, {424, 75, 80, 22}, 3, lang::kTAG_HEIGHT_STEP())
+        ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label("Label4", this, {424, 48, 80, 20}, 7, lang::kCAP_STEP());
+    field("txtAdSetPath", this, {20, 144, 300, 22}, 6, lang::kTAG_TARGET_PATH());
+    label("Label5", this, {20, 117, 128, 20}, 9, lang::kCAP_TARGET_PATH());
+    bevel("bbAdSetPath", this, {332, 144, 23, 22}, QStringLiteral("..."), QString());
+
+    auto* widths = make<EditorList>("listColumnWidths", this, {20, 209, 152, 146}, 10);
+    widths->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    bevel("btnAddWidth", this, {149, 363, 23, 22}, QStringLiteral("+"), lang::TAG_ADD_WIDTH());
+    field("txtAdSetMask", this, {508, 209, 178, 22}, 12, lang::kTAG_FILE_MASK());
+    label("Label6", this, {20, 178, 152, 20}, 16, lang::kCAP_AD_WIDTHS());
+    label("Label7", this, {508, 177, 186, 20}, 17, lang::kCAP_NAMEMASK_FILES());
+    checkBox("chkAdSetUseFolders", this, {508, 243, 172, 20}, 13,
+             lang::kCAP_CREATE_FOLDER_STRUCTURE(), QString());
+
+    auto* group = make<QGroupBox>("GroupBox1", this, {20, 397, 666, 142}, 16);
+    group->setTitle(lang::kCAP_POST_PROCESSING());
+    group->setFocusPolicy(Qt::NoFocus);
+    field("txtProscriptInFolder", group, {36, 494, 284, 22}, 5,
+          lang::kTAG_POSTPROCESSING_INFOLDER())
+        ->setEnabled(false);
+    label("lblInfolder", group, {36, 462, 208, 20}, 1, lang::kCAP_INFOLDER())->setEnabled(false);
+    label("lblOutFolder", group, {367, 462, 208, 20}, 2, lang::kCAP_OUTFOLDER())->setEnabled(false);
+    field("txtProscriptOutFolder", group, {367, 494, 269, 22}, 7,
+          lang::kTAG_POSTPROCESSING_OUTFOLDER())
+        ->setEnabled(false);
+    bevel("bbProscriptInFolder", group, {332, 494, 23, 22}, QStringLiteral("..."), QString())
+        ->setEnabled(false);
+    bevel("bbProscriptOutFolder", group, {648, 494, 23, 22}, QStringLiteral("..."), QString())
+        ->setEnabled(false);
+    radio("rbConverter", 1, group, {106, 429, 80, 20}, 1, lang::kCAP_POST_PROCESSING_PROSCRIPT(),
+          lang::kTAG_POSTPROCESSING_PROSCRIPT());
+    radio("rbConverter", 2, group, {192, 429, 100, 20}, 2, lang::kCAP_POST_PROCESSING_DESTILLER(),
+          lang::kTAG_POSTPROCESSING_DESTILLER());
+    field("txtFileEnding", group, {396, 428, 66, 22}, 3,
+          lang::kTAG_POSTPROCESSING_CUSTOM_EXTENSION())
+        ->setEnabled(false);
+    QLabel* ending =
+        label("lblFileending", group, {271, 429, 113, 20}, 10, lang::kCAP_FILENAME_EXTENSION());
+    ending->setEnabled(false);
+    ending->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    radio("rbConverter", 0, group, {36, 429, 66, 20}, 0, lang::kCAP_POST_PROCESSING_NONE(),
+          lang::kTAG_POSTPROCESSING_NONE())
+        ->setChecked(true);
+
+    // The unit of measure is never shown: the program works in millimetres.
+    QRadioButton* millimetre = radio("rbAdSetUnit", 0, this, {524, 75, 92, 20}, 4,
+                                     QStringLiteral("Millimeter"), QString());
+    millimetre->setVisible(false);
+    millimetre->setChecked(true);
+    QRadioButton* inch =
+        radio("rbAdSetUnit", 1, this, {620, 75, 60, 20}, 5, QStringLiteral("Tum"), QString());
+    inch->setVisible(false);
+    inch->setEnabled(false);
+}
+
+void frmNewAd::_CreateControls1() {
+    label("lblFoldermask", this, {508, 275, 186, 20}, 27, lang::kCAP_NAMEMASK_FOLDERS())
+        ->setEnabled(false);
+    field("txtAdSetFolderMask", this, {508, 304, 178, 22}, 14, lang::kTAG_FOLDER_MASK())
+        ->setEnabled(false);
+    label("Label11", this, {184, 178, 208, 20}, 29, lang::kCAP_AD_OBJECTS());
+    auto* objects = make<EditorList>("listObjects", this, {184, 209, 312, 147}, 11);
+    objects->setSelectionMode(QAbstractItemView::SingleSelection);
+    bevel("btnAddWidth1", this, {473, 363, 23, 22}, QStringLiteral("+"), lang::TAG_ADD_OBJECT());
+    field("txtAdSetTemplatePath", this, {367, 144, 284, 22}, 8, lang::kTAG_TEMPLATE_PATH());
+    label("Label12", this, {367, 117, 284, 20}, 33, lang::kCAP_TEMPLATE_PATH());
+    bevel("bbAdsetTemplatePath", this, {663, 144, 23, 22}, QStringLiteral("..."), QString());
+
+    auto* bar = new WindowOkBar(this);
+    bar->setObjectName(QStringLiteral("contOk1"));
+    bar->setGeometry(503, 557, 206, 26);
+    bar->_SetWindow(this);
+    m_controls.append({bar, 17});
+
+    auto* testValues = make<QPushButton>("PushButton1", this, {20, 557, 121, 20}, -1);
+    testValues->setText(QStringLiteral("Testvärden"));
+    testValues->setAutoDefault(false);
+    testValues->setVisible(false);
+
+    auto* editors = make<DataPopUp>("popEditor", this, {508, 363, 178, 20}, 15);
+    editors->setToolTip(lang::TAG_EDITOR());
+    editors->addItem(pageeditors::kQuarkXPress);
+    editors->addItem(pageeditors::kInDesign);
+    editors->SetDefaultValue(0);
+    label("Label13", this, {508, 335, 128, 20}, 38, lang::kCAP_EDITOR());
+    checkBox("chkCreateAd", this, {20, 16, 116, 20}, 39, lang::kCAP_CREATE_AD(),
+             lang::kTAG_CREATE_AD());
+    checkBox("chkCreateDocument", this, {147, 16, 172, 20}, 40, lang::kCAP_CREATE_DOC(),
+             lang::kTAG_CREATE_DOC());
+    // Above the content area: never seen, never reached.
+    auto* import = make<QPushButton>("PushButton2", this, {569, -50, 96, 20}, -1);
+    import->setText(QStringLiteral("Importera"));
+    import->setAutoDefault(false);
+    bevel("btnAddWidth2", this, {121, 363, 23, 22}, QStringLiteral("-"), lang::TAG_REMOVE_WIDTH());
+    bevel("btnImportObjects", this, {256, 363, 76, 22}, lang::kCAP_GET_OBJECTS(),
+          lang::TAG_IMPORT_OBJECT());
+    bevel("btnAddWidth12", this, {446, 363, 23, 22}, QStringLiteral("-"),
+          lang::TAG_DELETE_OBJECT());
+    // A child of the window that lies inside the frame of the group box.
+    checkBox("chkRemoveFileEnding", this, {474, 429, 206, 20}, 45,
+             lang::kCAP_REMOVE_FILENAME_EXTENSION(), lang::kTAG_POSTPROCESSING_REMOVE_EXTENSION())
+        ->setEnabled(false);
+    bevel("btnEdit", this, {344, 363, 90, 22}, lang::kCAP_EDIT_OBJECT(), lang::kTAG_EDIT_OBJECT());
+
+    for (TuvelinAlternatingList* list :
+         {listColumnWidths(), static_cast<TuvelinAlternatingList*>(objects)}) {
+        list->setColumnCount(1);
+        list->setHeaderHidden(false);
+        list->header()->setSectionResizeMode(QHeaderView::Stretch);
+        list->header()->setSectionsMovable(false);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        list->setDragEnabled(false);
+    }
+}
+
+// Handlers are bound once every control has its design values, so that
+// building the window runs none of them.
+void frmNewAd::bindHandlers() {
+    const std::pair<QLineEdit*, void (frmNewAd::*)()> textFields[] = {
+        {txtAdSetName(), &frmNewAd::txtAdSetName_TextChange},
+        {txtAdSetMinimalHeight(), &frmNewAd::txtAdSetMinimalHeight_TextChange},
+        {txtAdSetMaxHeight(), &frmNewAd::txtAdSetMaxHeight_TextChange},
+        {txtAdSetHeightStep(), &frmNewAd::txtAdSetHeightStep_TextChange},
+        {txtAdSetPath(), &frmNewAd::txtAdSetPath_TextChange},
+        {txtAdSetMask(), &frmNewAd::txtAdSetMask_TextChange},
+        {txtProscriptInFolder(), &frmNewAd::txtProscriptInFolder_TextChange},
+        {txtProscriptOutFolder(), &frmNewAd::txtProscriptOutFolder_TextChange},
+        {txtFileEnding(), &frmNewAd::txtFileEnding_TextChange},
+        {txtAdSetFolderMask(), &frmNewAd::txtAdSetFolderMask_TextChange},
+        {txtAdSetTemplatePath(), &frmNewAd::txtAdSetTemplatePath_TextChange},
+    };
+    for (const auto& [control, handler] : textFields)
+        connect(control, &QLineEdit::textChanged, this, handler);
+
+    const std::pair<QCheckBox*, void (frmNewAd::*)()> checkBoxes[] = {
+        {chkAdSetUseFolders(), &frmNewAd::chkAdSetUseFolders_Action},
+        {chkCreateAd(), &frmNewAd::chkCreateAd_Action},
+        {chkCreateDocument(), &frmNewAd::chkCreateDocument_Action},
+        {chkRemoveFileEnding(), &frmNewAd::chkRemoveFileEnding_Action},
+    };
+    for (const auto& [control, handler] : checkBoxes)
+        connect(control, &QCheckBox::toggled, this, handler);
+
+    const std::pair<QPushButton*, void (frmNewAd::*)()> buttons[] = {
+        {bbAdSetPath(), &frmNewAd::bbAdSetPath_Action},
+        {btnAddWidth(), &frmNewAd::btnAddWidth_Action},
+        {bbProscriptInFolder(), &frmNewAd::bbProscriptInFolder_Action},
+        {bbProscriptOutFolder(), &frmNewAd::bbProscriptOutFolder_Action},
+        {btnAddWidth1(), &frmNewAd::btnAddWidth1_Action},
+        {bbAdsetTemplatePath(), &frmNewAd::bbAdsetTemplatePath_Action},
+        {PushButton1(), &frmNewAd::PushButton1_Action},
+        {PushButton2(), &frmNewAd::PushButton2_Action},
+        {btnAddWidth2(), &frmNewAd::btnAddWidth2_Action},
+        {btnImportObjects(), &frmNewAd::btnImportObjects_Action},
+        {btnAddWidth12(), &frmNewAd::btnAddWidth12_Action},
+        {btnEdit(), &frmNewAd::btnEdit_Action},
+    };
+    for (const auto& [control, handler] : buttons)
+        connect(control, &QPushButton::clicked, this, handler);
+
+    for (int32_t index = 0; index <= 2; ++index)
+        connect(rbConverter(index), &QRadioButton::toggled, this, [this, index](bool on) {
+            if (on) rbConverter_Action(index);
+        });
+    for (int32_t index = 0; index <= 1; ++index)
+        connect(rbAdSetUnit(index), &QRadioButton::toggled, this, [this, index](bool on) {
+            if (on) rbAdSetUnit_Action(index);
+        });
+
+    static_cast<EditorList*>(listColumnWidths())->onDoubleClick = [this] {
+        listColumnWidths_DoubleClick();
+    };
+    static_cast<EditorList*>(listObjects())->onDoubleClick = [this] { listObjects_DoubleClick(); };
+    connect(popEditor(), &DataPopUp::Change, this, &frmNewAd::popEditor_Change);
+    connect(contOk1(), &contOk::OkClick, this, &frmNewAd::contOk1_OkClick);
+    connect(contOk1(), &contOk::CancelClick, this, &frmNewAd::contOk1_CancelClick);
+}
+
+void frmNewAd::orderFocus() {
+    QList<QWidget*> chain;
+    appendFocusChain(this, chain);
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain.at(i - 1), chain.at(i));
+}
+
+// The focusable controls of a parent by their focus places, a group box's own
+// controls at the group's place.
+void frmNewAd::appendFocusChain(QWidget* parent, QList<QWidget*>& chain) const {
+    QList<Control> children;
+    for (const Control& control : m_controls)
+        if (control.focusPlace >= 0 && control.widget->parentWidget() == parent)
+            children.append(control);
+    std::stable_sort(children.begin(), children.end(), [](const Control& a, const Control& b) {
+        return a.focusPlace < b.focusPlace;
+    });
+    for (const Control& control : std::as_const(children)) {
+        if (auto* bar = qobject_cast<contOk*>(control.widget))
+            chain << bar->btnUserChoice(0) << bar->btnUserChoice(1);
+        else if (qobject_cast<QGroupBox*>(control.widget))
+            appendFocusChain(control.widget, chain);
+        else
+            chain.append(control.widget);
+    }
+}
+
+void frmNewAd::AddMenuHandlers() {
+    menuMain::instance()->bindHandler(QStringLiteral("FileClose"), this,
+                                      [this] { return _FileClose_Action(); });
+}
+
+bool frmNewAd::_FileClose_Action() {
+    close();
+    return true;
+}
+
+// ---- The life of a set --------------------------------------------------
+
+// Every control as a freshly built window shows it, both lists empty. The
+// handlers run as for any change: the dependent controls follow.
+void frmNewAd::resetControls() {
+    chkAdSetUseFolders()->setChecked(false);
+    rbConverter(0)->setChecked(true);
+    rbAdSetUnit(0)->setChecked(true);
+    for (QLineEdit* text :
+         {txtAdSetName(), txtAdSetMinimalHeight(), txtAdSetMaxHeight(), txtAdSetHeightStep(),
+          txtAdSetPath(), txtAdSetMask(), txtProscriptInFolder(), txtProscriptOutFolder(),
+          txtFileEnding(), txtAdSetFolderMask(), txtAdSetTemplatePath()})
+        text->clear();
+    for (QCheckBox* box : {chkCreateAd(), chkCreateDocument(), chkRemoveFileEnding()})
+        box->setChecked(false);
+    popEditor()->SetDefaultValue(0);
+    listColumnWidths()->clear();
+    listObjects()->clear();
+}
+
+void frmNewAd::createSet() {
+    resetControls();
+    AdSet = std::make_unique<zvAdObjectSet>();
+    AdSet->nameMask = QStringLiteral("<N><W#>");
+    txtAdSetMask()->setText(AdSet->nameMask);
+    chkCreateAd()->setChecked(true);
+    AdSet->createAd = true;
+    chkCreateAd()->setChecked(AdSet->createAd);
+    AdSet->usefolders = true;
+    chkAdSetUseFolders()->setChecked(AdSet->usefolders);
+    AdSet->folderMask = QStringLiteral("<W#>");
+    txtAdSetFolderMask()->setText(AdSet->folderMask);
+}
+
+void frmNewAd::openSet(int32_t id) {
+    const bool wasInitializing = initializing;
+    initializing = true;
+    auto row = Db::sqlSelect(QStringLiteral("SELECT * FROM ad_object_sets WHERE id = ?"), {id});
+    if (!row || row->eof()) {
+        dialogs::DisplayDialog(QString(), lang::kDIALOG_UNABLE_TO_OPEN_SET());
+        // A window that shows a set keeps it; one without a set has nothing to show.
+        initializing = wasInitializing;
+        if (!AdSet) close();
+        return;
+    }
+    AdSet = std::make_unique<zvAdObjectSet>(*row);
+    resetControls();
+    fillControls();
+    initializing = false;
+    updateObjects();
+    updateWidths();
+}
+
+// The controls from AdSet, in the order in which their handlers expect each
+// other: the folder mask before the box that may disable it.
+void frmNewAd::fillControls() {
+    txtAdSetFolderMask()->setText(AdSet->folderMask);
+    txtAdSetHeightStep()->setText(misc::stringValue(AdSet->stepInterval));
+    txtAdSetMask()->setText(AdSet->nameMask);
+    txtAdSetMaxHeight()->setText(misc::stringValue(AdSet->maxHeight));
+    txtAdSetMinimalHeight()->setText(misc::stringValue(AdSet->minHeight));
+    txtAdSetName()->setText(AdSet->name);
+    txtAdSetPath()->setText(AdSet->path);
+    txtAdSetTemplatePath()->setText(AdSet->templatePath);
+    txtProscriptInFolder()->setText(AdSet->proscriptInFolder);
+    txtProscriptOutFolder()->setText(AdSet->proscriptOutFolder);
+    chkAdSetUseFolders()->setChecked(AdSet->usefolders);
+    // A code that names no button is shown, and kept, as the first one.
+    if (!rbConverter(AdSet->converter)) AdSet->converter = 0;
+    rbConverter(AdSet->converter)->setChecked(true);
+    txtFileEnding()->setText(AdSet->converterFileEnding);
+    if (!rbAdSetUnit(AdSet->unitType)) AdSet->unitType = 0;
+    rbAdSetUnit(AdSet->unitType)->setChecked(true);
+    chkRemoveFileEnding()->setChecked(AdSet->removeFileEnding);
+    popEditor()->SetListindexIfValueExists(AdSet->editorType, false);
+    chkCreateAd()->setChecked(AdSet->createAd);
+    chkCreateDocument()->setChecked(AdSet->createDocument);
+}
+
+void frmNewAd::contOk1_OkClick() {
+    const std::pair<bool, QString> checks[] = {
+        {txtAdSetHeightStep()->text().isEmpty(), lang::kDIALOG_NOT_NO_STEPS()},
+        {txtAdSetMinimalHeight()->text().isEmpty(), lang::kDIALOG_NO_MIN()},
+        {txtAdSetMaxHeight()->text().isEmpty(), lang::kDIALOG_NO_MAX()},
+        {txtAdSetMask()->text().isEmpty(), lang::kDIALOG_NO_NAMEMASK()},
+        {txtAdSetName()->text().isEmpty(), lang::kDIALOG_NO_NAME()},
+        {txtAdSetPath()->text().isEmpty(), lang::kDIALOG_NO_PATH()},
+        {!chkCreateAd()->isChecked() && !chkCreateDocument()->isChecked(), lang::kDIALOG_NO_MODE()},
+    };
+    for (const auto& [failing, message] : checks) {
+        if (!failing) continue;
+        dialogs::DisplayDialog(QString(), message);
+        return;
+    }
+    if (!AdSet) return;
+    if (AdSet->editorType.isEmpty() && popEditor()->currentIndex() >= 0)
+        AdSet->editorType = popEditor()->currentText();
+    // A failed save has shown its message; the window stays as the user left it.
+    const bool saved = AdSet->getId() == 0 ? AdSet->saveNew() : AdSet->saveData();
+    if (!saved) return;
+    if (frmMain* main = frmMain::current()) main->getAdSets();
+    close();
+}
+
+void frmNewAd::contOk1_CancelClick() {
+    close();
+}
+
+// ---- Field handlers -----------------------------------------------------
+
+// The handlers write into the set only while the window is not being filled.
+template <typename Field, typename Value>
+void frmNewAd::copyIntoSet(Field field, const Value& value) {
+    if (!initializing && AdSet) (*AdSet).*field = value;
+}
+
+void frmNewAd::txtAdSetName_TextChange() {
+    copyIntoSet(&zvAdObjectSet::name, txtAdSetName()->text());
+}
+
+void frmNewAd::txtAdSetMinimalHeight_TextChange() {
+    copyIntoSet(&zvAdObjectSet::minHeight, localeInteger(txtAdSetMinimalHeight()));
+}
+
+void frmNewAd::txtAdSetMaxHeight_TextChange() {
+    copyIntoSet(&zvAdObjectSet::maxHeight, localeInteger(txtAdSetMaxHeight()));
+}
+
+void frmNewAd::txtAdSetHeightStep_TextChange() {
+    copyIntoSet(&zvAdObjectSet::stepInterval,
+                misc::toInt32(misc::readPointNumber(txtAdSetHeightStep()->text())));
+}
+
+// A typed path is the set's path: OK tests the field, so the field is what is
+// stored.
+void frmNewAd::txtAdSetPath_TextChange() {
+    copyIntoSet(&zvAdObjectSet::path, txtAdSetPath()->text());
+}
+
+void frmNewAd::txtProscriptInFolder_TextChange() {
+    copyIntoSet(&zvAdObjectSet::proscriptInFolder, txtProscriptInFolder()->text());
+}
+
+void frmNewAd::txtProscriptOutFolder_TextChange() {
+    copyIntoSet(&zvAdObjectSet::proscriptOutFolder, txtProscriptOutFolder()->text());
+}
+
+void frmNewAd::txtAdSetMask_TextChange() {
+    copyIntoSet(&zvAdObjectSet::nameMask, txtAdSetMask()->text());
+}
+
+void frmNewAd::txtAdSetFolderMask_TextChange() {
+    copyIntoSet(&zvAdObjectSet::folderMask, txtAdSetFolderMask()->text());
+}
+
+void frmNewAd::txtFileEnding_TextChange() {
+    copyIntoSet(&zvAdObjectSet::converterFileEnding, txtFileEnding()->text());
+}
+
+void frmNewAd::chkCreateAd_Action() {
+    copyIntoSet(&zvAdObjectSet::createAd, chkCreateAd()->isChecked());
+}
+
+void frmNewAd::chkCreateDocument_Action() {
+    copyIntoSet(&zvAdObjectSet::createDocument, chkCreateDocument()->isChecked());
+}
+
+void frmNewAd::chkRemoveFileEnding_Action() {
+    copyIntoSet(&zvAdObjectSet::removeFileEnding, chkRemoveFileEnding()->isChecked());
+}
+
+void frmNewAd::rbAdSetUnit_Action(int32_t index) {
+    copyIntoSet(&zvAdObjectSet::unitType, index);
+}
+
+void frmNewAd::popEditor_Change() {
+    if (!initializing && AdSet && popEditor()->currentIndex() >= 0)
+        AdSet->editorType = popEditor()->currentText();
+}
+
+// Unchecking empties the folder mask; checking again does not bring it back.
+void frmNewAd::chkAdSetUseFolders_Action() {
+    const bool useFolders = chkAdSetUseFolders()->isChecked();
+    if (useFolders) {
+        txtAdSetFolderMask()->setEnabled(true);
+        lblFoldermask()->setEnabled(true);
+    } else {
+        txtAdSetFolderMask()->setEnabled(false);
+        txtAdSetFolderMask()->clear();
+        lblFoldermask()->setEnabled(false);
+    }
+    copyIntoSet(&zvAdObjectSet::usefolders, useFolders);
+}
+
+// Choosing no converter disables the post-processing controls but keeps what
+// they hold.
+void frmNewAd::rbConverter_Action(int32_t index) {
+    const bool enabled = index > 0;
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             lblInfolder(), lblOutFolder(), lblFileending(), txtProscriptOutFolder(),
+             txtProscriptInFolder(), bbProscriptInFolder(), bbProscriptOutFolder(), txtFileEnding(),
+             chkRemoveFileEnding()})
+        control->setEnabled(enabled);
+    copyIntoSet(&zvAdObjectSet::converter, index);
+}
+
+void frmNewAd::chooseFolder(QString& setField, QLineEdit* textField) {
+    if (initializing) return;
+    const QString folder = choosers::selectFolder(this);
+    if (folder.isEmpty()) return;
+    setField = folder;
+    textField->setText(setField);
+}
+
+void frmNewAd::bbAdSetPath_Action() {
+    if (AdSet) chooseFolder(AdSet->path, txtAdSetPath());
+}
+
+void frmNewAd::bbProscriptInFolder_Action() {
+    if (AdSet) chooseFolder(AdSet->proscriptInFolder, txtProscriptInFolder());
+}
+
+void frmNewAd::bbProscriptOutFolder_Action() {
+    if (AdSet) chooseFolder(AdSet->proscriptOutFolder, txtProscriptOutFolder());
+}
+
+// The chooser shows the documents of the application the popup names now.
+void frmNewAd::bbAdsetTemplatePath_Action() {
+    if (initializing || !AdSet) return;
+    const QString application = popEditor()->currentText().left(5);
+    const zvFileType* type = nullptr;
+    if (equalText(application, QStringLiteral("Quark")))
+        type = &FileTypes1::Quarks();
+    else if (equalText(application, QStringLiteral("Indes")))
+        type = &FileTypes1::Indesign();
+    if (!type) return;
+    const QString file = choosers::openFile(this, *type);
+    if (file.isEmpty()) return;
+    AdSet->templatePath = file;
+    txtAdSetTemplatePath()->setText(AdSet->templatePath);
+}
+
+// A typed template path counts once it names an existing item by its absolute
+// path; the field keeps what the user types meanwhile.
+void frmNewAd::txtAdSetTemplatePath_TextChange() {
+    if (initializing || !AdSet) return;
+    const QString text = txtAdSetTemplatePath()->text();
+    if (text.isEmpty()) {
+        AdSet->templatePath.clear();
+        return;
+    }
+    const QFileInfo item(text);
+    if (item.isAbsolute() && item.exists()) AdSet->templatePath = item.absoluteFilePath();
+}
+
+void frmNewAd::PushButton1_Open() {}
+
+// Fills the window with test values; the button is never shown.
+void frmNewAd::PushButton1_Action() {
+    if (!AdSet) return;
+    txtAdSetFolderMask()->setText(QStringLiteral("testmask1"));
+    txtAdSetHeightStep()->setText(QStringLiteral("1"));
+    txtAdSetMask()->setText(QStringLiteral("testmask2"));
+    txtAdSetMaxHeight()->setText(QStringLiteral("15"));
+    txtAdSetMinimalHeight()->setText(QStringLiteral("15"));
+    txtAdSetName()->setText(QStringLiteral("testset"));
+    chkAdSetUseFolders()->setChecked(true);
+    rbAdSetUnit(0)->setChecked(true);
+    const std::pair<QString*, QLineEdit*> paths[] = {
+        {&AdSet->path, txtAdSetPath()},
+        {&AdSet->templatePath, txtAdSetTemplatePath()},
+        {&AdSet->proscriptInFolder, txtProscriptInFolder()},
+        {&AdSet->proscriptOutFolder, txtProscriptOutFolder()},
+    };
+    for (const auto& [setField, textField] : paths) {
+        *setField = preferences::zvGetTemporaryFolderItem();
+        textField->setText(*setField);
+    }
+}
+
+void frmNewAd::PushButton2_Action() {}
+
+// ---- Widths -------------------------------------------------------------
+
+void frmNewAd::listColumnWidths_Open() {
+    listColumnWidths()->setHeaderLabels({captions::newAdListColumnWidthsHeader()});
+}
+
+void frmNewAd::updateWidths() {
+    TuvelinAlternatingList* list = listColumnWidths();
+    list->clear();
+    if (!AdSet) return;
+    for (int32_t i = 0; i < AdSet->getAdWidthCount(); ++i) {
+        list->addTopLevelItem(new QTreeWidgetItem({misc::format3(AdSet->getAdWidth(i))}));
+        coopYield();
+    }
+}
+
+void frmNewAd::btnAddWidth_Action() {
+    frmNewAdWidth dialog(this);
+    const double width = dialog.getWidth();
+    if (width == 0 || !AdSet) return;
+    AdSet->appendWidth(width);
+    updateWidths();
+}
+
+void frmNewAd::listColumnWidths_DoubleClick() {
+    const QList<QTreeWidgetItem*> selected = listColumnWidths()->selectedItems();
+    if (selected.size() != 1 || !AdSet) return;
+    const int32_t row = listColumnWidths()->indexOfTopLevelItem(selected.first());
+    frmNewAdWidth dialog(this);
+    const double width = dialog.editWidth(selected.first()->text(0));
+    if (width == 0) return;
+    AdSet->setWidth(row, width);
+    updateWidths();
+}
+
+// Each selected row removes the width it shows, found by its place.
+void frmNewAd::btnAddWidth2_Action() {
+    TuvelinAlternatingList* list = listColumnWidths();
+    if (list->selectedItems().isEmpty() || !AdSet) return;
+    QList<int32_t> rows;
+    for (int32_t row = 0; row < list->topLevelItemCount(); ++row)
+        if (list->topLevelItem(row)->isSelected()) rows.append(row);
+    std::sort(rows.begin(), rows.end(), std::greater<>());
+    for (const int32_t row : std::as_const(rows)) {
+        if (row < AdSet->adWidths.size()) AdSet->adWidths.removeAt(row);
+        coopYield();
+    }
+    updateWidths();
+}
+
+// ---- Text boxes ---------------------------------------------------------
+
+void frmNewAd::listObjects_Open() {
+    listObjects()->setHeaderLabels({captions::listObjectsHeader()});
+}
+
+// Rows stand for text boxes only; each row keeps the place of its box in the
+// set, so that objects of other kinds between them do not shift the rows.
+void frmNewAd::updateObjects() {
+    TuvelinAlternatingList* list = listObjects();
+    list->clear();
+    if (!AdSet) return;
+    for (int32_t i = 0; i < AdSet->getAdObjectCount(); ++i) {
+        if (auto box = std::dynamic_pointer_cast<zvAdObjectTextData>(AdSet->getAdObject(i))) {
+            auto* row = new QTreeWidgetItem({objectRowText(box->text())});
+            row->setData(0, Qt::UserRole, i);
+            list->addTopLevelItem(row);
+        }
+        coopYield();
+    }
+}
+
+int32_t frmNewAd::objectIndexOfRow(int32_t row) const {
+    const QTreeWidgetItem* item = listObjects()->topLevelItem(row);
+    return item ? item->data(0, Qt::UserRole).toInt() : -1;
+}
+
+int32_t frmNewAd::selectedObjectIndex() const {
+    const QList<QTreeWidgetItem*> selected = listObjects()->selectedItems();
+    if (selected.size() != 1) return -1;
+    return objectIndexOfRow(listObjects()->indexOfTopLevelItem(selected.first()));
+}
+
+void frmNewAd::btnAddWidth1_Action() {
+    frmNewAdObject editor(this);
+    auto box = editor.getObject();
+    if (!box || !AdSet) return;
+    box->setAdSetId(AdSet->getId());
+    AdSet->appendObject(box);
+    updateObjects();
+}
+
+// The box is changed in place; the list shows it again also after Cancel.
+void frmNewAd::editSelectedObject() {
+    const int32_t index = selectedObjectIndex();
+    if (index < 0 || !AdSet) return;
+    frmNewAdObject editor(this);
+    editor.updateObject(AdSet->getAdObject(index));
+    updateObjects();
+}
+
+void frmNewAd::btnEdit_Action() {
+    if (selectedObjectIndex() < 0) {
+        dialogs::DisplayDialog(QString(), lang::kDIALOG_SELECT_OBJECT_ROW());
+        return;
+    }
+    editSelectedObject();
+}
+
+void frmNewAd::listObjects_DoubleClick() {
+    editSelectedObject();
+}
+
+// Each selected box is deleted from the database at once once the user says
+// OK; any other answer, closing the box included, deletes nothing.
+void frmNewAd::btnAddWidth12_Action() {
+    if (!AdSet) return;
+    TuvelinAlternatingList* list = listObjects();
+    QList<int32_t> confirmed;
+    for (int32_t row = 0; row < list->topLevelItemCount(); ++row) {
+        if (list->topLevelItem(row)->isSelected()) {
+            const int32_t answer =
+                dialogs::DisplayDialog(QString(), lang::kDIALOG_DELETE_OBJECT(), lang::kCAP_OK(),
+                                       lang::kCAP_NO(), QString());
+            if (answer == 0) confirmed.append(objectIndexOfRow(row));
+        }
+        coopYield();
+    }
+    // From the last, so that the places of the others stay valid.
+    std::sort(confirmed.begin(), confirmed.end(), std::greater<>());
+    for (const int32_t index : std::as_const(confirmed))
+        AdSet->deleteObject(index);
+    updateObjects();
+}
+
+// The page size W:H: the width is taken with a decimal comma or point, the
+// height by its whole millimetres before any comma, as the applications write
+// them.
+bool frmNewAd::importPageSize(const QString& bounds) {
+    const QStringList fields =
+        QString(bounds).replace(QLatin1Char(','), QLatin1Char('.')).split(QLatin1Char(':'));
+    if (fields.size() < 2) return false;
+    bool widthRead = false;
+    bool heightRead = false;
+    const double width = fields.at(0).trimmed().toDouble(&widthRead);
+    fields.at(1).trimmed().toDouble(&heightRead);
+    const int32_t height =
+        misc::toInt32(misc::readPointNumber(bounds.section(QLatin1Char(':'), 1, 1)));
+    if (!widthRead || !heightRead || !std::isfinite(width) || width <= 0 || height <= 0)
+        return false;
+    AdSet->maxHeight = height;
+    AdSet->minHeight = AdSet->maxHeight;
+    AdSet->appendWidth(width);
+    return true;
+}
+
+// The text boxes of the document open in the layout application, last first,
+// after the set's own boxes, and its page size as the heights and a width.
+void frmNewAd::btnImportObjects_Action() {
+    if (!AdSet) return;
+    const bool quark = equalText(popEditor()->currentText(), pageeditors::kQuarkXPress);
+    const auto editor = makePageEditor(quark ? pageeditors::kQuarkXPress : pageeditors::kInDesign);
+    dialogs::DisplayDialog(QString(), lang::kDIALOG_SUPPORT_ONLY_TEXT());
+    if (!editor) return;
+
+    const bool sized = importPageSize(editor->scriptGetDocumentBounds());
+    if (!sized)
+        dialogs::DisplayDialog(QString(),
+                               QStringLiteral("Det gick inte att läsa dokumentets sidstorlek. "
+                                              "Höjder och bredder är oförändrade."));
+
+    const int32_t count =
+        std::clamp(misc::toInt32(misc::readPointNumber(editor->scriptGetTextBoxCount())), 0,
+                   kMostImportedBoxes);
+    for (int32_t i = count; i >= 1; --i) {
+        const QString record = editor->scriptGetTextBoxProperties(i);
+        if (isTextBoxRecord(record)) {
+            auto box = std::make_shared<zvAdObjectTextData>(editor.get(), record, AdSet->getId());
+            box->setText(editor->scriptGetText(i));
+            AdSet->appendTextObject(box);
+        }
+        coopYield();
+    }
+
+    if (sized) {
+        txtAdSetMaxHeight()->setText(misc::stringValue(AdSet->maxHeight));
+        txtAdSetMinimalHeight()->setText(misc::stringValue(AdSet->minHeight));
+        txtAdSetHeightStep()->setText(QStringLiteral("1"));
+    }
+    updateWidths();
+    updateObjects();
+}

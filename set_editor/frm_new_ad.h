@@ -1,0 +1,206 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class DataPopUp;
+class TuvelinAlternatingList;
+class contOk;
+class zvAdObjectSet;
+
+// The controls of the ad set editor reached by name, in the order the window
+// creates them; the two radio-button arrays have accessors of their own.
+#define FRM_NEW_AD_CONTROLS(X)                                                                     \
+    X(QLabel, Label1)                                                                              \
+    X(QLineEdit, txtAdSetName)                                                                     \
+    X(QLineEdit, txtAdSetMinimalHeight)                                                            \
+    X(QLabel, Label2)                                                                              \
+    X(QLabel, Label3)                                                                              \
+    X(QLineEdit, txtAdSetMaxHeight)                                                                \
+    X(QLineEdit, txtAdSetHeightStep)                                                               \
+    X(QLabel, Label4)                                                                              \
+    X(QLineEdit, txtAdSetPath)                                                                     \
+    X(QLabel, Label5)                                                                              \
+    X(QPushButton, bbAdSetPath)                                                                    \
+    X(TuvelinAlternatingList, listColumnWidths)                                                    \
+    X(QPushButton, btnAddWidth)                                                                    \
+    X(QLineEdit, txtAdSetMask)                                                                     \
+    X(QLabel, Label6)                                                                              \
+    X(QLabel, Label7)                                                                              \
+    X(QCheckBox, chkAdSetUseFolders)                                                               \
+    X(QGroupBox, GroupBox1)                                                                        \
+    X(QLineEdit, txtProscriptInFolder)                                                             \
+    X(QLabel, lblInfolder)                                                                         \
+    X(QLabel, lblOutFolder)                                                                        \
+    X(QLineEdit, txtProscriptOutFolder)                                                            \
+    X(QPushButton, bbProscriptInFolder)                                                            \
+    X(QPushButton, bbProscriptOutFolder)                                                           \
+    X(QLineEdit, txtFileEnding)                                                                    \
+    X(QLabel, lblFileending)                                                                       \
+    X(QLabel, lblFoldermask)                                                                       \
+    X(QLineEdit, txtAdSetFolderMask)                                                               \
+    X(QLabel, Label11)                                                                             \
+    X(TuvelinAlternatingList, listObjects)                                                         \
+    X(QPushButton, btnAddWidth1)                                                                   \
+    X(QLineEdit, txtAdSetTemplatePath)                                                             \
+    X(QLabel, Label12)                                                                             \
+    X(QPushButton, bbAdsetTemplatePath)                                                            \
+    X(contOk, contOk1)                                                                             \
+    X(QPushButton, PushButton1)                                                                    \
+    X(DataPopUp, popEditor)                                                                        \
+    X(QLabel, Label13)                                                                             \
+    X(QCheckBox, chkCreateAd)                                                                      \
+    X(QCheckBox, chkCreateDocument)                                                                \
+    X(QPushButton, PushButton2)                                                                    \
+    X(QPushButton, btnAddWidth2)                                                                   \
+    X(QPushButton, btnImportObjects)                                                               \
+    X(QPushButton, btnAddWidth12)                                                                  \
+    X(QCheckBox, chkRemoveFileEnding)                                                              \
+    X(QPushButton, btnEdit)
+
+// The ad set editor: the window in which one ad set is created or changed. It
+// exists at most once and is not modal. The set lives in AdSet until OK stores it
+// with its text boxes; only the deletion of a text box reaches the database at
+// once.
+//
+// Filling the controls from a set runs the same handlers as the user's own
+// changes; while initializing is true they leave AdSet alone and only enable and
+// disable the dependent controls.
+class frmNewAd : public QWidget {
+    Q_OBJECT
+public:
+    // The open editor, or a new one, built and shown.
+    static frmNewAd* instance();
+    // The open editor, or null: never makes one.
+    static frmNewAd* current();
+    // Deletes the editor now, also one that is closing.
+    static void releaseInstance();
+
+    ~frmNewAd() override;
+
+    // The set being edited; null until createSet or openSet has given one.
+    std::unique_ptr<zvAdObjectSet> AdSet;
+    bool initializing = false;
+
+    // Elements 0 none, 1 Proscript, 2 Distiller and 0 millimetre, 1 inch; null for
+    // any other index.
+    QRadioButton* rbConverter(int32_t index) const;
+    QRadioButton* rbAdSetUnit(int32_t index) const;
+#define FRM_NEW_AD_ACCESSOR(Type, name) Type* name() const;
+    FRM_NEW_AD_CONTROLS(FRM_NEW_AD_ACCESSOR)
+#undef FRM_NEW_AD_ACCESSOR
+
+    // A new set with the defaults of a new set, every control showing it.
+    void createSet();
+    // The stored set of that id, every control filled from it. When it cannot be
+    // read a message is shown, and a window that holds no set closes.
+    void openSet(int32_t id);
+    void updateObjects();
+    void updateWidths();
+
+    // File > Close while the window is in front: closes it. Answers that the
+    // command was handled.
+    bool _FileClose_Action();
+
+    // The handlers of the controls.
+    void txtAdSetName_TextChange();
+    void txtAdSetMinimalHeight_TextChange();
+    void txtAdSetMaxHeight_TextChange();
+    void txtAdSetHeightStep_TextChange();
+    void txtAdSetPath_TextChange();
+    void bbAdSetPath_Action();
+    void listColumnWidths_Open();
+    void listColumnWidths_DoubleClick();
+    void btnAddWidth_Action();
+    void txtAdSetMask_TextChange();
+    void chkAdSetUseFolders_Action();
+    void txtProscriptInFolder_TextChange();
+    void txtProscriptOutFolder_TextChange();
+    void bbProscriptInFolder_Action();
+    void bbProscriptOutFolder_Action();
+    void rbConverter_Action(int32_t index);
+    void txtFileEnding_TextChange();
+    void rbAdSetUnit_Action(int32_t index);
+    void txtAdSetFolderMask_TextChange();
+    void listObjects_Open();
+    void listObjects_DoubleClick();
+    void btnAddWidth1_Action();
+    void txtAdSetTemplatePath_TextChange();
+    void bbAdsetTemplatePath_Action();
+    void contOk1_OkClick();
+    void contOk1_CancelClick();
+    void PushButton1_Open();
+    void PushButton1_Action();
+    void popEditor_Change();
+    void chkCreateAd_Action();
+    void chkCreateDocument_Action();
+    void PushButton2_Action();
+    void btnAddWidth2_Action();
+    void btnImportObjects_Action();
+    void btnAddWidth12_Action();
+    void chkRemoveFileEnding_Action();
+    void btnEdit_Action();
+
+private:
+    frmNewAd();
+
+    struct Control {
+        QWidget* widget;
+        int32_t focusPlace; // among the controls of its parent; -1 takes no focus
+    };
+
+    void Layout();
+    void CreateControls();
+    void _CreateControls0();
+    void _CreateControls1();
+    void bindHandlers();
+    void AddMenuHandlers();
+    void orderFocus();
+    void appendFocusChain(QWidget* parent, QList<QWidget*>& chain) const;
+
+    template <typename T>
+    T* make(const char* name, QWidget* parent, const QRect& windowRect, int32_t focusPlace);
+    QLabel* label(const char* name, QWidget* parent, const QRect& windowRect, int32_t focusPlace,
+                  const QString& text);
+    QLineEdit* field(const char* name, QWidget* parent, const QRect& windowRect, int32_t focusPlace,
+                     const QString& helpTag);
+    QPushButton* bevel(const char* name, QWidget* parent, const QRect& windowRect,
+                       const QString& caption, const QString& helpTag);
+    QCheckBox* checkBox(const char* name, QWidget* parent, const QRect& windowRect,
+                        int32_t focusPlace, const QString& caption, const QString& helpTag);
+    QRadioButton* radio(const char* arrayName, int32_t index, QWidget* parent,
+                        const QRect& windowRect, int32_t focusPlace, const QString& caption,
+                        const QString& helpTag);
+
+    // field: a pointer to a member of the set.
+    template <typename Field, typename Value> void copyIntoSet(Field field, const Value& value);
+    void resetControls();
+    void fillControls();
+    // Shows the folder chooser and puts the chosen folder into the field, whose
+    // handler takes it into the set.
+    void chooseFolder(QString& setField, QLineEdit* textField);
+    // Row r of the text-box list: the index of its object in AdSet, -1 for none.
+    int32_t objectIndexOfRow(int32_t row) const;
+    // The object shown in the one selected row of the text-box list, -1 when
+    // no row is selected.
+    int32_t selectedObjectIndex() const;
+    void editSelectedObject();
+    // Takes the page size W:H into the heights and the widths; false, and
+    // nothing changed, when it does not read as two numbers.
+    bool importPageSize(const QString& bounds);
+
+    void closeEvent(QCloseEvent* event) override;
+
+    QList<Control> m_controls;
+    bool m_closed = false;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QLineEdit;
+class contOk;
+
+// The small modal dialog that asks for one ad width. Made anew for each use;
+// getWidth or editWidth shows it and answers the width, 0 for none (Cancel, the
+// close box, or a text that reads as 0).
+class frmNewAdWidth : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmNewAdWidth(QWidget* parent = nullptr);
+
+    QLineEdit* txtAdwidth() const;
+    contOk* zvOkControl1() const;
+
+    double getWidth();
+    // Shows the text as given (a row of the widths list) for change.
+    double editWidth(const QString& width);
+
+protected:
+    double AdWidth = 0.0;
+
+private:
+    void Layout();
+    void CreateControls();
+    void _CreateControls0();
+
+    void zvOkControl1_OkClick();
+    void zvOkControl1_CancelClick();
+};

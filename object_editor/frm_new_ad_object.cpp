@@ -15,6 +15,7 @@
 #include <limits>
 
 #include "controls/cont_ok.h"
+#include "controls/focus_order.h"
 #include "controls/data_popup.h"
 #include "model/ad_object.h"
 #include "model/ad_object_text.h"
@@ -53,19 +54,6 @@ private:
 
 // The ad object editor's own OK/Cancel bar: it knows the window that holds it
 // and its index there.
-class zvOkControl1 : public contOk {
-public:
-    explicit zvOkControl1(QWidget* parent) : contOk(parent) {}
-    void _SetWindow(QWidget* window) { ownerWindow = window; }
-    QWidget* Window() const { return ownerWindow; }
-    int32_t _Index() const { return Index; }
-    void _SetIndex(int32_t index) { Index = index; }
-
-    int32_t Index = 0;
-
-private:
-    QWidget* ownerWindow = nullptr;
-};
 
 bool equalText(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -351,10 +339,9 @@ void frmNewAdObject::_CreateControls2() {
                          "dokumenthöjden."),
           QString(), true);
 
-    auto* bar = new ::zvOkControl1(this);
+    auto* bar = new contOk(this);
     bar->setObjectName(QStringLiteral("zvOkControl1"));
     m_controls.append({bar, kOkBarRect, 1});
-    bar->_SetWindow(this);
     connect(bar, &contOk::OkClick, this, &frmNewAdObject::zvOkControl1_OkClick);
     connect(bar, &contOk::CancelClick, this, &frmNewAdObject::zvOkControl1_CancelClick);
 
@@ -399,36 +386,10 @@ void frmNewAdObject::placeAnchoredControls() {
 }
 
 void frmNewAdObject::orderFocus() {
-    QList<QWidget*> chain;
-    collectFocusChain(this, chain);
-    for (qsizetype i = 1; i < chain.size(); ++i) setTabOrder(chain.at(i - 1), chain.at(i));
-}
-
-// The focusable controls below a container, each parent's controls by their
-// focus places, depth first.
-void frmNewAdObject::collectFocusChain(QWidget* container, QList<QWidget*>& chain) const {
-    QList<Control> children;
-    for (const Control& control : m_controls)
-        if (control.focusPlace >= 0 && control.widget->parentWidget() == container)
-            children.append(control);
-    std::stable_sort(children.begin(), children.end(), [](const Control& a, const Control& b) {
-        return a.focusPlace < b.focusPlace;
-    });
-    for (const Control& control : std::as_const(children)) {
-        QWidget* widget = control.widget;
-        if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
-            chain.append(tabs);
-            for (int32_t i = 0; i < tabs->count(); ++i) collectFocusChain(tabs->widget(i), chain);
-        } else if (auto* pages = qobject_cast<QStackedWidget*>(widget)) {
-            for (int32_t i = 0; i < pages->count(); ++i) collectFocusChain(pages->widget(i), chain);
-        } else if (auto* bar = qobject_cast<contOk*>(widget)) {
-            chain << bar->btnUserChoice(0) << bar->btnUserChoice(1);
-        } else if (qobject_cast<QGroupBox*>(widget)) {
-            collectFocusChain(widget, chain);
-        } else {
-            chain.append(widget);
-        }
-    }
+    QList<FocusPlace> places;
+    for (const Control& control : std::as_const(m_controls))
+        places.append({control.widget, control.focusPlace});
+    applyFocusOrder(this, places);
 }
 
 void frmNewAdObject::AddMenuHandlers() {

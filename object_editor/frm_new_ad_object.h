@@ -209,7 +209,6 @@ private:
     void placeControls();
     void placeAnchoredControls();
     void orderFocus();
-    void collectFocusChain(QWidget* container, QList<QWidget*>& chain) const;
 
     QList<Control> m_controls;
     // The box's text as it was shown, and the area's text right after, to give

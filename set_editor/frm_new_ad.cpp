@@ -23,6 +23,8 @@
 #include "app/main_window.h"
 #include "app/menu_main.h"
 #include "app/page_editor_factory.h"
+#include "controls/cont_ok.h"
+#include "controls/focus_order.h"
 #include "controls/alternating_list.h"
 #include "controls/data_popup.h"
 #include "generation/file_types.h"
@@ -38,7 +40,6 @@
 #include "platform/coop.h"
 #include "set_editor/choosers.h"
 #include "set_editor/frm_new_ad_width.h"
-#include "set_editor/window_ok_bar.h"
 
 namespace {
 constexpr int32_t kWindowWidth = 712;
@@ -332,10 +333,9 @@ void frmNewAd::_CreateControls1() {
     label("Label12", this, {367, 117, 284, 20}, 33, lang::kCAP_TEMPLATE_PATH());
     bevel("bbAdsetTemplatePath", this, {663, 144, 23, 22}, QStringLiteral("..."), QString());
 
-    auto* bar = new WindowOkBar(this);
+    auto* bar = new contOk(this);
     bar->setObjectName(QStringLiteral("contOk1"));
     bar->setGeometry(503, 557, 206, 26);
-    bar->_SetWindow(this);
     m_controls.append({bar, 17});
 
     auto* testValues = make<QPushButton>("PushButton1", this, {20, 557, 121, 20}, -1);
@@ -444,30 +444,10 @@ void frmNewAd::bindHandlers() {
 }
 
 void frmNewAd::orderFocus() {
-    QList<QWidget*> chain;
-    appendFocusChain(this, chain);
-    for (qsizetype i = 1; i < chain.size(); ++i)
-        setTabOrder(chain.at(i - 1), chain.at(i));
-}
-
-// The focusable controls of a parent by their focus places, a group box's own
-// controls at the group's place.
-void frmNewAd::appendFocusChain(QWidget* parent, QList<QWidget*>& chain) const {
-    QList<Control> children;
-    for (const Control& control : m_controls)
-        if (control.focusPlace >= 0 && control.widget->parentWidget() == parent)
-            children.append(control);
-    std::stable_sort(children.begin(), children.end(), [](const Control& a, const Control& b) {
-        return a.focusPlace < b.focusPlace;
-    });
-    for (const Control& control : std::as_const(children)) {
-        if (auto* bar = qobject_cast<contOk*>(control.widget))
-            chain << bar->btnUserChoice(0) << bar->btnUserChoice(1);
-        else if (qobject_cast<QGroupBox*>(control.widget))
-            appendFocusChain(control.widget, chain);
-        else
-            chain.append(control.widget);
-    }
+    QList<FocusPlace> places;
+    for (const Control& control : std::as_const(m_controls))
+        places.append({control.widget, control.focusPlace});
+    applyFocusOrder(this, places);
 }
 
 void frmNewAd::AddMenuHandlers() {

@@ -166,7 +166,6 @@ private:
     void bindHandlers();
     void AddMenuHandlers();
     void orderFocus();
-    void appendFocusChain(QWidget* parent, QList<QWidget*>& chain) const;
 
     template <typename T>
     T* make(const char* name, QWidget* parent, const QRect& windowRect, int32_t focusPlace);

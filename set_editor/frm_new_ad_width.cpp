@@ -5,7 +5,7 @@
 
 #include "controls/cont_ok.h"
 #include "model/misc.h"
-#include "set_editor/window_ok_bar.h"
+#include "controls/cont_ok.h"
 
 frmNewAdWidth::frmNewAdWidth(QWidget* parent) : QDialog(parent) {
     Layout();
@@ -42,10 +42,9 @@ void frmNewAdWidth::_CreateControls0() {
     field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     field->setMaxLength(std::numeric_limits<int>::max());
 
-    auto* bar = new WindowOkBar(this);
+    auto* bar = new contOk(this);
     bar->setObjectName(QStringLiteral("zvOkControl1"));
     bar->setGeometry(25, 52, 217, 32);
-    bar->_SetWindow(this);
     connect(bar, &contOk::OkClick, this, &frmNewAdWidth::zvOkControl1_OkClick);
     connect(bar, &contOk::CancelClick, this, &frmNewAdWidth::zvOkControl1_CancelClick);
     setTabOrder(field, bar->btnUserChoice(0));

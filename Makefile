@@ -26,6 +26,7 @@ test: build
 bench:
 	@$(MAKE) --no-print-directory build BUILD=build-bench BUILD_TYPE=Release
 	@QT_QPA_PLATFORM=$${QT_QPA_PLATFORM:-offscreen} build-bench/bin/varnola_bench
+	@python3 bench/plist_peer.py
 
 clean:
 	rm -rf $(BUILD) build-asan build-bench

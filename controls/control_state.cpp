@@ -19,7 +19,9 @@ const QString kWindowPos = QStringLiteral("WindowPos");
 const QString kDefault = QStringLiteral("default");
 const QString kElements = QStringLiteral("elements");
 
-bool sameText(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) == 0; }
+bool sameText(const QString& a, const QString& b) {
+    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+}
 
 void storeWindow(plistDict& entry, const QWidget& window) {
     entry.SetString(kWindowName, window.windowTitle());
@@ -57,8 +59,16 @@ QString listText(const QAbstractItemView& listBox) {
 
 void selectRow(QAbstractItemView& listBox, int row) {
     const QModelIndex index = listBox.model()->index(row, 0);
-    listBox.selectionModel()->setCurrentIndex(index,
-                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    listBox.selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                         QItemSelectionModel::Rows);
+}
+
+// The array stored under the key; none when the key holds anything else. A
+// dict's entries are not numbered: reading them by number would only add keys.
+std::shared_ptr<plistDict> storedArray(plistDict& entry, const QString& key) {
+    if (!sameText(entry.GetType(key), QStringLiteral("array"))) return nullptr;
+    const std::shared_ptr<plistDict> array = entry.child(key);
+    return array && array->isArray ? array : nullptr;
 }
 
 // Adds a row at the end with the text in its first cell; answers its number.
@@ -101,7 +111,8 @@ void GetWindow(plistDict& node, const QString& key, QWidget& window) {
 void AppendWindow(plistDict& node, const QWidget& window) {
     if (!node.CheckArray()) return;
     node.AppendDict();
-    if (const std::shared_ptr<plistDict> entry = node.index(node.count() - 1)) storeWindow(*entry, window);
+    if (const std::shared_ptr<plistDict> entry = node.index(node.count() - 1))
+        storeWindow(*entry, window);
 }
 
 // --- List boxes
@@ -135,19 +146,21 @@ void GetListbox(plistDict& node, QAbstractItemView& listBox, bool select) {
     QAbstractItemModel* model = listBox.model();
     if (!entry || !model) return;
     const QString defaultText = entry->GetString(kDefault);
-    const std::shared_ptr<plistDict> elements = entry->child(kElements);
+    const std::shared_ptr<plistDict> elements = storedArray(*entry, kElements);
     if (!elements) return;
-    for (int i = 0; i <= elements->count() - 1; ++i) {
+    // An array built by hand may lack a number; reading it would add it, and
+    // the count would grow with every pass.
+    for (int i = 0; i <= elements->count() - 1 && elements->Exists(QString::number(i)); ++i) {
         QString rowText;
         int row;
-        const std::shared_ptr<plistDict> cells = elements->index(i);
+        const std::shared_ptr<plistDict> cells = storedArray(*elements, QString::number(i));
         if (model->columnCount() < 2 || !cells) {
             rowText = elements->GetString(QString::number(i));
             row = addRow(*model, rowText);
         } else {
             // The stored cells go into the row just added.
             row = addRow(*model, QString());
-            for (int j = 0; j <= cells->count() - 1; ++j) {
+            for (int j = 0; j <= cells->count() - 1 && cells->Exists(QString::number(j)); ++j) {
                 if (j < model->columnCount())
                     model->setData(model->index(row, j), cells->GetString(QString::number(j)));
                 coopYield();
@@ -183,12 +196,12 @@ void GetPopup(plistDict& node, QComboBox& popup, bool select) {
     const std::shared_ptr<plistDict> entry = node.child(key);
     if (!entry) return;
     const QString defaultText = entry->GetString(kDefault);
-    const std::shared_ptr<plistDict> elements = entry->child(kElements);
+    const std::shared_ptr<plistDict> elements = storedArray(*entry, kElements);
     if (!elements) return;
     // Adding to an empty popup selects its first row on its own: undone when
     // the selection is not to be touched.
     const int selectedBefore = popup.currentIndex();
-    for (int i = 0; i <= elements->count() - 1; ++i) {
+    for (int i = 0; i <= elements->count() - 1 && elements->Exists(QString::number(i)); ++i) {
         const QString text = elements->GetString(QString::number(i));
         popup.addItem(text);
         if (select && sameText(text, defaultText)) popup.setCurrentIndex(popup.count() - 1);
@@ -209,11 +222,15 @@ void SetCheckbox(plistDict& node, const QCheckBox& checkBox) {
 void GetCheckbox(plistDict& node, QCheckBox& checkBox) {
     checkBox.setChecked(node.GetBoolean(checkBox.objectName(), checkBox.isChecked()));
 }
-void SetRadio(plistDict& node, const QRadioButton& radio) { node.SetBoolean(radio.objectName(), radio.isChecked()); }
+void SetRadio(plistDict& node, const QRadioButton& radio) {
+    node.SetBoolean(radio.objectName(), radio.isChecked());
+}
 void GetRadio(plistDict& node, QRadioButton& radio) {
     radio.setChecked(node.GetBoolean(radio.objectName(), radio.isChecked()));
 }
-void SetEditField(plistDict& node, const QLineEdit& field) { node.SetString(field.objectName(), field.text()); }
+void SetEditField(plistDict& node, const QLineEdit& field) {
+    node.SetString(field.objectName(), field.text());
+}
 void GetEditField(plistDict& node, QLineEdit& field) {
     field.setText(node.GetString(field.objectName(), field.text()));
 }
@@ -223,7 +240,9 @@ void SetEditField(plistDict& node, const QPlainTextEdit& field) {
 void GetEditField(plistDict& node, QPlainTextEdit& field) {
     field.setPlainText(node.GetString(field.objectName(), field.toPlainText()));
 }
-void SetStaticText(plistDict& node, const QLabel& label) { node.SetString(label.objectName(), label.text()); }
+void SetStaticText(plistDict& node, const QLabel& label) {
+    node.SetString(label.objectName(), label.text());
+}
 void GetStaticText(plistDict& node, QLabel& label) {
     label.setText(node.GetString(label.objectName(), label.text()));
 }

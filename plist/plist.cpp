@@ -12,12 +12,16 @@
 #include "platform/plist_converter.h"
 
 namespace {
-bool sameText(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) == 0; }
+bool sameText(const QString& a, const QString& b) {
+    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+}
 
 const QString kRootStart = QStringLiteral("<dict>");
 const QString kEmptyRoot = QStringLiteral("<dict/>");
 
-QString absolutePath(const QString& file) { return QFileInfo(file).absoluteFilePath(); }
+QString absolutePath(const QString& file) {
+    return QFileInfo(file).absoluteFilePath();
+}
 
 // The converted copy of a binary file: beside the file, named with " temp".
 QString copyPathFor(const QString& file) {
@@ -26,9 +30,13 @@ QString copyPathFor(const QString& file) {
 }
 } // namespace
 
-plist::plist(const QString& file) { Load(file, QString()); }
+plist::plist(const QString& file) {
+    Load(file, QString());
+}
 
-plist::plist(const QString& file, const QString& fallback) { Load(file, fallback); }
+plist::plist(const QString& file, const QString& fallback) {
+    Load(file, fallback);
+}
 
 plist::~plist() {
     // Nodes that someone still holds must not report to a document that is gone.
@@ -72,7 +80,8 @@ void plist::Load(const QString& file, const QString& fallback) {
         // binary fallback is never written over.
         const QString copy = copyPathFor(file);
         QFile::remove(copy);
-        if (!QFile::copy(source, copy) || !plistconverter::convertInPlace(copy, plistconverter::Format::Xml)) {
+        if (!QFile::copy(source, copy) ||
+            !plistconverter::convertInPlace(copy, plistconverter::Format::Xml)) {
             QFile::remove(copy);
             unreadable = true;
             fail(absolutePath(source) + QStringLiteral(" could not be converted"));
@@ -100,14 +109,24 @@ void plist::Load(const QString& file, const QString& fallback) {
         // An empty root is saved in the long form, which the reader expects.
         headers.last() = kRootStart;
     } else if (sameText(last, kRootStart)) {
-        root->Load(&reader, QStringLiteral("root"), false, nullptr, this, true);
+        const QString failure = root->readTree(reader);
+        if (!failure.isEmpty()) {
+            // A body the reader refuses (one that does not end, such as a
+            // truncated file) loads nothing and is never written over.
+            unreadable = true;
+            fail(failure);
+            root = std::make_shared<plistDict>();
+            root->Load(nullptr, QStringLiteral("root"), false, nullptr, this, false);
+        }
     } else {
         unreadable = true;
         fail(QStringLiteral("Not a plist file"));
     }
 }
 
-void plist::Save() { Save(false); }
+void plist::Save() {
+    Save(false);
+}
 
 void plist::Save(bool cleanup) {
     if (unreadable) {
@@ -127,7 +146,8 @@ bool plist::writeXml(const QString& target) {
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly)) return false;
     QTextStream out(&file);
-    for (const QString& line : headers) out << line << '\n';
+    for (const QString& line : headers)
+        out << line << '\n';
     root->Write(out, 1);
     out << "</dict>\n</plist>\n";
     out.flush();
@@ -142,12 +162,14 @@ bool plist::writeXml(const QString& target) {
 // beside it.
 bool plist::writeBinaryBack() {
     const QFileInfo original(org);
-    QTemporaryFile fresh(original.absoluteDir().filePath(original.fileName() + QStringLiteral(".XXXXXX")));
+    QTemporaryFile fresh(
+        original.absoluteDir().filePath(original.fileName() + QStringLiteral(".XXXXXX")));
     QFile xml(savePath);
     if (!fresh.open() || !xml.open(QIODevice::ReadOnly)) return false;
     if (fresh.write(xml.readAll()) < 0 || !fresh.flush()) return false;
     fresh.close();
-    if (!plistconverter::convertInPlace(fresh.fileName(), plistconverter::Format::Binary)) return false;
+    if (!plistconverter::convertInPlace(fresh.fileName(), plistconverter::Format::Binary))
+        return false;
     QFile binary(fresh.fileName());
     if (!binary.open(QIODevice::ReadOnly)) return false;
     QSaveFile target(org);
@@ -183,53 +205,66 @@ bool plist::FindNext(const QString& text) {
     return ReadStructure(root.get(), text);
 }
 
-void plist::ClearSearch(plistDict* node) {
-    if (!node) return;
-    node->MoveFirst();
-    while (!node->eof) {
-        const QString key = node->CurrentKey();
-        if (node->eof) break;
-        if (plistDict::isContainerType(node->GetType(key))) ClearSearch(node->child(key).get());
-        else node->searched.set(key, false);
-        node->MoveNext();
-        coopYield();
-    }
-}
-
-bool plist::ReadStructure(plistDict* node, const QString& text) {
+bool plist::walkScalars(
+    plistDict* node, const std::function<bool(plistDict&, const QString&, const QString&)>& visit) {
+    // A list of the nodes open, innermost last, rather than nested calls, so
+    // that a deep tree cannot exhaust the stack. Each node's own cursor keeps
+    // its place, as in a walk by nested calls.
     if (!node) return false;
     node->MoveFirst();
-    while (!node->eof) {
-        const QString key = node->CurrentKey();
-        if (node->eof) break;
-        const QString type = node->GetType(key);
-        if (plistDict::isContainerType(type)) {
-            if (ReadStructure(node->child(key).get(), text)) return true;
-        } else {
-            const QString value = node->GetValue(key);
-            if (value.contains(text, Qt::CaseInsensitive)) {
-                if (!node->searched.contains(key)) node->searched.set(key, false);
-                if (!node->searched.value(key)) {
-                    foundDict = node;
-                    foundKey = key;
-                    foundType = type;
-                    foundValue = value;
-                    node->searched.set(key, true);
-                    return true;
-                }
-            }
+    QList<plistDict*> open{node};
+    while (!open.isEmpty()) {
+        plistDict* current = open.last();
+        const QString key = current->eof ? QString() : current->CurrentKey();
+        if (current->eof) {
+            open.removeLast();
+            if (!open.isEmpty()) open.last()->MoveNext();
+            continue;
         }
-        node->MoveNext();
+        const QString type = current->GetType(key);
+        if (plistDict::isContainerType(type)) {
+            if (plistDict* inner = current->child(key).get()) {
+                inner->MoveFirst();
+                open.append(inner);
+                continue;
+            }
+        } else if (visit(*current, key, type)) {
+            return true;
+        }
+        current->MoveNext();
         coopYield();
     }
     return false;
+}
+
+void plist::ClearSearch(plistDict* node) {
+    walkScalars(node, [](plistDict& holder, const QString& key, const QString&) {
+        holder.searched.set(key, false);
+        return false;
+    });
+}
+
+bool plist::ReadStructure(plistDict* node, const QString& text) {
+    return walkScalars(node, [&](plistDict& holder, const QString& key, const QString& type) {
+        const QString value = holder.GetValue(key);
+        if (!value.contains(text, Qt::CaseInsensitive)) return false;
+        if (!holder.searched.contains(key)) holder.searched.set(key, false);
+        if (holder.searched.value(key)) return false;
+        foundDict = &holder;
+        foundKey = key;
+        foundType = type;
+        foundValue = value;
+        holder.searched.set(key, true);
+        return true;
+    });
 }
 
 // --- Dump
 
 void plist::Dump() {
     QString text;
-    for (const QString& line : headers) text += line + QLatin1Char('\r');
+    for (const QString& line : headers)
+        text += line + QLatin1Char('\r');
     clipboard::setText(text);
     root->Dump(1);
     clipboard::setText(clipboard::text() + QStringLiteral("</dict>\r</plist>\r"));

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "plist/plist_dict.h"
@@ -59,6 +60,11 @@ protected:
 private:
     void Load(const QString& file, const QString& fallback);
     bool ReadStructure(plistDict* node, const QString& text);
+    // Visits the scalar entries under the node depth-first in key order, until
+    // visit answers true; answers whether it did.
+    static bool
+    walkScalars(plistDict* node,
+                const std::function<bool(plistDict&, const QString&, const QString&)>& visit);
     bool writeXml(const QString& target);
     bool writeBinaryBack();
     void fail(const QString& message);

@@ -6,28 +6,74 @@
 #include "plist/plist.h"
 
 namespace {
-bool sameText(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) == 0; }
+bool sameText(const QString& a, const QString& b) {
+    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+}
+
+// A numeric character reference at the start of the text ("&#229;" or
+// "&#xE5;") appended as its character; answers the reference's length, 0 when
+// the text does not begin with one that names a character.
+qsizetype appendCharacterReference(QStringView text, QString& to) {
+    if (!text.startsWith(QLatin1String("&#"))) return 0;
+    const bool hex =
+        text.size() > 2 && (text.at(2) == QLatin1Char('x') || text.at(2) == QLatin1Char('X'));
+    const qsizetype digitsStart = hex ? 3 : 2;
+    const qsizetype end = text.indexOf(QLatin1Char(';'), digitsStart);
+    // Eight hexadecimal digits are more than any character needs.
+    if (end <= digitsStart || end - digitsStart > 8) return 0;
+    bool ok = false;
+    const uint code = text.mid(digitsStart, end - digitsStart).toUInt(&ok, hex ? 16 : 10);
+    const bool allowed = code == 0x9 || code == 0xA || code == 0xD ||
+                         (code >= 0x20 && code <= 0xD7FF) || (code >= 0xE000 && code <= 0xFFFD) ||
+                         (code >= 0x10000 && code <= 0x10FFFF);
+    if (!ok || !allowed) return 0;
+    const char32_t character = code;
+    to += QString::fromUcs4(&character, 1);
+    return end + 1;
+}
 } // namespace
 
 plistDict::plistDict() = default;
 
 plistDict::~plistDict() {
-    // A child that someone else still holds must not point back at this node.
-    for (const auto& node : children)
+    // The subtree is taken apart level by level rather than by nested
+    // destructors, so that a deep tree cannot exhaust the stack. A child that
+    // someone else still holds must not point back at its released parent.
+    QList<std::shared_ptr<plistDict>> pending = takeChildren();
+    while (!pending.isEmpty()) {
+        std::shared_ptr<plistDict> node = pending.takeLast();
+        if (node.use_count() == 1) pending += node->takeChildren();
+    }
+}
+
+QList<std::shared_ptr<plistDict>> plistDict::takeChildren() {
+    QList<std::shared_ptr<plistDict>> taken;
+    taken.reserve(children.count());
+    for (int i = 0; i < children.count(); ++i) {
+        std::shared_ptr<plistDict> node = children.valueAt(i);
         if (node && node->parent == this) node->parent = nullptr;
+        if (node) taken.append(std::move(node));
+    }
+    children.clear();
+    return taken;
 }
 
 // --- Data model and navigation
 
-int32_t plistDict::count() const { return types.count(); }
+int32_t plistDict::count() const {
+    return types.count();
+}
 
-bool plistDict::Exists(const QString& key) const { return types.contains(key); }
+bool plistDict::Exists(const QString& key) const {
+    return types.contains(key);
+}
 
-QString plistDict::GetType(const QString& key) const { return types.value(key); }
+QString plistDict::GetType(const QString& key) const {
+    return types.value(key);
+}
 
 std::shared_ptr<plistDict> plistDict::index(int32_t position) const {
-    const int at = childPosition(QString::number(position));
-    return at < 0 ? nullptr : children.at(at);
+    return children.value(QString::number(position));
 }
 
 void plistDict::MoveFirst() {
@@ -43,7 +89,9 @@ void plistDict::MoveNext() {
     }
 }
 
-void plistDict::MoveLast() { currentIndex = count() - 1; }
+void plistDict::MoveLast() {
+    currentIndex = count() - 1;
+}
 
 QString plistDict::CurrentKey() {
     if (currentIndex < 0 || currentIndex > count() - 1) {
@@ -61,13 +109,20 @@ QString plistDict::AbsolutePath() {
 }
 
 void plistDict::BuildPath(plistDict* ancestor) {
+    // The names are gathered first and joined once, so that a deep node's path
+    // takes time in proportion to its length.
+    QStringList names;
     for (; ancestor; ancestor = ancestor->parent) {
         if (sameText(ancestor->name, QStringLiteral("root"))) {
-            path.prepend(QStringLiteral(":root"));
-            return;
+            names.append(QStringLiteral("root"));
+            break;
         }
-        path.prepend(QLatin1Char(':') + ancestor->name);
+        names.append(ancestor->name);
     }
+    QString above;
+    for (qsizetype i = names.size() - 1; i >= 0; --i)
+        above += QLatin1Char(':') + names.at(i);
+    path.prepend(above);
 }
 
 void plistDict::SetError(bool failed, const QString& message) {
@@ -104,18 +159,22 @@ QString plistDict::BracketsToCode(const QString& text) {
     QString coded;
     coded.reserve(text.size());
     for (const QChar c : text) {
-        if (c == QLatin1Char('&')) coded += QStringLiteral("&amp;");
-        else if (c == QLatin1Char('<')) coded += QStringLiteral("&lt;");
-        else if (c == QLatin1Char('>')) coded += QStringLiteral("&gt;");
-        else coded += c;
+        if (c == QLatin1Char('&'))
+            coded += QStringLiteral("&amp;");
+        else if (c == QLatin1Char('<'))
+            coded += QStringLiteral("&lt;");
+        else if (c == QLatin1Char('>'))
+            coded += QStringLiteral("&gt;");
+        else
+            coded += c;
     }
     return coded;
 }
 
 QString plistDict::CodeToBrackets(const QString& text) {
     static const std::pair<QString, QChar> entities[] = {
-        {QStringLiteral("&lt;"), QLatin1Char('<')},   {QStringLiteral("&gt;"), QLatin1Char('>')},
-        {QStringLiteral("&amp;"), QLatin1Char('&')},  {QStringLiteral("&quot;"), QLatin1Char('"')},
+        {QStringLiteral("&lt;"), QLatin1Char('<')},    {QStringLiteral("&gt;"), QLatin1Char('>')},
+        {QStringLiteral("&amp;"), QLatin1Char('&')},   {QStringLiteral("&quot;"), QLatin1Char('"')},
         {QStringLiteral("&apos;"), QLatin1Char('\'')},
     };
     if (!text.contains(QLatin1Char('&'))) return text;
@@ -133,6 +192,11 @@ QString plistDict::CodeToBrackets(const QString& text) {
                     break;
                 }
             }
+            if (!decoded) {
+                const qsizetype length = appendCharacterReference(QStringView(text).mid(i), plain);
+                decoded = length > 0;
+                i += length;
+            }
         }
         if (!decoded) plain += text.at(i++);
     }
@@ -141,7 +205,8 @@ QString plistDict::CodeToBrackets(const QString& text) {
 
 QString plistDict::StripAll(const QString& text) {
     qsizetype start = 0;
-    while (start < text.size() && text.at(start).unicode() < 32) ++start;
+    while (start < text.size() && text.at(start).unicode() < 32)
+        ++start;
     return text.mid(start);
 }
 
@@ -153,15 +218,14 @@ bool plistDict::isContainerType(const QString& type) {
     return sameText(type, QStringLiteral("dict")) || sameText(type, QStringLiteral("array"));
 }
 
-int plistDict::childPosition(const QString& key) const {
-    for (qsizetype i = 0; i < childrenNames.size(); ++i)
-        if (sameText(childrenNames.at(i), key)) return static_cast<int>(i);
-    return -1;
-}
-
 void plistDict::setDocumentTree(plist* document) {
-    rootClass = document;
-    for (const auto& node : children) node->setDocumentTree(document);
+    QList<plistDict*> pending{this};
+    while (!pending.isEmpty()) {
+        plistDict* node = pending.takeLast();
+        node->rootClass = document;
+        for (int i = 0; i < node->children.count(); ++i)
+            pending.append(node->children.valueAt(i).get());
+    }
 }
 
 // --- Structure edits
@@ -172,8 +236,7 @@ std::shared_ptr<plistDict> plistDict::makeChild(const QString& key, bool childIs
     node->isArray = childIsArray;
     node->parent = this;
     node->rootClass = rootClass;
-    childrenNames.append(key);
-    children.append(node);
+    children.set(key, node);
     return node;
 }
 
@@ -189,9 +252,13 @@ bool plistDict::addContainer(const QString& key, bool childIsArray, const QStrin
     return true;
 }
 
-void plistDict::AddChild(const QString& key) { addContainer(key, false, QStringLiteral("Child exists: ")); }
+void plistDict::AddChild(const QString& key) {
+    addContainer(key, false, QStringLiteral("Child exists: "));
+}
 
-bool plistDict::AddArray(const QString& key) { return addContainer(key, true, QStringLiteral("Array exists: ")); }
+bool plistDict::AddArray(const QString& key) {
+    return addContainer(key, true, QStringLiteral("Array exists: "));
+}
 
 bool plistDict::appendContainer(bool childIsArray) {
     if (!CheckArray()) return false;
@@ -204,21 +271,27 @@ bool plistDict::appendContainer(bool childIsArray) {
     return true;
 }
 
-void plistDict::AppendDict() { appendContainer(false); }
-
-void plistDict::AppendArray() { appendContainer(true); }
-
-std::shared_ptr<plistDict> plistDict::child(const QString& key) {
-    int at = childPosition(key);
-    if (at >= 0) return children.at(at);
-    AddChild(key);
-    at = childPosition(key);
-    return at < 0 ? nullptr : children.at(at);
+void plistDict::AppendDict() {
+    appendContainer(false);
 }
 
-void plistDict::Copy(const QString& key, plistDict* destination) { Move(key, destination, false, QString()); }
+void plistDict::AppendArray() {
+    appendContainer(true);
+}
 
-void plistDict::Move(const QString& key, plistDict* destination) { Move(key, destination, true, QString()); }
+std::shared_ptr<plistDict> plistDict::child(const QString& key) {
+    if (std::shared_ptr<plistDict> node = children.value(key)) return node;
+    AddChild(key);
+    return children.value(key);
+}
+
+void plistDict::Copy(const QString& key, plistDict* destination) {
+    Move(key, destination, false, QString());
+}
+
+void plistDict::Move(const QString& key, plistDict* destination) {
+    Move(key, destination, true, QString());
+}
 
 bool plistDict::isInside(const plistDict* ancestor) const {
     for (const plistDict* node = this; node; node = node->parent)
@@ -226,7 +299,8 @@ bool plistDict::isInside(const plistDict* ancestor) const {
     return false;
 }
 
-void plistDict::Move(const QString& key, plistDict* destination, bool removeSource, const QString& newName) {
+void plistDict::Move(const QString& key, plistDict* destination, bool removeSource,
+                     const QString& newName) {
     SetError(false, QString());
     if (!destination) {
         SetError(true, QStringLiteral("Destination is nil"));
@@ -242,6 +316,22 @@ void plistDict::Move(const QString& key, plistDict* destination, bool removeSour
     if (copyEntry(key, destination, targetName) && removeSource) Remove(key);
 }
 
+// The container that receives a copy: a new element of an array destination,
+// or the child of the target name in a dict destination (a container already
+// held under that name receives the elements).
+std::shared_ptr<plistDict> plistDict::copyTarget(plistDict* destination, bool containerIsArray,
+                                                 const QString& targetName) {
+    if (destination->isArray) {
+        if (!destination->appendContainer(containerIsArray)) return nullptr;
+        return destination->children.value(QString::number(destination->indexOf));
+    }
+    if (containerIsArray)
+        destination->AddArray(targetName);
+    else
+        destination->AddChild(targetName);
+    return destination->child(targetName);
+}
+
 bool plistDict::copyEntry(const QString& key, plistDict* destination, const QString& targetName) {
     SetError(false, QString());
     if (!destination) {
@@ -249,41 +339,64 @@ bool plistDict::copyEntry(const QString& key, plistDict* destination, const QStr
         return false;
     }
     const QString type = types.value(key);
-    if (isContainerType(type)) {
-        const bool containerIsArray = sameText(type, QStringLiteral("array"));
-        const std::shared_ptr<plistDict> source = child(key);
-        if (!source) return false;
-        if (destination->isInside(source.get())) {
-            SetError(true, QStringLiteral("Cannot copy ") + key + QStringLiteral(" into itself"));
-            return false;
-        }
-        std::shared_ptr<plistDict> target;
-        if (destination->isArray) {
-            if (!destination->appendContainer(containerIsArray)) return false;
-            target = destination->children.last();
-        } else {
-            // A container already held under the name receives the elements.
-            if (containerIsArray) destination->AddArray(targetName);
-            else destination->AddChild(targetName);
-            target = destination->child(targetName);
-            if (!target) return false;
-        }
-        bool copied = true;
-        QString firstFailure;
-        source->MoveFirst();
-        while (!source->eof) {
-            const QString element = source->CurrentKey();
-            if (source->Exists(element) && !source->copyEntry(element, target.get(), element)) {
-                if (copied && rootClass) firstFailure = rootClass->errorMessage;
-                copied = false;
+    if (!isContainerType(type)) return copyScalar(key, destination, targetName);
+
+    const std::shared_ptr<plistDict> source = child(key);
+    if (!source) return false;
+    if (destination->isInside(source.get())) {
+        SetError(true, QStringLiteral("Cannot copy ") + key + QStringLiteral(" into itself"));
+        return false;
+    }
+    const std::shared_ptr<plistDict> target =
+        copyTarget(destination, sameText(type, QStringLiteral("array")), targetName);
+    if (!target) return false;
+
+    // The containers still to be copied, each with the container that receives
+    // its elements: a list rather than nested calls, so that a deep tree cannot
+    // exhaust the stack. Every element keeps its key, or is appended to an array.
+    QList<std::pair<std::shared_ptr<plistDict>, std::shared_ptr<plistDict>>> pending{
+        {source, target}};
+    bool copied = true;
+    QString firstFailure;
+    while (!pending.isEmpty()) {
+        const auto [from, to] = pending.takeLast();
+        from->MoveFirst();
+        while (!from->eof) {
+            const QString element = from->CurrentKey();
+            if (from->Exists(element)) {
+                const QString elementType = from->types.value(element);
+                bool elementCopied;
+                if (isContainerType(elementType)) {
+                    std::shared_ptr<plistDict> nestedSource = from->child(element);
+                    std::shared_ptr<plistDict> nestedTarget =
+                        nestedSource
+                            ? copyTarget(to.get(), sameText(elementType, QStringLiteral("array")),
+                                         element)
+                            : nullptr;
+                    elementCopied = nestedTarget != nullptr;
+                    if (elementCopied)
+                        pending.append({std::move(nestedSource), std::move(nestedTarget)});
+                } else {
+                    elementCopied = from->copyScalar(element, to.get(), element);
+                }
+                if (!elementCopied && copied) {
+                    if (rootClass) firstFailure = rootClass->errorMessage;
+                    copied = false;
+                }
             }
-            source->MoveNext();
+            from->MoveNext();
             coopYield();
         }
-        if (!copied) SetError(true, firstFailure);
-        else SetError(false, QString());
-        return copied;
     }
+    if (!copied)
+        SetError(true, firstFailure);
+    else
+        SetError(false, QString());
+    return copied;
+}
+
+bool plistDict::copyScalar(const QString& key, plistDict* destination, const QString& targetName) {
+    const QString type = types.value(key);
     static const QStringList copiedTypes = {QStringLiteral("string"), QStringLiteral("boolean"),
                                             QStringLiteral("real"),   QStringLiteral("integer"),
                                             QStringLiteral("data"),   QStringLiteral("date")};
@@ -314,11 +427,9 @@ void plistDict::Rename(const QString& oldKey, const QString& newKey) {
 }
 
 void plistDict::removeChildNode(const QString& key) {
-    const int at = childPosition(key);
-    if (at < 0) return;
-    const std::shared_ptr<plistDict> node = children.at(at);
-    children.removeAt(at);
-    childrenNames.removeAt(at);
+    const std::shared_ptr<plistDict> node = children.value(key);
+    if (!node) return;
+    children.remove(key);
     if (node->parent == this) node->parent = nullptr;
 }
 
@@ -359,10 +470,9 @@ void plistDict::removeElement(int32_t index) {
         const QString to = QString::number(j - 1);
         types.renameKey(from, to);
         values.renameKey(from, to);
-        const int at = childPosition(from);
-        if (at >= 0) {
-            childrenNames[at] = to;
-            children.at(at)->name = to;
+        if (const std::shared_ptr<plistDict> node = children.value(from)) {
+            children.renameKey(from, to);
+            node->name = to;
         }
         coopYield();
     }

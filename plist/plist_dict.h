@@ -23,9 +23,16 @@ public:
     explicit plistLineReader(QIODevice* device) : m_device(device) {}
     bool atEnd() const;
     QString readLine();
+    // The number of lines read so far.
+    int lineNumber() const { return m_lineNumber; }
 
 private:
     QIODevice* m_device;
+    // Read from the device in blocks; the lines not yet given out start at m_start.
+    QByteArray m_buffer;
+    qsizetype m_start = 0;
+    bool m_failed = false;
+    int m_lineNumber = 0;
 };
 
 // One dict or array node of a property-list tree. Every value is held as text
@@ -75,7 +82,8 @@ public:
 
     // Escaping for the file: "&", "<" and ">" become "&amp;", "&lt;", "&gt;".
     static QString BracketsToCode(const QString& text);
-    // The reverse, also for "&quot;" and "&apos;"; other entities stay as written.
+    // The reverse, also for "&quot;", "&apos;" and numeric character references
+    // ("&#229;", "&#xE5;"); an ampersand that begins none of them stays as written.
     static QString CodeToBrackets(const QString& text);
 
     // --- Structure edits
@@ -88,7 +96,8 @@ public:
     std::shared_ptr<plistDict> child(const QString& key);
     void Copy(const QString& key, plistDict* destination);
     void Move(const QString& key, plistDict* destination);
-    void Move(const QString& key, plistDict* destination, bool removeSource, const QString& newName);
+    void Move(const QString& key, plistDict* destination, bool removeSource,
+              const QString& newName);
     // A key; in an array node a text that reads as a number is an element index.
     void Remove(const QString& keyOrIndex);
     // An element index of an array node; the elements behind it move down one place.
@@ -121,7 +130,7 @@ public:
     bool GetBoolean(const QString& key, bool defaultValue);
     QColor GetColor(const QString& key);
     QColor GetColor(const QString& key, const QColor& defaultValue);
-    // An invalid date for a container key.
+    // A date in UTC, as dates are stored; an invalid date for a container key.
     QDateTime GetDate(const QString& key);
     QDateTime GetDate(const QString& key, const QDateTime& defaultValue);
 
@@ -140,10 +149,16 @@ public:
     void GetList(const QString& key, QStringList& list, int32_t flag);
 
     // --- Reader and writer
+    // Containers nested deeper than this (the node read counting as one) are
+    // refused by the reader.
+    static constexpr int kMaxReadDepth = 512;
     // Sets the node up and, when read is true, reads its entries from the
-    // stream up to and including the line that ends the node.
-    void Load(plistLineReader* stream, const QString& nodeName, bool nodeIsArray, plistDict* parentNode,
-              plist* document, bool read);
+    // stream up to and including the line that ends the node. A body that does
+    // not end, that nests deeper than kMaxReadDepth or that holds anything the
+    // reader does not understand is reported as an error of the document; the
+    // node then holds what was read before it.
+    void Load(plistLineReader* stream, const QString& nodeName, bool nodeIsArray,
+              plistDict* parentNode, plist* document, bool read);
     // The node's entries as XML lines, indented by depth tabs.
     void Write(QTextStream& stream, int32_t depth) const;
     // Appends the node's entries, with a search mark after every key line, to
@@ -153,10 +168,9 @@ public:
     QString dumpText(int32_t depth) const;
 
 protected:
-    // The container children and the keys they stand under, in the order of
+    // The container children under the keys they stand under, in the order of
     // their creation.
-    QList<std::shared_ptr<plistDict>> children;
-    QStringList childrenNames;
+    plistOrderedMap<std::shared_ptr<plistDict>> children;
     plist* rootClass = nullptr;
 
     // 2 when the node does not hold the key, 1 when it holds the type, 0 (and
@@ -173,7 +187,8 @@ private:
     void BuildPath(plistDict* ancestor);
 
     static bool isContainerType(const QString& type);
-    int childPosition(const QString& key) const;
+    // The child nodes, taken out of the node.
+    QList<std::shared_ptr<plistDict>> takeChildren();
     std::shared_ptr<plistDict> makeChild(const QString& key, bool childIsArray);
     bool addContainer(const QString& key, bool childIsArray, const QString& heldMessage);
     bool appendContainer(bool childIsArray);
@@ -183,13 +198,19 @@ private:
     bool isInside(const plistDict* ancestor) const;
     // The copy step of Move; false when anything was refused.
     bool copyEntry(const QString& key, plistDict* destination, const QString& targetName);
+    bool copyScalar(const QString& key, plistDict* destination, const QString& targetName);
+    static std::shared_ptr<plistDict> copyTarget(plistDict* destination, bool containerIsArray,
+                                                 const QString& targetName);
     static QString dateText(const QDateTime& date);
     double readNumber(const QString& key);
     bool storeTyped(const QString& key, const QString& type, const QString& text);
     bool appendTyped(const QString& type, const QString& text);
     void setDocumentTree(plist* document);
-    void writeLines(const std::function<void(const QString&)>& line, int32_t depth, bool marks) const;
-    void readEntries(plistLineReader& stream);
+    void writeLines(const std::function<void(const QString&)>& line, int32_t depth,
+                    bool marks) const;
+    // Reads the node's entries and those of its descendants; answers what it
+    // could not read, or the empty text.
+    QString readTree(plistLineReader& stream);
     void storeReadScalar(const QString& key, const QString& type, const QString& text);
-    void storeReadContainer(const QString& key, const std::shared_ptr<plistDict>& node);
+    std::shared_ptr<plistDict> storeReadContainer(const QString& key, bool childIsArray);
 };

@@ -16,7 +16,9 @@ const QString kBoolean = QStringLiteral("boolean");
 const QString kDate = QStringLiteral("date");
 const QString kData = QStringLiteral("data");
 
-bool sameText(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) == 0; }
+bool sameText(const QString& a, const QString& b) {
+    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+}
 
 QString integerText(double value) {
     if (!std::isfinite(value)) return QStringLiteral("0");
@@ -24,11 +26,17 @@ QString integerText(double value) {
     return whole == 0 ? QStringLiteral("0") : QString::number(whole, 'f', 0);
 }
 
-QString realText(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
+QString realText(double value) {
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
 
-QString booleanText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+QString booleanText(bool value) {
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
 
-QString twoHexDigits(int component) { return QString::number(component, 16).rightJustified(2, QLatin1Char('0')).toUpper(); }
+QString twoHexDigits(int component) {
+    return QString::number(component, 16).rightJustified(2, QLatin1Char('0')).toUpper();
+}
 
 QString colorText(const QColor& color) {
     return twoHexDigits(color.red()) + twoHexDigits(color.green()) + twoHexDigits(color.blue());
@@ -42,7 +50,8 @@ int hexComponent(const QString& text) {
 }
 
 QColor colorFromText(const QString& text) {
-    return QColor(hexComponent(text.left(2)), hexComponent(text.mid(2, 2)), hexComponent(text.right(2)));
+    return QColor(hexComponent(text.left(2)), hexComponent(text.mid(2, 2)),
+                  hexComponent(text.right(2)));
 }
 
 int32_t wholeField(const QStringList& fields, int at) {
@@ -69,29 +78,47 @@ bool plistDict::appendTyped(const QString& type, const QString& text) {
     return true;
 }
 
+// Dates are written and read in UTC, as the "Z" says, whatever the local zone:
+// a local time may not exist (a daylight-saving gap) or be ambiguous.
 QString plistDict::dateText(const QDateTime& date) {
-    const QDate day = date.date();
-    const QTime time = date.time();
-    return QString::number(day.year()) + QLatin1Char('-') + MakeTwo(day.month()) + QLatin1Char('-') +
-           MakeTwo(day.day()) + QLatin1Char('T') + MakeTwo(time.hour()) + QLatin1Char(':') +
-           MakeTwo(time.minute()) + QLatin1Char(':') + MakeTwo(time.second()) + QLatin1Char('Z');
+    const QDateTime utc = date.toUTC();
+    const QDate day = utc.date();
+    const QTime time = utc.time();
+    return QString::number(day.year()) + QLatin1Char('-') + MakeTwo(day.month()) +
+           QLatin1Char('-') + MakeTwo(day.day()) + QLatin1Char('T') + MakeTwo(time.hour()) +
+           QLatin1Char(':') + MakeTwo(time.minute()) + QLatin1Char(':') + MakeTwo(time.second()) +
+           QLatin1Char('Z');
 }
 
 // --- Setters
 
-void plistDict::SetString(const QString& key, const QString& value) { storeTyped(key, kString, value); }
+void plistDict::SetString(const QString& key, const QString& value) {
+    storeTyped(key, kString, value);
+}
 
-void plistDict::SetInteger(const QString& key, double value) { storeTyped(key, kInteger, integerText(value)); }
+void plistDict::SetInteger(const QString& key, double value) {
+    storeTyped(key, kInteger, integerText(value));
+}
 
-void plistDict::SetDouble(const QString& key, double value) { storeTyped(key, kReal, realText(value)); }
+void plistDict::SetDouble(const QString& key, double value) {
+    storeTyped(key, kReal, realText(value));
+}
 
-void plistDict::SetReal(const QString& key, double value) { storeTyped(key, kReal, realText(value)); }
+void plistDict::SetReal(const QString& key, double value) {
+    storeTyped(key, kReal, realText(value));
+}
 
-void plistDict::SetBoolean(const QString& key, bool value) { storeTyped(key, kBoolean, booleanText(value)); }
+void plistDict::SetBoolean(const QString& key, bool value) {
+    storeTyped(key, kBoolean, booleanText(value));
+}
 
-void plistDict::SetColor(const QString& key, const QColor& value) { storeTyped(key, kString, colorText(value)); }
+void plistDict::SetColor(const QString& key, const QColor& value) {
+    storeTyped(key, kString, colorText(value));
+}
 
-void plistDict::SetDate(const QString& key, const QDateTime& value) { storeTyped(key, kDate, dateText(value)); }
+void plistDict::SetDate(const QString& key, const QDateTime& value) {
+    storeTyped(key, kDate, dateText(value));
+}
 
 void plistDict::SetData(const QString& key, const QString& value) {
     // Any scalar becomes data; a container is refused, for its subtree would be lost.
@@ -103,11 +130,21 @@ void plistDict::SetData(const QString& key, const QString& value) {
 
 // --- Getters
 
-QString plistDict::GetString(const QString& key) { return GetValue(key, QString()); }
-QString plistDict::GetString(const QString& key, const QString& defaultValue) { return GetValue(key, defaultValue); }
-QString plistDict::GetData(const QString& key) { return GetValue(key, QString()); }
-QString plistDict::GetData(const QString& key, const QString& defaultValue) { return GetValue(key, defaultValue); }
-QString plistDict::GetValue(const QString& key) { return GetValue(key, QString()); }
+QString plistDict::GetString(const QString& key) {
+    return GetValue(key, QString());
+}
+QString plistDict::GetString(const QString& key, const QString& defaultValue) {
+    return GetValue(key, defaultValue);
+}
+QString plistDict::GetData(const QString& key) {
+    return GetValue(key, QString());
+}
+QString plistDict::GetData(const QString& key, const QString& defaultValue) {
+    return GetValue(key, defaultValue);
+}
+QString plistDict::GetValue(const QString& key) {
+    return GetValue(key, QString());
+}
 
 QString plistDict::GetValue(const QString& key, const QString& defaultValue) {
     if (!Exists(key)) SetString(key, defaultValue);
@@ -129,25 +166,35 @@ double plistDict::readNumber(const QString& key) {
     return misc::readPointNumber(GetValue(key));
 }
 
-int32_t plistDict::GetInteger(const QString& key) { return GetInteger(key, 0); }
+int32_t plistDict::GetInteger(const QString& key) {
+    return GetInteger(key, 0);
+}
 
 int32_t plistDict::GetInteger(const QString& key, int32_t defaultValue) {
     if (!Exists(key)) SetInteger(key, defaultValue);
     return misc::toInt32(readNumber(key));
 }
 
-double plistDict::GetDouble(const QString& key) { return GetDouble(key, 0); }
+double plistDict::GetDouble(const QString& key) {
+    return GetDouble(key, 0);
+}
 
 double plistDict::GetDouble(const QString& key, double defaultValue) {
     if (!Exists(key)) SetDouble(key, defaultValue);
     return readNumber(key);
 }
 
-double plistDict::GetReal(const QString& key) { return GetDouble(key, 0); }
+double plistDict::GetReal(const QString& key) {
+    return GetDouble(key, 0);
+}
 
-double plistDict::GetReal(const QString& key, double defaultValue) { return GetDouble(key, defaultValue); }
+double plistDict::GetReal(const QString& key, double defaultValue) {
+    return GetDouble(key, defaultValue);
+}
 
-bool plistDict::GetBoolean(const QString& key) { return GetBoolean(key, true); }
+bool plistDict::GetBoolean(const QString& key) {
+    return GetBoolean(key, true);
+}
 
 bool plistDict::GetBoolean(const QString& key, bool defaultValue) {
     if (!Exists(key)) SetBoolean(key, defaultValue);
@@ -159,7 +206,9 @@ bool plistDict::GetBoolean(const QString& key, bool defaultValue) {
     return sameText(values.value(key), QStringLiteral("true"));
 }
 
-QColor plistDict::GetColor(const QString& key) { return GetColor(key, QColor(0, 0, 0)); }
+QColor plistDict::GetColor(const QString& key) {
+    return GetColor(key, QColor(0, 0, 0));
+}
 
 QColor plistDict::GetColor(const QString& key, const QColor& defaultValue) {
     if (!Exists(key)) SetColor(key, defaultValue);
@@ -171,12 +220,14 @@ QColor plistDict::GetColor(const QString& key, const QColor& defaultValue) {
     return colorFromText(GetValue(key));
 }
 
-QDateTime plistDict::GetDate(const QString& key) { return GetDate(key, QDateTime::currentDateTime()); }
+QDateTime plistDict::GetDate(const QString& key) {
+    return GetDate(key, QDateTime::currentDateTime());
+}
 
 QDateTime plistDict::GetDate(const QString& key, const QDateTime& defaultValue) {
     if (!Exists(key)) SetDate(key, defaultValue);
     if (!TypeOK(key)) return QDateTime();
-    QDateTime working = QDateTime::currentDateTime();
+    QDateTime working = QDateTime::currentDateTimeUtc();
     const QString text = GetValue(key);
     QString datePart = text;
     QString timePart;
@@ -193,8 +244,8 @@ QDateTime plistDict::GetDate(const QString& key, const QDateTime& defaultValue) 
     const int day = fields.value(2).trimmed().toInt(&dayOk);
     const QDate date(year, month, day);
     if (!yearOk || !monthOk || !dayOk || !date.isValid()) {
-        SetError(true, QStringLiteral("Could not create date object from ") + key + QLatin1Char('(') + text +
-                           QLatin1Char(')'));
+        SetError(true, QStringLiteral("Could not create date object from ") + key +
+                           QLatin1Char('(') + text + QLatin1Char(')'));
         return working;
     }
     // A date without a time part reads as the start of that day.
@@ -204,19 +255,33 @@ QDateTime plistDict::GetDate(const QString& key, const QDateTime& defaultValue) 
         time = QTime(wholeField(clock, 0), wholeField(clock, 1), wholeField(clock, 2));
         if (!time.isValid()) time = QTime(0, 0, 0);
     }
-    working = QDateTime(date, time);
+    working = QDateTime(date, time, Qt::UTC);
     return working;
 }
 
 // --- Appenders
 
-void plistDict::AppendString(const QString& value) { appendTyped(kString, value); }
-void plistDict::AppendInteger(int32_t value) { appendTyped(kInteger, QString::number(value)); }
-void plistDict::AppendDouble(double value) { appendTyped(kReal, realText(value)); }
-void plistDict::AppendBoolean(bool value) { appendTyped(kBoolean, booleanText(value)); }
-void plistDict::AppendColor(const QColor& value) { appendTyped(kString, colorText(value)); }
-void plistDict::AppendDate(const QDateTime& value) { appendTyped(kDate, dateText(value)); }
-void plistDict::AppendData(const QString& value) { appendTyped(kData, value); }
+void plistDict::AppendString(const QString& value) {
+    appendTyped(kString, value);
+}
+void plistDict::AppendInteger(int32_t value) {
+    appendTyped(kInteger, QString::number(value));
+}
+void plistDict::AppendDouble(double value) {
+    appendTyped(kReal, realText(value));
+}
+void plistDict::AppendBoolean(bool value) {
+    appendTyped(kBoolean, booleanText(value));
+}
+void plistDict::AppendColor(const QColor& value) {
+    appendTyped(kString, colorText(value));
+}
+void plistDict::AppendDate(const QDateTime& value) {
+    appendTyped(kDate, dateText(value));
+}
+void plistDict::AppendData(const QString& value) {
+    appendTyped(kData, value);
+}
 
 // --- Text lists
 
@@ -246,7 +311,7 @@ void plistDict::AppendList(const QStringList& list, int32_t first, int32_t last)
     if (!CheckArray()) return;
     const auto [start, end] = listRange(list, first, last);
     if (!appendContainer(true)) return;
-    const std::shared_ptr<plistDict> array = children.last();
+    const std::shared_ptr<plistDict> array = children.value(QString::number(indexOf));
     for (int32_t i = start; i <= end; ++i) {
         array->AppendString(list.at(i));
         coopYield();
@@ -269,7 +334,8 @@ void plistDict::GetList(const QString& key, QStringList& list, int32_t flag) {
             // Reading a number the array does not hold would add it, and the
             // count would grow with every pass.
             if (!array->Exists(element)) {
-                array->SetError(true, QStringLiteral("Key ") + element + QStringLiteral(" does not exist"));
+                array->SetError(true, QStringLiteral("Key ") + element +
+                                          QStringLiteral(" does not exist"));
                 break;
             }
             result.append(array->GetString(element));

@@ -1,7 +1,9 @@
-// The XML form of a property-list node: the line reader and the writer. Both
-// work line by line in the layout the writer gives (and the platform's
-// converter writes): one element per line, indented by tabs, a container's
-// start tag last on its line and its end tag on a line of its own.
+// The XML form of a property-list node: the reader and the writer. The writer
+// gives one element per line, indented by tabs, a container's start tag on a
+// line of its own and its end tag on another. The reader takes that layout and
+// any other layout of the same elements (the platform's converter writes its
+// own), with comments, processing instructions, attributes, character-data
+// sections and character references; it refuses what it does not understand.
 #include <QIODevice>
 #include <QTextStream>
 
@@ -11,48 +13,238 @@
 #include "plist/plist_dict.h"
 
 namespace {
-bool sameText(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) == 0; }
-
-// Without the leading tabs, spaces and other control characters (the
-// indentation) and the carriage return of a CR LF line end.
-QString withoutIndentation(const QString& line) {
-    qsizetype start = 0;
-    while (start < line.size() && line.at(start).unicode() <= 32) ++start;
-    QString stripped = line.mid(start);
-    if (stripped.endsWith(QLatin1Char('\r'))) stripped.chop(1);
-    return stripped;
+bool sameText(const QString& a, const QString& b) {
+    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
 }
 
-// The line cut between a ">" and a directly following "<", unless that "<"
-// begins an end tag: "<key>A</key><string>B</string>" gives two fields.
-QStringList fieldsOf(const QString& line) {
-    QStringList fields;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i + 1 < line.size(); ++i) {
-        if (line.at(i) == QLatin1Char('>') && line.at(i + 1) == QLatin1Char('<') &&
-            !(i + 2 < line.size() && line.at(i + 2) == QLatin1Char('/'))) {
-            fields.append(line.mid(start, i + 1 - start));
-            start = i + 1;
+bool isSpace(QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
+           c == QLatin1Char('\r');
+}
+
+bool isBlank(const QString& text) {
+    for (const QChar c : text)
+        if (!isSpace(c)) return false;
+    return true;
+}
+
+// The text of a data element without the indentation of its lines and the
+// carriage returns of CR LF line ends, the lines joined without separator.
+QString dataText(const QString& text) {
+    QString joined;
+    joined.reserve(text.size());
+    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        qsizetype start = 0;
+        while (start < line.size() && line.at(start).unicode() <= 32)
+            ++start;
+        line = line.mid(start);
+        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+        joined += line;
+    }
+    return joined;
+}
+
+// The characters of a property list's body, fetched line by line from the
+// stream as they are needed, so that nothing after the line that ends the
+// body is read. Each line is given back with its line feed.
+class BodyScanner {
+public:
+    explicit BodyScanner(plistLineReader& stream) : m_stream(stream) {}
+
+    int lineNumber() const { return m_stream.lineNumber(); }
+
+    // Whether a character is left; fetches the next line when the current one
+    // is used up.
+    bool more() {
+        while (m_pos >= m_line.size()) {
+            if (m_stream.atEnd()) return false;
+            m_line = m_stream.readLine();
+            m_line += QLatin1Char('\n');
+            m_pos = 0;
+            coopYield();
+        }
+        return true;
+    }
+
+    QChar peek() const { return m_line.at(m_pos); }
+    QChar take() { return m_line.at(m_pos++); }
+
+    // Markup such as "<!--" is never split by a line end, so the current line
+    // holds all of it.
+    bool startsWith(QLatin1String text) const {
+        return QStringView(m_line).mid(m_pos).startsWith(text);
+    }
+    void skip(qsizetype count) { m_pos += count; }
+
+    // Moves past the terminator, adding the text before it to collected when
+    // given; false when the stream ends first.
+    bool passTerminator(QLatin1String terminator, QString* collected) {
+        while (more()) {
+            const qsizetype found = m_line.indexOf(terminator, m_pos);
+            const qsizetype end = found < 0 ? m_line.size() : found;
+            if (collected) collected->append(QStringView(m_line).mid(m_pos, end - m_pos));
+            if (found >= 0) {
+                m_pos = found + terminator.size();
+                return true;
+            }
+            m_pos = m_line.size();
+        }
+        return false;
+    }
+
+    // Adds the characters up to the next "<" (or the end of the stream) to text.
+    void takeText(QString& text) {
+        while (more()) {
+            const qsizetype found = m_line.indexOf(QLatin1Char('<'), m_pos);
+            const qsizetype end = found < 0 ? m_line.size() : found;
+            text.append(QStringView(m_line).mid(m_pos, end - m_pos));
+            m_pos = end;
+            if (found >= 0) return;
         }
     }
-    fields.append(line.mid(start));
-    return fields;
+
+private:
+    plistLineReader& m_stream;
+    QString m_line;
+    qsizetype m_pos = 0;
+};
+
+// One piece of the body between texts: a tag, or markup that stands for no
+// element.
+struct Markup {
+    enum Kind { StartTag, EndTag, Comment, CharacterData, Unknown, Unfinished } kind = Unknown;
+    QString name;
+    bool selfClosing = false;
+    // The text of a character-data section.
+    QString text;
+};
+
+// Reads the markup that begins at a "<": a start tag (its attributes passed
+// over), an end tag, a comment or processing instruction, or a character-data
+// section.
+Markup readMarkup(BodyScanner& in) {
+    Markup markup;
+    if (in.startsWith(QLatin1String("<!--"))) {
+        in.skip(4);
+        markup.kind =
+            in.passTerminator(QLatin1String("-->"), nullptr) ? Markup::Comment : Markup::Unfinished;
+        return markup;
+    }
+    if (in.startsWith(QLatin1String("<?"))) {
+        in.skip(2);
+        markup.kind =
+            in.passTerminator(QLatin1String("?>"), nullptr) ? Markup::Comment : Markup::Unfinished;
+        return markup;
+    }
+    if (in.startsWith(QLatin1String("<![CDATA["))) {
+        in.skip(9);
+        markup.kind = in.passTerminator(QLatin1String("]]>"), &markup.text) ? Markup::CharacterData
+                                                                            : Markup::Unfinished;
+        return markup;
+    }
+    in.skip(1);
+    const bool endTag = in.more() && in.peek() == QLatin1Char('/');
+    if (endTag) in.skip(1);
+    while (in.more()) {
+        const QChar c = in.peek();
+        if (isSpace(c) || c == QLatin1Char('>') || c == QLatin1Char('/') || c == QLatin1Char('<'))
+            break;
+        markup.name += in.take();
+    }
+    if (markup.name.isEmpty() || markup.name.startsWith(QLatin1Char('!'))) return markup;
+    // The rest of the tag: attributes, whose quoted values may hold ">".
+    QChar quote;
+    bool slash = false;
+    while (in.more()) {
+        const QChar c = in.take();
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('>')) {
+            markup.kind = endTag ? Markup::EndTag : Markup::StartTag;
+            markup.selfClosing = slash;
+            return markup;
+        }
+        if (c == QLatin1Char('<') || (endTag && !isSpace(c))) return markup;
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) quote = c;
+        if (!isSpace(c)) slash = c == QLatin1Char('/');
+    }
+    markup.kind = Markup::Unfinished;
+    return markup;
+}
+
+// The text of a scalar element up to its end tag: references decoded,
+// character-data sections as written, comments left out. Answers what went
+// wrong, or the empty text.
+QString readElementText(BodyScanner& in, const QString& elementName, QString& text) {
+    for (;;) {
+        QString plain;
+        in.takeText(plain);
+        text += plistDict::CodeToBrackets(plain);
+        if (!in.more())
+            return QStringLiteral("the file ends inside <") + elementName + QLatin1Char('>');
+        const Markup markup = readMarkup(in);
+        switch (markup.kind) {
+        case Markup::Comment:
+            break;
+        case Markup::CharacterData:
+            text += markup.text;
+            break;
+        case Markup::EndTag:
+            if (sameText(markup.name, elementName)) return QString();
+            return QStringLiteral("</") + markup.name + QStringLiteral("> inside <") + elementName +
+                   QLatin1Char('>');
+        case Markup::StartTag:
+            return QLatin1Char('<') + markup.name + QStringLiteral("> inside <") + elementName +
+                   QLatin1Char('>');
+        case Markup::Unknown:
+            return QStringLiteral("unknown markup inside <") + elementName + QLatin1Char('>');
+        case Markup::Unfinished:
+            return QStringLiteral("the file ends inside <") + elementName + QLatin1Char('>');
+        }
+    }
 }
 } // namespace
 
-bool plistLineReader::atEnd() const { return !m_device || m_device->atEnd(); }
+bool plistLineReader::atEnd() const {
+    return m_start >= m_buffer.size() && (!m_device || m_failed || m_device->atEnd());
+}
 
 QString plistLineReader::readLine() {
-    if (!m_device) return QString();
-    QByteArray line = m_device->readLine();
-    if (line.endsWith('\n')) line.chop(1);
-    return QString::fromUtf8(line);
+    constexpr qint64 kBlock = 64 * 1024;
+    for (;;) {
+        const qsizetype end = m_buffer.indexOf('\n', m_start);
+        if (end >= 0) {
+            const QString line = QString::fromUtf8(m_buffer.constData() + m_start, end - m_start);
+            m_start = end + 1;
+            ++m_lineNumber;
+            return line;
+        }
+        QByteArray block;
+        if (m_device && !m_failed && !m_device->atEnd()) {
+            block = m_device->read(kBlock);
+            m_failed = block.isEmpty();
+        }
+        if (block.isEmpty()) {
+            // The last line, without a line feed.
+            const QString line =
+                QString::fromUtf8(m_buffer.constData() + m_start, m_buffer.size() - m_start);
+            m_buffer.clear();
+            m_start = 0;
+            ++m_lineNumber;
+            return line;
+        }
+        m_buffer.remove(0, m_start);
+        m_start = 0;
+        m_buffer += block;
+    }
 }
 
 // --- Reader
 
-void plistDict::Load(plistLineReader* stream, const QString& nodeName, bool nodeIsArray, plistDict* parentNode,
-                     plist* document, bool read) {
+void plistDict::Load(plistLineReader* stream, const QString& nodeName, bool nodeIsArray,
+                     plistDict* parentNode, plist* document, bool read) {
     values.clear();
     types.clear();
     name = nodeName;
@@ -60,122 +252,115 @@ void plistDict::Load(plistLineReader* stream, const QString& nodeName, bool node
     rootClass = document;
     indexOf = -1;
     isArray = nodeIsArray;
-    if (read && stream) readEntries(*stream);
+    if (!read || !stream) return;
+    const QString failure = readTree(*stream);
+    if (!failure.isEmpty()) SetError(true, failure);
 }
 
 void plistDict::storeReadScalar(const QString& key, const QString& type, const QString& text) {
-    removeChildNode(key);
+    // A second entry under one key replaces the first.
+    if (!children.isEmpty()) removeChildNode(key);
     types.set(key, type);
     values.set(key, text);
 }
 
-void plistDict::storeReadContainer(const QString& key, const std::shared_ptr<plistDict>& node) {
-    // A second container under one key replaces the first.
+std::shared_ptr<plistDict> plistDict::storeReadContainer(const QString& key, bool childIsArray) {
     removeChildNode(key);
     values.remove(key);
-    types.set(key, node->isArray ? QStringLiteral("array") : QStringLiteral("dict"));
-    childrenNames.append(key);
-    children.append(node);
+    types.set(key, childIsArray ? QStringLiteral("array") : QStringLiteral("dict"));
+    auto node = std::make_shared<plistDict>();
+    node->Load(nullptr, key, childIsArray, this, rootClass, false);
+    children.set(key, node);
+    return node;
 }
 
-void plistDict::readEntries(plistLineReader& stream) {
-    const QString endTag = isArray ? QStringLiteral("</array>") : QStringLiteral("</dict>");
-    QString currentKey;
-    QString currentType;
-    QString gathered;
-    bool gathering = false;
-    QString lastField;
-
-    // An array's elements are numbered by the elements found.
-    const auto nextElement = [&] {
-        if (isArray) currentKey = QString::number(++indexOf);
+QString plistDict::readTree(plistLineReader& stream) {
+    BodyScanner in(stream);
+    // The containers open, this node first, each with the key of its next
+    // entry: a list rather than nested calls, so that no file can exhaust the
+    // stack, and bounded, so that no file can exhaust the memory either.
+    struct Open {
+        plistDict* node;
+        QString key;
     };
-    const auto storeGathered = [&] {
-        gathering = false;
-        values.set(currentKey, CodeToBrackets(gathered));
-        gathered.clear();
+    QList<Open> open{{this, QString()}};
+    const auto failure = [&in](const QString& reason) {
+        return QStringLiteral("Not a plist file: ") + reason + QStringLiteral(" (line ") +
+               QString::number(in.lineNumber()) + QLatin1Char(')');
     };
-    const auto gatheringText = [&] { return gathering && !sameText(currentType, QStringLiteral("data")); };
 
-    while (!stream.atEnd() && !sameText(lastField, endTag)) {
-        const QString raw = stream.readLine();
-        // The lines of a text keep what they hold; everything else loses its
-        // indentation, whether tabs or spaces.
-        const QString line = gatheringText() ? raw : withoutIndentation(raw);
-        // A text that begins on a CR LF line keeps that line end whole.
-        const bool endsInCarriageReturn = !gatheringText() && raw.endsWith(QLatin1Char('\r'));
-        const QStringList fields = fieldsOf(line);
-        for (qsizetype f = 0; f < fields.size(); ++f) {
-            QString field = fields.at(f);
-            lastField = field;
-            coopYield();
-            if (field.startsWith(QLatin1String("<key>"), Qt::CaseInsensitive) ||
-                sameText(field, QStringLiteral("<key/>"))) {
-                QString key = field.startsWith(QLatin1String("<key/"), Qt::CaseInsensitive) ? QString() : field.mid(5);
-                if (key.endsWith(QLatin1String("</key>"), Qt::CaseInsensitive)) key.chop(6);
-                if (!isArray) currentKey = CodeToBrackets(key);
-                continue;
+    for (;;) {
+        Open& current = open.last();
+        plistDict& node = *current.node;
+        QString between;
+        in.takeText(between);
+        if (!isBlank(between)) return failure(QStringLiteral("text outside a value"));
+        if (!in.more())
+            return failure(QStringLiteral("the file ends before the end of the ") +
+                           (node.isArray ? QStringLiteral("array") : QStringLiteral("dict")));
+        const Markup markup = readMarkup(in);
+        switch (markup.kind) {
+        case Markup::Comment:
+            continue;
+        case Markup::CharacterData:
+            if (isBlank(markup.text)) continue;
+            return failure(QStringLiteral("text outside a value"));
+        case Markup::Unknown:
+            return failure(QStringLiteral("markup that is not a property-list element"));
+        case Markup::Unfinished:
+            return failure(QStringLiteral("the file ends inside markup"));
+        case Markup::EndTag: {
+            const QString ownEnd = node.isArray ? QStringLiteral("array") : QStringLiteral("dict");
+            if (!sameText(markup.name, ownEnd))
+                return failure(QStringLiteral("</") + markup.name + QStringLiteral("> where </") +
+                               ownEnd + QStringLiteral("> was expected"));
+            open.removeLast();
+            if (open.isEmpty()) return QString();
+            continue;
+        }
+        case Markup::StartTag:
+            break;
+        }
+
+        const QString& tag = markup.name;
+        if (sameText(tag, QStringLiteral("key"))) {
+            QString key;
+            if (!markup.selfClosing) {
+                const QString wrong = readElementText(in, tag, key);
+                if (!wrong.isEmpty()) return failure(wrong);
             }
-            if (sameText(field, endTag)) continue;
-            const QString closing = QStringLiteral("</") + currentType + QLatin1Char('>');
-            if (gathering && !sameText(field, closing)) {
-                const qsizetype end = field.indexOf(closing, 0, Qt::CaseInsensitive);
-                const bool ends = end >= 0;
-                if (ends) field.truncate(end);
-                gathered += field;
-                if (!ends && gatheringText()) gathered += QLatin1Char('\n');
-                if (ends) storeGathered();
-                continue;
-            }
-            const qsizetype p = field.indexOf(QLatin1Char('>'));
-            if (p < 0) continue;
-            QString tag = field.left(p);
-            if (tag.startsWith(QLatin1Char('<'))) tag.remove(0, 1);
-            if (sameText(tag, QStringLiteral("false/")) || sameText(tag, QStringLiteral("true/"))) {
-                nextElement();
-                currentType = QStringLiteral("boolean");
-                storeReadScalar(currentKey, currentType, tag.startsWith(QLatin1Char('t'), Qt::CaseInsensitive)
-                                                             ? QStringLiteral("true")
-                                                             : QStringLiteral("false"));
-                continue;
-            }
-            if (tag.startsWith(QLatin1Char('/'))) {
-                // An end tag standing alone ends a text running over lines;
-                // any other stray end tag is passed over.
-                if (gathering && sameText(tag.mid(1), currentType)) storeGathered();
-                continue;
-            }
-            bool selfClosing = tag.endsWith(QLatin1Char('/'));
-            if (selfClosing) tag.chop(1);
-            nextElement();
-            currentType = tag;
-            const QString rest = field.mid(p + 1);
-            const QString ownEnd = QStringLiteral("</") + currentType;
-            const qsizetype end = rest.indexOf(ownEnd, 0, Qt::CaseInsensitive);
-            if (isContainerType(currentType)) {
-                auto node = std::make_shared<plistDict>();
-                const bool childIsArray = sameText(currentType, QStringLiteral("array"));
-                node->isArray = childIsArray;
-                storeReadContainer(currentKey, node);
-                // "<dict></dict>" in one field is an empty container too.
-                node->Load(&stream, currentKey, childIsArray, this, rootClass, !selfClosing && end != 0);
-                continue;
-            }
-            if (selfClosing) {
-                storeReadScalar(currentKey, currentType, QString());
-            } else if (end >= 0) {
-                storeReadScalar(currentKey, currentType, CodeToBrackets(rest.left(end)));
-            } else {
-                // The element's text goes on on the following lines; until its
-                // end tag is read the key holds the empty text.
-                storeReadScalar(currentKey, currentType, QString());
-                gathering = true;
-                gathered = rest;
-                if (gatheringText()) {
-                    if (endsInCarriageReturn && f == fields.size() - 1) gathered += QLatin1Char('\r');
-                    gathered += QLatin1Char('\n');
-                }
-            }
+            // The elements of an array are numbered, whatever keys they carry.
+            if (!node.isArray) current.key = key;
+            continue;
+        }
+        if (node.isArray) current.key = QString::number(++node.indexOf);
+        const QString& key = current.key;
+
+        if (isContainerType(tag)) {
+            const std::shared_ptr<plistDict> child =
+                node.storeReadContainer(key, sameText(tag, QStringLiteral("array")));
+            if (markup.selfClosing) continue;
+            if (open.size() >= kMaxReadDepth)
+                return failure(QStringLiteral("containers nested deeper than ") +
+                               QString::number(kMaxReadDepth) + QStringLiteral(" levels"));
+            open.append({child.get(), QString()});
+            continue;
+        }
+
+        QString text;
+        if (!markup.selfClosing) {
+            const QString wrong = readElementText(in, tag, text);
+            if (!wrong.isEmpty()) return failure(wrong);
+        }
+        if (sameText(tag, QStringLiteral("true")) || sameText(tag, QStringLiteral("false"))) {
+            if (!isBlank(text))
+                return failure(QStringLiteral("text inside <") + tag + QLatin1Char('>'));
+            node.storeReadScalar(key, QStringLiteral("boolean"),
+                                 sameText(tag, QStringLiteral("true")) ? QStringLiteral("true")
+                                                                       : QStringLiteral("false"));
+        } else {
+            node.storeReadScalar(key, tag,
+                                 sameText(tag, QStringLiteral("data")) ? dataText(text) : text);
         }
         coopYield();
     }
@@ -183,41 +368,67 @@ void plistDict::readEntries(plistLineReader& stream) {
 
 // --- Writer and dumps
 
-void plistDict::writeLines(const std::function<void(const QString&)>& line, int32_t depth, bool marks) const {
-    const QString indent(depth > 0 ? depth : 0, QLatin1Char('\t'));
-    for (int i = 0; i < count(); ++i) {
-        const QString key = types.keyAt(i);
-        const QString type = types.valueAt(i);
+void plistDict::writeLines(const std::function<void(const QString&)>& line, int32_t depth,
+                           bool marks) const {
+    // The nodes being written, innermost last, each with its next entry and the
+    // line that closes it: a list rather than nested calls, so that a deep tree
+    // cannot exhaust the stack.
+    struct Open {
+        const plistDict* node;
+        int position;
+        int32_t depth;
+        QString indent;
+        QString closingLine;
+    };
+    const auto indentOf = [](int32_t level) {
+        return QString(level > 0 ? level : 0, QLatin1Char('\t'));
+    };
+    QList<Open> open{{this, 0, depth, indentOf(depth), QString()}};
+    while (!open.isEmpty()) {
+        Open& current = open.last();
+        const plistDict& node = *current.node;
+        if (current.position >= node.count()) {
+            const QString closingLine = current.closingLine;
+            open.removeLast();
+            if (!closingLine.isEmpty()) line(closingLine);
+            continue;
+        }
+        const int i = current.position++;
+        const QString indent = current.indent;
+        const QString key = node.types.keyAt(i);
+        const QString type = node.types.valueAt(i);
         const bool container = isContainerType(type);
-        const QString text = container ? QString() : BracketsToCode(values.value(key));
-        if (!isArray) {
+        const QString text = container ? QString() : BracketsToCode(node.values.value(key));
+        if (!node.isArray) {
             line(indent + QStringLiteral("<key>") + BracketsToCode(key) + QStringLiteral("</key>"));
             if (marks)
-                line(indent + (searched.contains(key) ? QStringLiteral("<search/>") : QStringLiteral("<nosearch/>")));
+                line(indent + (node.searched.contains(key) ? QStringLiteral("<search/>")
+                                                           : QStringLiteral("<nosearch/>")));
         }
         if (sameText(type, QStringLiteral("data"))) {
             line(indent + QStringLiteral("<data>"));
             line(indent + text);
             line(indent + QStringLiteral("</data>"));
         } else if (container) {
-            const QString element = sameText(type, QStringLiteral("array")) ? QStringLiteral("array")
-                                                                            : QStringLiteral("dict");
-            for (qsizetype c = 0; c < children.size(); ++c) {
-                if (!sameText(childrenNames.at(c), key)) continue;
-                const plistDict& node = *children.at(c);
-                if (node.count() == 0) {
+            const QString element = sameText(type, QStringLiteral("array"))
+                                        ? QStringLiteral("array")
+                                        : QStringLiteral("dict");
+            if (const std::shared_ptr<plistDict> child = node.children.value(key)) {
+                if (child->count() == 0) {
                     line(indent + QLatin1Char('<') + element + QStringLiteral("/>"));
                 } else {
                     line(indent + QLatin1Char('<') + element + QLatin1Char('>'));
-                    node.writeLines(line, depth + 1, marks);
-                    line(indent + QStringLiteral("</") + element + QLatin1Char('>'));
+                    const int32_t childDepth = current.depth + 1;
+                    open.append({child.get(), 0, childDepth, indentOf(childDepth),
+                                 indent + QStringLiteral("</") + element + QLatin1Char('>')});
                 }
             }
         } else if (sameText(type, QStringLiteral("boolean"))) {
-            line(indent + (sameText(text, QStringLiteral("true")) ? QStringLiteral("<true/>") : QStringLiteral("<false/>")));
+            line(indent + (sameText(text, QStringLiteral("true")) ? QStringLiteral("<true/>")
+                                                                  : QStringLiteral("<false/>")));
         } else {
-            line(indent + QLatin1Char('<') + type + QLatin1Char('>') + text + QStringLiteral("</") + type +
-                 QLatin1Char('>'));
+            line(indent + QLatin1Char('<') + type + QLatin1Char('>') + text + QStringLiteral("</") +
+                 type + QLatin1Char('>'));
         }
         coopYield();
     }
@@ -233,4 +444,6 @@ QString plistDict::dumpText(int32_t depth) const {
     return text;
 }
 
-void plistDict::Dump(int32_t depth) const { clipboard::setText(clipboard::text() + dumpText(depth)); }
+void plistDict::Dump(int32_t depth) const {
+    clipboard::setText(clipboard::text() + dumpText(depth));
+}

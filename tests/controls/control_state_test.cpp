@@ -15,7 +15,8 @@ namespace {
 
 QStringList rowsOf(const QAbstractItemView& view, int column = 0) {
     QStringList rows;
-    for (int r = 0; r < view.model()->rowCount(); ++r) rows << view.model()->index(r, column).data().toString();
+    for (int r = 0; r < view.model()->rowCount(); ++r)
+        rows << view.model()->index(r, column).data().toString();
     return rows;
 }
 
@@ -123,6 +124,49 @@ TEST_F(ControlState, SeveralColumnsAreStoredCellByCell) {
     EXPECT_EQ(rowsOf(restored), (QStringList{"kept", "x", "y"}));
     EXPECT_EQ(rowsOf(restored, 1), (QStringList{"", "1", "2"}));
     EXPECT_EQ(selectedRow(restored), 1);
+}
+
+// A stored state whose rows are not numbered 0, 1, 2 (as a file may hold it):
+// reading a number that is missing would add it, and the rows would never end.
+TEST_F(ControlState, RowsThatAreNotANumberedArrayEnd) {
+    auto entry = root.child("P.2");
+    entry->SetString("default", "a");
+    entry->child("elements")->SetString("x", "a");
+    QComboBox popup;
+    popup.setObjectName("P");
+    popup.setProperty("controlIndex", 2);
+    controlstate::GetPopup(root, popup, true);
+    EXPECT_EQ(popup.count(), 0);
+    QListWidget list;
+    list.setObjectName("P");
+    list.setProperty("controlIndex", 2);
+    controlstate::GetListbox(root, list, true);
+    EXPECT_EQ(list.count(), 0);
+
+    // An array with a number missing gives the rows before the gap.
+    entry->Remove("elements");
+    entry->AddArray("elements");
+    auto elements = entry->child("elements");
+    elements->AppendString("a");
+    elements->SetString("5", "z");
+    controlstate::GetPopup(root, popup, true);
+    EXPECT_EQ(popup.count(), 1);
+
+    // Rows of cells: a dict gives an empty row, an array its cells up to a gap.
+    entry->Remove("elements");
+    entry->AddArray("elements");
+    elements = entry->child("elements");
+    elements->AppendDict();
+    elements->index(0)->SetString("x", "1");
+    elements->AppendArray();
+    elements->index(1)->AppendString("c0");
+    elements->index(1)->SetString("7", "c7");
+    QTableWidget table(0, 2);
+    table.setObjectName("P");
+    table.setProperty("controlIndex", 2);
+    controlstate::GetListbox(root, table, true);
+    EXPECT_EQ(rowsOf(table), (QStringList{"", "c0"}));
+    EXPECT_EQ(rowsOf(table, 1), (QStringList{"", ""}));
 }
 
 TEST_F(ControlState, PopupsRebuildTheirRows) {

@@ -1,4 +1,7 @@
 #include <QDateTime>
+#include <QTextStream>
+#include <QThread>
+#include <ctime>
 #include <gtest/gtest.h>
 
 #include "plist_test_support.h"
@@ -8,7 +11,8 @@ namespace {
 
 QStringList keysOf(const plistDict& node) {
     QStringList keys;
-    for (int i = 0; i < node.count(); ++i) keys << node.types.keyAt(i);
+    for (int i = 0; i < node.count(); ++i)
+        keys << node.types.keyAt(i);
     return keys;
 }
 
@@ -50,6 +54,21 @@ TEST_F(PlistDict, KeysKeepTheirFirstOrderAndCompareIgnoringCase) {
     EXPECT_EQ(keysOf(root), (QStringList{"a", "c", "b"}));
     root.MoveLast();
     EXPECT_EQ(root.CurrentKey(), "b");
+
+    // Many keys removed, some entered again: order and lookups hold.
+    plistDict many;
+    for (int i = 0; i < 60; ++i)
+        many.SetInteger(QString::number(i), i);
+    for (int i = 0; i < 60; ++i)
+        if (i % 3 != 0) many.Remove(QString::number(i));
+    many.SetInteger("1", 100);
+    QStringList expected;
+    for (int i = 0; i < 60; i += 3)
+        expected << QString::number(i);
+    EXPECT_EQ(keysOf(many), expected + QStringList{"1"});
+    EXPECT_EQ(many.GetInteger("57"), 57);
+    EXPECT_EQ(many.GetInteger("1"), 100);
+    EXPECT_FALSE(many.Exists("2"));
 }
 
 TEST_F(PlistDict, PathsIndexAndChecks) {
@@ -76,7 +95,12 @@ TEST_F(PlistDict, PathsIndexAndChecks) {
     EXPECT_EQ(plistDict::BracketsToCode("a<b>&c"), "a&lt;b&gt;&amp;c");
     for (const QString text : {"a<b>&c", "&lt;", "&amp;lt;", "x & y", "\"'"})
         EXPECT_EQ(plistDict::CodeToBrackets(plistDict::BracketsToCode(text)), text);
-    EXPECT_EQ(plistDict::CodeToBrackets("&quot;&apos;&amp;&lt;&gt;&#65;"), "\"'&<>&#65;");
+    EXPECT_EQ(plistDict::CodeToBrackets("&quot;&apos;&amp;&lt;&gt;&#65;&#229;&#xE5;&#X1F600;"),
+              "\"'&<>Aåå😀");
+    // What names no character stays as written.
+    for (const QString text : {"&#0;", "&#xD800;", "&#x110000;", "&#;", "&#x;", "&#12", "&#1a;",
+                               "&#0000000065;", "& #65;"})
+        EXPECT_EQ(plistDict::CodeToBrackets(text), text);
 }
 
 TEST_F(PlistDict, ErrorsShowABoxOnlyInDebug) {
@@ -127,12 +151,12 @@ TEST_F(PlistDict, TypedValuesKeepTheirTextAndType) {
     root.SetString("hex", "123456");
     EXPECT_EQ(root.GetColor("hex"), QColor(18, 52, 86));
 
-    const QDateTime when(QDate(2010, 3, 5), QTime(9, 7, 3));
+    const QDateTime when(QDate(2010, 3, 5), QTime(9, 7, 3), Qt::UTC);
     root.SetDate("when", when);
     EXPECT_EQ(root.GetValue("when"), "2010-03-05T09:07:03Z");
     EXPECT_EQ(root.GetDate("when"), when);
     root.SetString("partial", "2010-03-05T14:30");
-    EXPECT_EQ(root.GetDate("partial"), QDateTime(QDate(2010, 3, 5), QTime(14, 30)));
+    EXPECT_EQ(root.GetDate("partial"), QDateTime(QDate(2010, 3, 5), QTime(14, 30), Qt::UTC));
     root.SetString("day", "2010-03-05");
     EXPECT_EQ(root.GetDate("day").date(), QDate(2010, 3, 5));
     root.SetString("word", "hello");
@@ -141,6 +165,46 @@ TEST_F(PlistDict, TypedValuesKeepTheirTextAndType) {
 
     root.SetData("i", "AAEC");
     EXPECT_EQ(root.GetType("i"), "data");
+}
+
+// The local clock's zone for one test.
+class TimeZoneScope {
+public:
+    explicit TimeZoneScope(const char* zone)
+        : m_had(qEnvironmentVariableIsSet("TZ")), m_before(qgetenv("TZ")) {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~TimeZoneScope() {
+        if (m_had)
+            qputenv("TZ", m_before);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+    TimeZoneScope(const TimeZoneScope&) = delete;
+    TimeZoneScope& operator=(const TimeZoneScope&) = delete;
+
+private:
+    bool m_had;
+    QByteArray m_before;
+};
+
+TEST_F(PlistDict, DatesAreUtcWhateverTheLocalZone) {
+    TimeZoneScope zone("Europe/Stockholm");
+    // 02:30 that night never showed on the local clock.
+    ASSERT_FALSE(QDateTime(QDate(2024, 3, 31), QTime(2, 30)).isValid());
+    root.SetString("gap", "2024-03-31T02:30:00Z");
+    const QDateTime gap = root.GetDate("gap");
+    EXPECT_TRUE(gap.isValid());
+    EXPECT_EQ(gap, QDateTime(QDate(2024, 3, 31), QTime(2, 30), Qt::UTC));
+    root.SetDate("back", gap);
+    EXPECT_EQ(root.GetValue("back"), "2024-03-31T02:30:00Z");
+    // A local time is stored as the same moment in UTC, and read back as it.
+    const QDateTime summer(QDate(2024, 7, 1), QTime(12, 0));
+    root.SetDate("summer", summer);
+    EXPECT_EQ(root.GetValue("summer"), "2024-07-01T10:00:00Z");
+    EXPECT_EQ(root.GetDate("summer"), summer);
 }
 
 TEST_F(PlistDict, NumbersUseAPointWhateverTheLocale) {
@@ -213,7 +277,8 @@ TEST_F(PlistDict, ChildrenAndArrays) {
 TEST_F(PlistDict, RemoveRenumbersTheElementsBehind) {
     root.AddArray("list");
     auto list = root.child("list");
-    for (int i = 0; i < 3; ++i) list->AppendDict();
+    for (int i = 0; i < 3; ++i)
+        list->AppendDict();
     auto a = list->index(0), c = list->index(2);
     a->SetString("n", "A");
     c->SetString("n", "C");
@@ -298,7 +363,8 @@ TEST_F(PlistDict, CopyMoveAndRename) {
 
     root.AddArray("pqr");
     auto pqr = root.child("pqr");
-    for (const char* s : {"p", "q", "r"}) pqr->AppendString(s);
+    for (const char* s : {"p", "q", "r"})
+        pqr->AppendString(s);
     pqr->Rename("0", "9");
     EXPECT_EQ(pqr->GetString("0") + pqr->GetString("1") + pqr->GetString("2"), "qrp");
 
@@ -359,6 +425,60 @@ TEST_F(PlistDict, TextLists) {
     EXPECT_EQ(arr->index(1)->GetString("1"), "y");
     root.AppendList(three, 0, 2);
     EXPECT_EQ(message(), "root is not an array");
+}
+
+// A tree built by code may be far deeper than any file the reader takes. Run on
+// a stack that nested calls, one per level, would overflow long before the
+// bottom: every walk of the tree must keep its own list instead.
+TEST(PlistDeepTree, EveryWalkEndsOnASmallStack) {
+    constexpr int kDepth = 5000;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        PlistFiles files;
+        auto doc = files.empty();
+        plistDict* node = doc->root.get();
+        for (int level = 0; level < kDepth; ++level) {
+            node->SetInteger("n", level);
+            node = node->child("d").get();
+        }
+        node->SetString("k", "bottom");
+        plistDict* const bottom = node;
+        EXPECT_EQ(bottom->AbsolutePath().size(), 5 + 2 * kDepth);
+
+        ASSERT_TRUE(doc->Find("bottom"));
+        EXPECT_EQ(doc->foundDict, bottom);
+        EXPECT_FALSE(doc->FindNext("bottom"));
+        doc->ClearSearch(doc->root.get());
+        EXPECT_TRUE(doc->FindNext("bottom"));
+
+        // Without indentation the text grows with the depth, not its square.
+        QString text;
+        QTextStream out(&text);
+        doc->root->Write(out, -kDepth);
+        out.flush();
+        EXPECT_EQ(text.count("</dict>\n"), kDepth);
+        EXPECT_TRUE(
+            text.endsWith("<string>bottom</string>\n" + QString("</dict>\n").repeated(kDepth)));
+        EXPECT_EQ(doc->root->dumpText(-kDepth).count("<key>n</key>\r<search/>\r"), kDepth);
+
+        doc->root->Copy("d", doc->root->child("copy").get());
+        EXPECT_FALSE(doc->error) << doc->errorMessage.toStdString();
+        plistDict* copied = doc->root->child("copy").get();
+        int depth = 0;
+        while (copied->GetType("d") == "dict") {
+            EXPECT_EQ(keysOf(*copied), depth == 0 ? QStringList{"d"} : (QStringList{"n", "d"}));
+            copied = copied->child("d").get();
+            ++depth;
+        }
+        EXPECT_EQ(depth, kDepth);
+        EXPECT_EQ(copied->GetString("k"), "bottom");
+
+        // Dropping a subtree, and the document with its tree.
+        doc->root->Remove("copy");
+        doc.reset();
+    }));
+    thread->setStackSize(128 * 1024);
+    thread->start();
+    thread->wait();
 }
 
 } // namespace

@@ -11,11 +11,10 @@
 
 namespace {
 
-const QByteArray kSixLines =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
-    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-    "<plist version=\"1.0\">\n<dict>\n</dict>\n</plist>\n";
+const QByteArray kSixLines = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                             "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
+                             "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                             "<plist version=\"1.0\">\n<dict>\n</dict>\n</plist>\n";
 
 bool runPlistutil(const QStringList& arguments);
 
@@ -87,7 +86,8 @@ TEST(PlistDocument, AMissingFileGivesAnEmptyDocumentThatSavesSixLines) {
     PlistFiles files;
     plist doc(files.path("none.plist"));
     EXPECT_TRUE(doc.error);
-    EXPECT_EQ(doc.errorMessage, QFileInfo(files.path("none.plist")).absoluteFilePath() + " does not exist");
+    EXPECT_EQ(doc.errorMessage,
+              QFileInfo(files.path("none.plist")).absoluteFilePath() + " does not exist");
     EXPECT_EQ(doc.root->count(), 0);
     doc.Save();
     EXPECT_EQ(files.read("none.plist"), kSixLines);
@@ -95,8 +95,9 @@ TEST(PlistDocument, AMissingFileGivesAnEmptyDocumentThatSavesSixLines) {
 
 TEST(PlistDocument, HeaderLinesAreWrittenBackAsRead) {
     PlistFiles files;
-    const QByteArray text = "<?xml version=\"1.0\"?>\n<!-- settings -->\n\n<plist version=\"1.0\">\n<dict>\n"
-                            "\t<key>a</key>\n\t<string>b</string>\n</dict>\n</plist>\n";
+    const QByteArray text =
+        "<?xml version=\"1.0\"?>\n<!-- settings -->\n\n<plist version=\"1.0\">\n<dict>\n"
+        "\t<key>a</key>\n\t<string>b</string>\n</dict>\n</plist>\n";
     files.write("h.plist", text);
     plist doc(files.path("h.plist"));
     EXPECT_FALSE(doc.error);
@@ -108,7 +109,8 @@ TEST(PlistDocument, HeaderLinesAreWrittenBackAsRead) {
     plist first(files.path("first.plist"));
     EXPECT_EQ(first.root->GetString("a"), "b");
     EXPECT_EQ(first.headerLines(), QStringList{"<dict>"});
-    files.write("short.plist", "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">\n<dict/>\n</plist>\n");
+    files.write("short.plist",
+                "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">\n<dict/>\n</plist>\n");
     plist shortRoot(files.path("short.plist"));
     EXPECT_FALSE(shortRoot.error);
     shortRoot.root->SetString("k", "v");
@@ -140,11 +142,13 @@ TEST(PlistDocument, TheFallbackIsReadButNeverWritten) {
     EXPECT_EQ(doc.root->GetString("a"), "b");
     EXPECT_EQ(doc.savePath, files.path("user.plist"));
     doc.Save();
-    EXPECT_EQ(files.read("default.plist"), "<dict>\n<key>a</key>\n<string>b</string>\n</dict>\n</plist>\n");
+    EXPECT_EQ(files.read("default.plist"),
+              "<dict>\n<key>a</key>\n<string>b</string>\n</dict>\n</plist>\n");
     EXPECT_TRUE(QFileInfo::exists(files.path("user.plist")));
 
     plist neither(files.path("x.plist"), files.path("y.plist"));
-    EXPECT_EQ(neither.errorMessage, QFileInfo(files.path("y.plist")).absoluteFilePath() + " does not exist");
+    EXPECT_EQ(neither.errorMessage,
+              QFileInfo(files.path("y.plist")).absoluteFilePath() + " does not exist");
 }
 
 TEST(PlistDocument, AFileWrittenByAnotherToolLoadsAndSavesTheSameValues) {
@@ -152,8 +156,10 @@ TEST(PlistDocument, AFileWrittenByAnotherToolLoadsAndSavesTheSameValues) {
     files.write("source.xml", kToolWritten);
     // The tool copies a file that has the wanted form already: through binary
     // it writes the XML in its own layout.
-    ASSERT_TRUE(runPlistutil({"-i", files.path("source.xml"), "-o", files.path("tool.bin"), "-f", "bin"}));
-    ASSERT_TRUE(runPlistutil({"-i", files.path("tool.bin"), "-o", files.path("tool.plist"), "-f", "xml"}));
+    ASSERT_TRUE(
+        runPlistutil({"-i", files.path("source.xml"), "-o", files.path("tool.bin"), "-f", "bin"}));
+    ASSERT_TRUE(
+        runPlistutil({"-i", files.path("tool.bin"), "-o", files.path("tool.plist"), "-f", "xml"}));
     plist doc(files.path("tool.plist"));
     EXPECT_FALSE(doc.error) << doc.errorMessage.toStdString();
     expectToolTree(doc);
@@ -169,7 +175,8 @@ TEST(PlistDocument, AFileWrittenByAnotherToolLoadsAndSavesTheSameValues) {
 TEST(PlistDocument, ABinaryFileIsReadThroughItsCopyAndConvertedBack) {
     PlistFiles files;
     files.write("source.xml", kToolWritten);
-    ASSERT_TRUE(runPlistutil({"-i", files.path("source.xml"), "-o", files.path("bin.plist"), "-f", "bin"}));
+    ASSERT_TRUE(
+        runPlistutil({"-i", files.path("source.xml"), "-o", files.path("bin.plist"), "-f", "bin"}));
     const QByteArray values = plistutilXml(files.path("bin.plist"));
 
     plist doc(files.path("bin.plist"));
@@ -206,12 +213,14 @@ TEST(PlistDocument, ABinaryFileThatCannotBeConvertedIsLeftAsItWas) {
 
     // A tool that converts nothing: the copy is still binary.
     files.write("good.xml", kToolWritten);
-    ASSERT_TRUE(runPlistutil({"-i", files.path("good.xml"), "-o", files.path("good.plist"), "-f", "bin"}));
+    ASSERT_TRUE(
+        runPlistutil({"-i", files.path("good.xml"), "-o", files.path("good.plist"), "-f", "bin"}));
     const QByteArray binary = files.read("good.plist");
     {
         FailingConverter failing;
         plist doc(files.path("good.plist"));
-        EXPECT_EQ(doc.errorMessage, QFileInfo(files.path("good.plist")).absoluteFilePath() + " could not be converted");
+        EXPECT_EQ(doc.errorMessage, QFileInfo(files.path("good.plist")).absoluteFilePath() +
+                                        " could not be converted");
         doc.Save();
         EXPECT_EQ(files.read("good.plist"), binary);
         EXPECT_FALSE(QFileInfo::exists(files.path("good.plist temp")));
@@ -228,9 +237,10 @@ TEST(PlistDocument, ABinaryFileThatCannotBeConvertedIsLeftAsItWas) {
 
 TEST(PlistDocument, FindAndFindNextVisitMatchesDepthFirst) {
     PlistFiles files;
-    auto doc = files.withBody("<key>a</key>\n<string>red apple</string>\n<key>sub</key>\n<dict>\n"
-                              "<key>a</key>\n<string>Red wine</string>\n<key>n</key>\n<integer>5</integer>\n</dict>\n"
-                              "<key>z</key>\n<string>red</string>\n<key>e</key>\n<dict/>\n</dict>\n");
+    auto doc = files.withBody(
+        "<key>a</key>\n<string>red apple</string>\n<key>sub</key>\n<dict>\n"
+        "<key>a</key>\n<string>Red wine</string>\n<key>n</key>\n<integer>5</integer>\n</dict>\n"
+        "<key>z</key>\n<string>red</string>\n<key>e</key>\n<dict/>\n</dict>\n");
     EXPECT_FALSE(doc->Find("blue"));
     EXPECT_EQ(doc->foundDict, nullptr);
     EXPECT_EQ(doc->foundKey, "");
@@ -303,6 +313,92 @@ TEST(SettingsFile, ABinarySettingsFileStaysBinaryWithItsCopyBeside) {
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(saved.read(6) == "bplist");
     EXPECT_TRUE(QFileInfo::exists(file + " temp"));
+}
+
+// Settings files as other programs and people write them: each loads with all
+// its values and is saved back as a file another reader takes, or it is left
+// exactly as it was.
+TEST(SettingsFile, AFileLoadsWholeOrIsLeftAsItWas) {
+    const QByteArray head =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
+    struct Case {
+        QByteArray body;
+        // The values as a plain body; empty for a file that must be left as it was.
+        QByteArray values;
+    };
+    const Case cases[] = {
+        {"\t<!-- before -->\n\t<key>a</key>\n\t<string>1</string>\n\t<!-- between "
+         "-->\n\t<key>b</key>"
+         "<!-- in a line -->\n\t<integer>2</integer>\n\t<!-- after,\n\tover lines "
+         "-->\n</dict>\n<!-- end -->\n"
+         "</plist>\n",
+         "<key>a</key><string>1</string><key>b</key><integer>2</integer>"},
+        {"\t<key id=\"x\">a</key>\n\t<dict class=\"c\">\n\t\t<key>on</key>\n\t\t<true "
+         "/>\n\t</dict>\n</dict>\n"
+         "</plist>\n",
+         "<key>a</key><dict><key>on</key><true/></dict>"},
+        {"\t<key>a</key>\n\t<string><![CDATA[<b> & c]]></string>\n</dict>\n</plist>\n",
+         "<key>a</key><string>&lt;b&gt; &amp; c</string>"},
+        {"\t<key>Sm&#229;land</key>\n\t<string>&#xE5;</string>\n</dict>\n</plist>\n",
+         "<key>Småland</key><string>å</string>"},
+        {"\t<key>a</key>\n\t<string>1</string>\n\t<key>d</key>\n\t<dict>\n\t\t<key>b</"
+         "key>\n\t\t<str",
+         ""},
+    };
+    for (const Case& c : cases) {
+        TempHome home;
+        QDir().mkpath(home.configFolder());
+        const QString file = home.configFolder() + "/" + preferences::settingsFileName();
+        QFile original(file);
+        ASSERT_TRUE(original.open(QIODevice::WriteOnly));
+        original.write(head + c.body);
+        original.close();
+
+        preferences::init();
+        EXPECT_EQ(preferences::prefs->error, c.values.isEmpty())
+            << preferences::prefs->errorMessage.toStdString();
+        preferences::saveSettings();
+        preferences::releaseSettings();
+
+        QFile saved(file);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        if (c.values.isEmpty()) {
+            EXPECT_EQ(saved.readAll(), head + c.body);
+        } else {
+            const QString expected = home.path() + "/expected.plist";
+            QFile values(expected);
+            ASSERT_TRUE(values.open(QIODevice::WriteOnly));
+            values.write(head + c.values + "</dict></plist>");
+            values.close();
+            const QByteArray read = plistutilXml(file);
+            EXPECT_FALSE(read.isEmpty()) << c.body.toStdString();
+            EXPECT_EQ(read, plistutilXml(expected)) << c.body.toStdString();
+        }
+    }
+}
+
+TEST(SettingsFile, AFileNestedTooDeepIsRefusedAndKept) {
+    TempHome home;
+    QDir().mkpath(home.configFolder());
+    const QString file = home.configFolder() + "/" + preferences::settingsFileName();
+    const QByteArray text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n" +
+        QByteArray("<key>k</key>\n<dict>\n").repeated(20000) +
+        QByteArray("</dict>\n").repeated(20000) + "</dict>\n</plist>\n";
+    QFile original(file);
+    ASSERT_TRUE(original.open(QIODevice::WriteOnly));
+    original.write(text);
+    original.close();
+
+    preferences::init();
+    EXPECT_TRUE(preferences::prefs->error);
+    EXPECT_TRUE(preferences::prefs->errorMessage.contains("nested deeper"));
+    EXPECT_EQ(preferences::prefs->root->count(), 0);
+    preferences::saveSettings();
+    preferences::releaseSettings();
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll() == text);
 }
 
 } // namespace

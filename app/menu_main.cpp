@@ -81,6 +81,29 @@ void menuMain::Help() {
 
 QAction* menuMain::item(const QString& name) const { return findChild<QAction*>(name); }
 
+QMenuBar* menuMain::windowBar(QWidget* window, const windowmenu::Handlers& handlers) {
+    auto* bar = new QMenuBar(window);
+    bar->setObjectName(QStringLiteral("windowMenuBar"));
+    for (QAction* title : actions()) {
+        QMenu* menu = title->menu();
+        if (!menu) continue;
+        QMenu* copy = bar->addMenu(menu->title());
+        copy->setObjectName(menu->objectName());
+        copy->addActions(menu->actions());
+    }
+    for (const auto& [name, handler] : handlers)
+        bindHandler(name, window, handler);
+    return bar;
+}
+
+void menuMain::giveWindowsBars() {
+#ifndef Q_OS_MACOS
+    windowmenu::setBarMaker([](QWidget* window, const windowmenu::Handlers& handlers) {
+        return instance()->windowBar(window, handlers);
+    });
+#endif
+}
+
 void menuMain::bindHandler(const QString& name, QWidget* window, Handler handler) {
     bind(name, window, false, std::move(handler));
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+#include "controls/window_menu.h"
+
 class QAction;
 
 // The program's one menu bar: Arkiv, Redigera and Hjälp with their items. Items
@@ -36,6 +38,14 @@ public:
     // Runs the item's command as a choice of the item would. False when nothing
     // handled it.
     bool dispatch(const QString& name);
+
+    // A bar of the window's own that holds this bar's items themselves (the same
+    // actions, so one choice or shortcut runs one command), with the window's
+    // handlers bound.
+    QMenuBar* windowBar(QWidget* window, const windowmenu::Handlers& handlers);
+    // Where the platform has no global menu bar, every window that asks gets
+    // its own bar; on the Mac none does.
+    static void giveWindowsBars();
 
 private:
     menuMain();

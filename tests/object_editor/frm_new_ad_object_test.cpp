@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -13,6 +14,7 @@
 #include <QToolTip>
 #include <limits>
 
+#include "app/menu_main.h"
 #include "controls/data_popup.h"
 #include "controls/text_fit.h"
 #include "editor_fixture.h"
@@ -328,6 +330,42 @@ TEST_F(ObjectEditor, EveryOtherWayOfClosingLeavesTheBoxAlone) {
             EXPECT_EQ(editor.getObject(), nullptr);
         }
     }
+}
+
+// Where the platform has no global menu bar, the window has the program's bar
+// above its content: File > Close and its shortcut close this window as
+// Cancel does, and the Edit items act on its focused field.
+TEST_F(ObjectEditor, ItsOwnMenuBarActsOnThisWindow) {
+    menuMain::giveWindowsBars();
+    frmNewAdObject editor;
+    windowmenu::setBarMaker({});
+    auto* bar = editor.findChild<QMenuBar*>();
+#ifdef Q_OS_MACOS
+    EXPECT_EQ(bar, nullptr);
+#else
+    ASSERT_NE(bar, nullptr);
+    const int top = bar->height();
+    EXPECT_GT(top, 0);
+    auto box = fullySetBox();
+    const QStringList before = fieldsOf(*box);
+    QTimer::singleShot(0, &editor, [&] {
+        EXPECT_EQ(editor.size(), QSize(895, 471 + top));
+        EXPECT_EQ(inWindow(editor.txtText()), QRect(34, 74 + top, 412, 63));
+        EXPECT_EQ(inWindow(editor.zvOkControl1()), QRect(678, 419 + top, 217, 32));
+        QApplication::setActiveWindow(&editor);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+        editor.txtX()->setFocus();
+        menuMain::instance()->item("EditSelectAll")->trigger();
+        EXPECT_EQ(editor.txtX()->selectedText(), "10");
+        editor.txtX()->setText("99");
+        QTest::keyClick(editor.txtY(), Qt::Key_W, Qt::ControlModifier);
+        closeOrFail(editor, [](frmNewAdObject&) {});
+    });
+    editor.updateObject(box);
+    EXPECT_EQ(fieldsOf(*box), before);
+    EXPECT_EQ(editor.adObject, nullptr);
+#endif
+    menuMain::release();
 }
 
 TEST_F(ObjectEditor, OkOnANewBoxWritesTheDesignValues) {

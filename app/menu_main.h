@@ -62,7 +62,10 @@ private:
     QAction* addItem(QMenu* menu, const ItemSpec& spec);
     QMenu* addMenuTitle(const QString& name, const QString& text);
     // The focused widget's own cut, copy, paste, delete or select-all.
-    static bool editFocusedWidget(const QString& name);
+    static bool editFocusedWidget(const QString& name, QWidget* focus);
+    // A command chosen from a menu of a window's bar goes to that window, also
+    // when another window is the active one.
+    void followMenus(QMenuBar* bar, const std::function<QWidget*()>& window);
 
     struct Binding {
         QString name;
@@ -72,4 +75,6 @@ private:
     };
     void bind(const QString& name, QObject* owner, bool forApplication, Handler handler);
     QList<Binding> m_bindings;
+    // The window of the bar whose menu is open, or null.
+    QPointer<QWidget> m_menuWindow;
 };

@@ -145,8 +145,10 @@ void frmNewAdObject::CreateControls() {
     orderFocus();
     for (const Control& control : std::as_const(m_controls))
         showOwnHelpTagOnly(control.widget);
-    // A usual leading, shown with three decimals, fills the narrow field.
+    // Usual values, shown with three decimals, fill these narrow fields.
+    fitTextInto(txtTextSize(), misc::format3(12));
     fitTextInto(txtLeading(), misc::format3(14));
+    fitTextInto(txtTrack(), misc::format3(-10));
 }
 
 template <typename T>

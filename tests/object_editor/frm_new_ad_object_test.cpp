@@ -592,8 +592,14 @@ TEST_F(ObjectEditor, NarrowControlsShowTheirValuesWhole) {
     LocaleScope swedish{QLocale("sv_SE")};
     frmNewAdObject editor;
     editor.show();
+    const std::pair<QLineEdit*, const char*> fields[] = {{editor.txtLeading(), "14,000"},
+                                                         {editor.txtTextSize(), "12,000"},
+                                                         {editor.txtTrack(), "-10,000"}};
+    for (const auto& [field, value] : fields) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        EXPECT_LE(lineEditSizeFor(field, value).width(), field->width());
+    }
     EXPECT_EQ(inWindow(editor.txtLeading()), QRect(203, 235, 43, 22));
-    EXPECT_LE(lineEditSizeFor(editor.txtLeading(), "14,000").width(), 43);
     EXPECT_EQ(inWindow(editor.popHJustification()), QRect(333, 190, 113, 20));
     editor.popHJustification()->setCurrentIndex(2);
     EXPECT_EQ(editor.popHJustification()->currentText(), "Vänsterjusterad");

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 
@@ -271,9 +272,13 @@ TEST_F(SetEditor, FileCloseFromTheEditorsOwnMenuBarClosesOnlyTheEditor) {
     QAction* close = menuMain::instance()->item("FileClose");
     EXPECT_TRUE(bar->actions().at(0)->menu()->actions().contains(close));
 
-    QApplication::setActiveWindow(&w);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    // Chosen from the editor's own menu, also while the main window is the
+    // active one.
+    QApplication::setActiveWindow(&main);
+    QMenu* file = bar->actions().at(0)->menu();
+    emit file->aboutToShow();
     close->trigger();
+    emit file->aboutToHide();
     EXPECT_EQ(frmNewAd::current(), nullptr);
     EXPECT_TRUE(main.isVisible());
     EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.messages().join("|").toStdString();

@@ -396,9 +396,10 @@ QString comparablePath(const QString& path) {
     return canonical.isEmpty() ? QDir::cleanPath(item.absoluteFilePath()) : canonical;
 }
 
-// Whether the folder is one that ads of the set are saved in.
-bool isAdFolder(const zvAdObjectSet& set, const Ads& ads, const QString& folder) {
-    const QString target = comparablePath(set.path);
+// Whether the folder is one that ads of the set are saved in: the target
+// folder, or a sub-folder of it that the folder mask names.
+bool isAdFolder(const zvAdObjectSet& set, const Ads& ads, const QString& target,
+                const QString& folder) {
     if (!set.usefolders) return folder == target;
     const QFileInfo item(folder);
     return comparablePath(item.path()) == target &&
@@ -415,9 +416,10 @@ std::optional<Fault> sharedHotFolder(const zvAdObjectSet& set, const Ads& ads) {
     if (!in.isEmpty() && in == out)
         return fault(Field::OutFolder, lang::kDIALOG_HOT_FOLDERS_NOT_APART());
     if (!ads.any()) return std::nullopt;
-    if (!in.isEmpty() && isAdFolder(set, ads, in))
+    const QString target = comparablePath(set.path);
+    if (!in.isEmpty() && isAdFolder(set, ads, target, in))
         return fault(Field::InFolder, lang::kDIALOG_HOT_FOLDERS_NOT_APART());
-    if (!out.isEmpty() && isAdFolder(set, ads, out))
+    if (!out.isEmpty() && isAdFolder(set, ads, target, out))
         return fault(Field::OutFolder, lang::kDIALOG_HOT_FOLDERS_NOT_APART());
     return std::nullopt;
 }

@@ -11,6 +11,7 @@ App::App(int& argc, char** argv) : QApplication(argc, argv) {
     setQuitOnLastWindowClosed(false);
     m_previousDialogs = dialogs::setService(&m_messageBoxes);
     menuMain::instance();
+    menuMain::giveWindowsBars();
     m_shell = std::make_unique<AppShell>();
     m_shell->bindMenu();
 }
@@ -22,6 +23,7 @@ App::~App() {
     forgetSchemaText();
     Db::closeDatabase();
     misc::fonts.clear();
+    windowmenu::setBarMaker({});
     menuMain::release();
     preferences::releaseSettings();
     dialogs::setService(m_previousDialogs);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QUrl>
 
 #include "app/main_window.h"
@@ -46,6 +47,9 @@ void AppShell::bindMenu() {
 
 void AppShell::Event_Open() {
     appidentity::setAppName(kProductName);
+    // Window titles and message boxes name the program by this, not by the
+    // executable's file name.
+    QGuiApplication::setApplicationDisplayName(kProductName);
     misc::getFonts();
     preferences::init();
     if (preferences::applicationDataFolder().isEmpty()) {

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMetaMethod>
+#include <QTimer>
 
 #include "model/lang.h"
 
@@ -29,6 +30,19 @@ menuMain::menuMain() : QMenuBar(nullptr) {
     FileMenu();
     EditMenu();
     Help();
+    // On the Mac the bar is global and belongs to no window.
+    followMenus(this, [this]() -> QWidget* { return parentWidget() ? window() : nullptr; });
+}
+
+void menuMain::followMenus(QMenuBar* bar, const std::function<QWidget*()>& window) {
+    for (QAction* title : bar->actions()) {
+        QMenu* menu = title->menu();
+        if (!menu) continue;
+        connect(menu, &QMenu::aboutToShow, this, [this, window] { m_menuWindow = window(); });
+        // A choice is handled as the menu closes; the window is forgotten after it.
+        connect(menu, &QMenu::aboutToHide, this,
+                [this] { QTimer::singleShot(0, this, [this] { m_menuWindow.clear(); }); });
+    }
 }
 
 QMenu* menuMain::addMenuTitle(const QString& name, const QString& text) {
@@ -81,6 +95,30 @@ void menuMain::Help() {
 
 QAction* menuMain::item(const QString& name) const { return findChild<QAction*>(name); }
 
+QMenuBar* menuMain::windowBar(QWidget* window, const windowmenu::Handlers& handlers) {
+    auto* bar = new QMenuBar(window);
+    bar->setObjectName(QStringLiteral("windowMenuBar"));
+    for (QAction* title : actions()) {
+        QMenu* menu = title->menu();
+        if (!menu) continue;
+        QMenu* copy = bar->addMenu(menu->title());
+        copy->setObjectName(menu->objectName());
+        copy->addActions(menu->actions());
+    }
+    for (const auto& [name, handler] : handlers)
+        bindHandler(name, window, handler);
+    followMenus(bar, [window] { return window; });
+    return bar;
+}
+
+void menuMain::giveWindowsBars() {
+#ifndef Q_OS_MACOS
+    windowmenu::setBarMaker([](QWidget* window, const windowmenu::Handlers& handlers) {
+        return instance()->windowBar(window, handlers);
+    });
+#endif
+}
+
 void menuMain::bindHandler(const QString& name, QWidget* window, Handler handler) {
     bind(name, window, false, std::move(handler));
 }
@@ -103,7 +141,7 @@ void menuMain::bind(const QString& name, QObject* owner, bool forApplication, Ha
 bool menuMain::dispatch(const QString& name) {
     // A binding whose owner has gone is dropped.
     m_bindings.removeIf([](const Binding& b) { return !b.owner; });
-    QWidget* active = QApplication::activeWindow();
+    QWidget* active = m_menuWindow ? m_menuWindow.data() : QApplication::activeWindow();
     // Copies: a handler may bind or close windows while it runs.
     Handler windowHandler;
     Handler applicationHandler;
@@ -116,11 +154,10 @@ bool menuMain::dispatch(const QString& name) {
     }
     if (windowHandler && windowHandler()) return true;
     if (applicationHandler && applicationHandler()) return true;
-    return editFocusedWidget(name);
+    return editFocusedWidget(name, active ? active->focusWidget() : QApplication::focusWidget());
 }
 
-bool menuMain::editFocusedWidget(const QString& name) {
-    QWidget* focus = QApplication::focusWidget();
+bool menuMain::editFocusedWidget(const QString& name, QWidget* focus) {
     if (!focus) return false;
     if (name == QLatin1String("EditClear")) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);

@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+#include "controls/window_menu.h"
+
 class QAction;
 
 // The program's one menu bar: Arkiv, Redigera and Hjälp with their items. Items
@@ -37,6 +39,14 @@ public:
     // handled it.
     bool dispatch(const QString& name);
 
+    // A bar of the window's own that holds this bar's items themselves (the same
+    // actions, so one choice or shortcut runs one command), with the window's
+    // handlers bound.
+    QMenuBar* windowBar(QWidget* window, const windowmenu::Handlers& handlers);
+    // Where the platform has no global menu bar, every window that asks gets
+    // its own bar; on the Mac none does.
+    static void giveWindowsBars();
+
 private:
     menuMain();
 
@@ -52,7 +62,10 @@ private:
     QAction* addItem(QMenu* menu, const ItemSpec& spec);
     QMenu* addMenuTitle(const QString& name, const QString& text);
     // The focused widget's own cut, copy, paste, delete or select-all.
-    static bool editFocusedWidget(const QString& name);
+    static bool editFocusedWidget(const QString& name, QWidget* focus);
+    // A command chosen from a menu of a window's bar goes to that window, also
+    // when another window is the active one.
+    void followMenus(QMenuBar* bar, const std::function<QWidget*()>& window);
 
     struct Binding {
         QString name;
@@ -62,4 +75,6 @@ private:
     };
     void bind(const QString& name, QObject* owner, bool forApplication, Handler handler);
     QList<Binding> m_bindings;
+    // The window of the bar whose menu is open, or null.
+    QPointer<QWidget> m_menuWindow;
 };

@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include "generation/ad.h"
+#include "generation/ad_set_check.h"
 #include "generation/file_transporter.h"
 #include "generation/page_editor.h"
 #include "model/ad_object_set.h"
@@ -18,17 +19,7 @@ namespace {
 const QString kDocumentMade = QStringLiteral("\"OK\"");
 const QString kNoTemplate = QStringLiteral("\"No template found\"");
 
-// A masked name is one name inside its folder: a path separator, or a name
-// that would mean the folder itself or its parent, cannot lead elsewhere.
-QString asSingleName(QString name) {
-    name.replace(QLatin1Char('/'), QLatin1Char('-'));
-#ifdef Q_OS_MACOS
-    name.replace(QLatin1Char(':'), QLatin1Char('-'));
-#endif
-    if (name == QLatin1String(".") || name == QLatin1String(".."))
-        name.replace(QLatin1Char('.'), QLatin1Char('-'));
-    return name;
-}
+using adsetcheck::asSingleName;
 
 // The width as a plain number with a point, as the layout applications read it.
 QString widthText(double width) {
@@ -40,6 +31,7 @@ std::shared_ptr<zvFileTransporter> zvAdObjectSet::generateAds(int32_t index) {
     FileTransporter = std::make_shared<zvFileTransporter>(converter, false, proscriptInFolder,
                                                           proscriptOutFolder, converterFileEnding,
                                                           index, removeFileEnding);
+    if (!adsetcheck::checkBeforeRun(*this)) return FileTransporter;
     for (int32_t height = minHeight; height <= maxHeight; ++height) {
         for (int32_t w = 0; w < adWidths.size(); ++w) {
             generateAd(w, height);
@@ -79,6 +71,8 @@ void zvAdObjectSet::generateAd(int32_t widthIndex, int32_t height) {
     zvAd ad;
     ad.height = height;
     ad.name = asSingleName(getMaskedName(widthIndex + 1, height));
+    // An empty name would save the ad as its folder's own name, beside it.
+    if (ad.name.isEmpty()) return;
 
     if (path.isEmpty() || QDir::isRelativePath(path) || !QFileInfo(path).isDir()) return;
     const QString target = QFileInfo(path).absoluteFilePath();

@@ -6,8 +6,8 @@
 namespace textboxscript {
 
 double geometryValue(const QString& text, double adSize) {
-    if (text.contains(QLatin1Char('%'))) return misc::readPointNumber(text) * adSize / 100.0;
-    return misc::readLocaleNumber(text);
+    const double number = misc::readTypedNumber(text);
+    return text.contains(QLatin1Char('%')) ? number * adSize / 100.0 : number;
 }
 
 Bounds boxBounds(const zvAdObject& box, double adWidth, double adHeight) {

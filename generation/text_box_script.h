@@ -18,8 +18,8 @@ struct Bounds {
 };
 
 // One geometry text of a box: a text holding "%" anywhere is a percentage of
-// the ad's size (its leading number read with a point), any other text is
-// millimetres read with the locale's decimal mark.
+// the ad's size, any other text is millimetres; the number is read as the
+// editor's fields read it, with a point or the locale's decimal mark.
 double geometryValue(const QString& text, double adSize);
 
 // X and Width against the ad's width, Y and Height against its height; the

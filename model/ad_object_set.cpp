@@ -341,7 +341,11 @@ bool zvAdObjectSet::deleteSet() {
 
 bool zvAdObjectSet::deleteObject(int32_t index) {
     if (index < 0 || index >= adObjects.size()) return false;
-    const bool deleted = adObjects.at(index)->Delete();
+    // An object whose row is still stored stays in the set as well.
+    if (!adObjects.at(index)->Delete()) {
+        showMessage(lang::kDIALOG_DB_ERROR_SAVE());
+        return false;
+    }
     adObjects.removeAt(index);
-    return deleted;
+    return true;
 }

@@ -62,7 +62,8 @@ public:
     // is left as it was. A failure is shown and undoes everything.
     bool deleteSet();
     // Deletes the ad object's row at once and removes it from the list; an index
-    // outside the list is ignored. False when the row could not be deleted.
+    // outside the list is ignored. A row that could not be deleted is shown as a
+    // failure, its object stays in the list, and the answer is false.
     bool deleteObject(int32_t index);
     // Null for an index outside the list.
     std::shared_ptr<zvAdObject> getAdObject(int32_t index) const;

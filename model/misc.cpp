@@ -2,6 +2,8 @@
 
 #include <QFontDatabase>
 #include <QLocale>
+#include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -29,8 +31,9 @@ QString formatFixed(double value, int decimals, const QString& decimalMark) {
 
 QString localeDecimalMark() { return QLocale().decimalPoint(); }
 
-// Reads [blanks][sign]digits[mark digits][e[sign]digits] from the start.
-double readLeadingNumber(const QString& text, const QString& decimalMark) {
+// Reads [blanks][sign]digits[mark digits][e[sign]digits] from the start; the
+// mark is any of the decimal marks given.
+double readLeadingNumber(const QString& text, const QStringList& decimalMarks) {
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n && text.at(i).isSpace()) ++i;
@@ -46,7 +49,12 @@ double readLeadingNumber(const QString& text, const QString& decimalMark) {
         return taken;
     };
     qsizetype digits = takeDigits();
-    if (!decimalMark.isEmpty() && text.mid(i, decimalMark.size()) == decimalMark) {
+    const auto mark =
+        std::find_if(decimalMarks.cbegin(), decimalMarks.cend(), [&](const QString& candidate) {
+            return !candidate.isEmpty() && text.mid(i, candidate.size()) == candidate;
+        });
+    if (mark != decimalMarks.cend()) {
+        const QString& decimalMark = *mark;
         const qsizetype markAt = i;
         const qsizetype lengthBefore = number.size();
         i += decimalMark.size();
@@ -105,9 +113,17 @@ QString stringValue(int32_t value) { return QString::number(value); }
 
 int32_t integerValue(bool value) { return value ? 1 : 0; }
 
-double readLocaleNumber(const QString& text) { return readLeadingNumber(text, localeDecimalMark()); }
+double readLocaleNumber(const QString& text) {
+    return readLeadingNumber(text, {localeDecimalMark()});
+}
 
-double readPointNumber(const QString& text) { return readLeadingNumber(text, QStringLiteral(".")); }
+double readPointNumber(const QString& text) {
+    return readLeadingNumber(text, {QStringLiteral(".")});
+}
+
+double readTypedNumber(const QString& text) {
+    return readLeadingNumber(text, {localeDecimalMark(), QStringLiteral(".")});
+}
 
 int32_t toInt32(double value) {
     if (std::isnan(value)) return 0;
@@ -120,11 +136,27 @@ int32_t toInt32(double value) {
 }
 
 void getFonts() {
-    const QStringList families = QFontDatabase::families();
+    const QStringList families = fontFamilies(QFontDatabase::families());
     for (const QString& family : families) {
         fonts.append(family);
         coopYield();
     }
+}
+
+QStringList fontFamilies(const QStringList& reported) {
+    static const QRegularExpression foundry(QStringLiteral("\\s*\\[[^\\]]*\\]\\s*$"));
+    QStringList families;
+    QSet<QString> seen;
+    for (const QString& name : reported) {
+        const QString family = QString(name).remove(foundry);
+        if (family.isEmpty() || seen.contains(family.toCaseFolded())) continue;
+        seen.insert(family.toCaseFolded());
+        families.append(family);
+    }
+    std::sort(families.begin(), families.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    return families;
 }
 
 int32_t fontCount() { return static_cast<int32_t>(fonts.size()); }

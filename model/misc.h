@@ -33,14 +33,23 @@ int32_t integerValue(bool value);
 // mark, the point reading only ".". A result that is not finite gives 0.
 double readLocaleNumber(const QString& text);
 double readPointNumber(const QString& text);
+// A number the user typed into a field: a point is a decimal mark as well as the
+// locale's own mark (no locale the program serves groups digits with a point),
+// so that every field reads what it shows and what the user types alike.
+double readTypedNumber(const QString& text);
 
 // A double as a 32-bit integer: rounded to nearest, saturated at the limits,
 // NaN gives 0.
 int32_t toInt32(double value);
 
-// The installed fonts, in the platform's order, collected once at start-up.
+// The installed font families as the layout applications name them, collected
+// once at start-up.
 extern QStringList fonts;
 void getFonts();
 int32_t fontCount();
+// The family names as the platform reports them, with the foundry that it adds
+// in brackets ("Nimbus Sans [URW ]") removed, each family once, sorted ignoring
+// letter case.
+QStringList fontFamilies(const QStringList& reported);
 
 } // namespace misc

@@ -6,17 +6,22 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
 #include <limits>
 
 #include "controls/cont_ok.h"
-#include "controls/focus_order.h"
 #include "controls/data_popup.h"
+#include "controls/focus_order.h"
+#include "controls/help_tags.h"
+#include "controls/text_fit.h"
+#include "controls/window_menu.h"
 #include "model/ad_object.h"
 #include "model/ad_object_text.h"
 #include "model/dialogs.h"
@@ -67,11 +72,13 @@ QString lineBreakOf(const QString& text) {
 }
 
 QString shownInteger(double value) { return misc::stringValue(misc::toInt32(value)); }
-int32_t pointInteger(const QLineEdit* field) {
-    return misc::toInt32(misc::readPointNumber(field->text()));
+// Every number field reads a point and the locale's decimal mark alike.
+double typedNumber(const QLineEdit* field) {
+    return misc::readTypedNumber(field->text());
 }
-double pointNumber(const QLineEdit* field) { return misc::readPointNumber(field->text()); }
-double localeNumber(const QLineEdit* field) { return misc::readLocaleNumber(field->text()); }
+int32_t typedInteger(const QLineEdit* field) {
+    return misc::toInt32(typedNumber(field));
+}
 
 // Selects a popup's row by its stored index; -1 selects none, and an index
 // beyond the rows leaves the popup as it is.
@@ -121,7 +128,12 @@ void frmNewAdObject::Layout() {
                    Qt::WindowCloseButtonHint);
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
-    resize(kWindowWidth, kWindowHeight);
+    // Where the platform has no global menu bar the window shows the program's
+    // bar above its content; File > Close then comes through the bar.
+    m_menuBar = windowmenu::makeBar(
+        this, {{QStringLiteral("FileClose"), [this] { return _FileClose_Action(); }}});
+    if (m_menuBar) m_contentTop = m_menuBar->sizeHint().height();
+    resize(kWindowWidth, kWindowHeight + m_contentTop);
 }
 
 void frmNewAdObject::CreateControls() {
@@ -131,6 +143,12 @@ void frmNewAdObject::CreateControls() {
     placeControls();
     placeAnchoredControls();
     orderFocus();
+    for (const Control& control : std::as_const(m_controls))
+        showOwnHelpTagOnly(control.widget);
+    // Usual values, shown with three decimals, fill these narrow fields.
+    fitTextInto(txtTextSize(), misc::format3(12));
+    fitTextInto(txtLeading(), misc::format3(14));
+    fitTextInto(txtTrack(), misc::format3(-10));
 }
 
 template <typename T>
@@ -373,16 +391,20 @@ void frmNewAdObject::placeControls() {
     for (const Control& control : std::as_const(m_controls)) {
         if (control.widget == PagePanel1() || control.widget == zvOkControl1()) continue;
         const QPoint origin = control.widget->parentWidget()->mapTo(this, QPoint(0, 0));
-        control.widget->setGeometry(control.windowRect.translated(-origin));
+        control.widget->setGeometry(
+            control.windowRect.translated(QPoint(0, m_contentTop) - origin));
     }
 }
 
 void frmNewAdObject::placeAnchoredControls() {
     const int32_t wider = width() - kWindowWidth;
-    const int32_t taller = height() - kWindowHeight;
+    const int32_t taller = height() - m_contentTop - kWindowHeight;
+    if (m_menuBar) m_menuBar->setGeometry(0, 0, width(), m_contentTop);
     if (auto* pages = PagePanel1())
-        pages->setGeometry(kPagePanelRect.adjusted(0, 0, wider, taller));
-    if (auto* bar = zvOkControl1()) bar->setGeometry(kOkBarRect.translated(0, taller));
+        pages->setGeometry(
+            kPagePanelRect.translated(0, m_contentTop).adjusted(0, 0, wider, taller));
+    if (auto* bar = zvOkControl1())
+        bar->setGeometry(kOkBarRect.translated(0, m_contentTop + taller));
 }
 
 void frmNewAdObject::orderFocus() {
@@ -392,7 +414,10 @@ void frmNewAdObject::orderFocus() {
     applyFocusOrder(this, places);
 }
 
+// Without a menu bar of its own the window is modal over a bar whose
+// shortcuts do not reach it: File > Close has a shortcut of the window's own.
 void frmNewAdObject::AddMenuHandlers() {
+    if (m_menuBar) return;
     auto* close = new QAction(lang::kMENU_FILE_CLOSE(), this);
     close->setObjectName(QStringLiteral("FileClose"));
     close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
@@ -409,6 +434,7 @@ void frmNewAdObject::openControls() {
     selectDesignRow(popFonts());
     popHJustification_Open();
     selectDesignRow(popHJustification());
+    fitRowsInto(popHJustification());
     popRunaround_Open();
     selectDesignRow(popRunaround());
 }
@@ -441,6 +467,9 @@ void frmNewAdObject::updateObject(const std::shared_ptr<zvAdObject>& object) {
     txtText()->setFocus();
     adObject = object;
     populateControls();
+    // The preview leaves the whole text selected: the user goes on typing at
+    // its end instead of replacing it.
+    txtText()->moveCursor(QTextCursor::End);
     exec();
 }
 
@@ -543,17 +572,17 @@ void frmNewAdObject::copyControlsIntoObject() {
     object.setY(txtY()->text());
     object.setWidth(txtWidth()->text());
     object.setHeight(txtHeight()->text());
-    object.setBackgroundColorC(pointNumber(txtBackgroundC()));
-    object.setBackgroundColorM(pointNumber(txtBackgroundM()));
-    object.setBackgroundColorY(pointNumber(txtBackgroundY()));
-    object.setBackgroundColorK(pointNumber(txtBackgroundK()));
-    object.backGroundColorShade = localeNumber(txtBackgroundShade());
-    object.setFrameWIdth(localeNumber(txtFrameWIdth()));
-    object.setFrameColorC(pointNumber(txtFrameC()));
-    object.setFrameColorM(pointNumber(txtFrameM()));
-    object.setFrameColorY(pointNumber(txtFrameY()));
-    object.setFrameColorK(pointNumber(txtFrameK()));
-    object.FrameColorShade = localeNumber(txtFrameShade());
+    object.setBackgroundColorC(typedNumber(txtBackgroundC()));
+    object.setBackgroundColorM(typedNumber(txtBackgroundM()));
+    object.setBackgroundColorY(typedNumber(txtBackgroundY()));
+    object.setBackgroundColorK(typedNumber(txtBackgroundK()));
+    object.backGroundColorShade = typedNumber(txtBackgroundShade());
+    object.setFrameWIdth(typedNumber(txtFrameWIdth()));
+    object.setFrameColorC(typedNumber(txtFrameC()));
+    object.setFrameColorM(typedNumber(txtFrameM()));
+    object.setFrameColorY(typedNumber(txtFrameY()));
+    object.setFrameColorK(typedNumber(txtFrameK()));
+    object.FrameColorShade = typedNumber(txtFrameShade());
 
     auto* box = dynamic_cast<zvAdObjectTextData*>(adObject.get());
     if (!box) return;
@@ -562,15 +591,15 @@ void frmNewAdObject::copyControlsIntoObject() {
     if (!m_keepUnlistedFont) box->setTextFont(popFonts()->currentText());
     box->verticalJustification = popVJustification()->currentIndex();
     box->horizontalJustification = popHJustification()->currentIndex();
-    box->setTextSize(localeNumber(txtTextSize()));
-    box->leading = localeNumber(txtLeading());
+    box->setTextSize(typedNumber(txtTextSize()));
+    box->leading = typedNumber(txtLeading());
     box->relativeLeading = chkRelativeLeading()->isChecked();
-    box->track = localeNumber(txtTrack());
-    box->setTextColorC(pointInteger(txtTextColorC()));
-    box->setTextColorM(pointInteger(txtTextColorM()));
-    box->setTextColorY(pointInteger(txtTextColorY()));
-    box->setTextColorK(pointInteger(txtTextColorK()));
-    box->textColorShade = localeNumber(txtTextShade());
+    box->track = typedNumber(txtTrack());
+    box->setTextColorC(typedInteger(txtTextColorC()));
+    box->setTextColorM(typedInteger(txtTextColorM()));
+    box->setTextColorY(typedInteger(txtTextColorY()));
+    box->setTextColorK(typedInteger(txtTextColorK()));
+    box->textColorShade = typedNumber(txtTextShade());
     box->setTextBold(chkTextBold()->isChecked());
     box->setTextItalic(chkTextItalic()->isChecked());
     switch (popRunaround()->currentIndex()) {
@@ -578,15 +607,15 @@ void frmNewAdObject::copyControlsIntoObject() {
     case 1: box->runaroundType = kItemRunaround; break;
     default: break; // no row: the box keeps its runaround
     }
-    box->outsetLeft = localeNumber(txtOutsetleft());
-    box->outsetRight = localeNumber(txtOutsetRight());
-    box->outsetOver = localeNumber(txtOutsetOver());
-    box->outsetUnder = localeNumber(txtOutsetUnder());
+    box->outsetLeft = typedNumber(txtOutsetleft());
+    box->outsetRight = typedNumber(txtOutsetRight());
+    box->outsetOver = typedNumber(txtOutsetOver());
+    box->outsetUnder = typedNumber(txtOutsetUnder());
     box->insetsMulti = chkBoxMargins()->isChecked();
-    box->insetTop = localeNumber(txtBlockTop());
-    box->insetRight = localeNumber(txtBlockRight());
-    box->insetBottom = localeNumber(txtBlockDown());
-    box->insetLeft = localeNumber(txtBlockleft());
+    box->insetTop = typedNumber(txtBlockTop());
+    box->insetRight = typedNumber(txtBlockRight());
+    box->insetBottom = typedNumber(txtBlockDown());
+    box->insetLeft = typedNumber(txtBlockleft());
 }
 
 void frmNewAdObject::zvOkControl1_OkClick() {
@@ -647,7 +676,7 @@ void frmNewAdObject::rbTextType_Action(int32_t index) {
 // preview shows the size that is stored.
 void frmNewAdObject::txtTextSize_TextChange() {
     txtText()->selectAllText();
-    txtText()->setSelectionSize(static_cast<float>(localeNumber(txtTextSize())));
+    txtText()->setSelectionSize(static_cast<float>(typedNumber(txtTextSize())));
 }
 
 void frmNewAdObject::popFonts_Change() {

@@ -12,6 +12,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenuBar;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
@@ -218,4 +219,8 @@ private:
     // The box's font when no row of the font popup has its name: kept on OK
     // unless a font is picked.
     bool m_keepUnlistedFont = false;
+    // The window's own menu bar and its height above the content area; none
+    // where the platform's menu bar is global.
+    QMenuBar* m_menuBar = nullptr;
+    int32_t m_contentTop = 0;
 };

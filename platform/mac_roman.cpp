@@ -64,4 +64,13 @@ QString toUnicode(const QByteArray& bytes) {
     return text;
 }
 
+QString firstUnrepresentable(const QString& text) {
+    for (const char32_t c : text.normalized(QString::NormalizationForm_C).toUcs4()) {
+        if (c < 0x80) continue;
+        const QString character = QString::fromUcs4(&c, 1);
+        if (fromUnicode(character) == "?") return character;
+    }
+    return QString();
+}
+
 } // namespace macroman

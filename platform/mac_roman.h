@@ -14,4 +14,8 @@ QByteArray fromUnicode(const QString& text);
 // Mac Roman bytes as text; every byte has a character.
 QString toUnicode(const QByteArray& bytes);
 
+// The first character of the text (composed as fromUnicode composes it) that
+// Mac Roman cannot hold; the empty text when it can hold them all.
+QString firstUnrepresentable(const QString& text);
+
 } // namespace macroman

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,10 +24,13 @@
 #include "app/main_window.h"
 #include "app/menu_main.h"
 #include "app/page_editor_factory.h"
-#include "controls/cont_ok.h"
-#include "controls/focus_order.h"
 #include "controls/alternating_list.h"
+#include "controls/cont_ok.h"
 #include "controls/data_popup.h"
+#include "controls/focus_order.h"
+#include "controls/help_tags.h"
+#include "controls/window_menu.h"
+#include "generation/ad_set_check.h"
 #include "generation/file_types.h"
 #include "generation/page_editor.h"
 #include "model/ad_object_set.h"
@@ -81,8 +85,8 @@ bool equalText(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-int32_t localeInteger(const QLineEdit* field) {
-    return misc::toInt32(misc::readLocaleNumber(field->text()));
+int32_t typedInteger(const QLineEdit* field) {
+    return misc::toInt32(misc::readTypedNumber(field->text()));
 }
 
 // The row text of a text box: its text cut after whole characters, so that no
@@ -183,7 +187,13 @@ void frmNewAd::Layout() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(kWindowWidth, kWindowHeight);
+    // Where the platform has no global menu bar the window shows the program's
+    // bar above its content.
+    if (QMenuBar* bar = windowmenu::makeBar(this)) {
+        m_contentTop = bar->sizeHint().height();
+        bar->setGeometry(0, 0, kWindowWidth, m_contentTop);
+    }
+    setFixedSize(kWindowWidth, kWindowHeight + m_contentTop);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame(QPoint(0, 0), size());
         frame.moveCenter(screen->availableGeometry().center());
@@ -195,14 +205,21 @@ void frmNewAd::CreateControls() {
     _CreateControls0();
     _CreateControls1();
     orderFocus();
+    for (const Control& control : std::as_const(m_controls))
+        showOwnHelpTagOnly(control.widget);
 }
 
-// Controls are placed by their window rectangle, in their parent's coordinates.
+// Controls are placed by their rectangle in the content area, in their
+// parent's coordinates.
+QRect frmNewAd::placeIn(const QWidget* parent, const QRect& windowRect) const {
+    return windowRect.translated(QPoint(0, m_contentTop) - parent->mapTo(this, QPoint(0, 0)));
+}
+
 template <typename T>
 T* frmNewAd::make(const char* name, QWidget* parent, const QRect& windowRect, int32_t focusPlace) {
     auto* control = new T(parent);
     control->setObjectName(QLatin1String(name));
-    control->setGeometry(windowRect.translated(-parent->mapTo(this, QPoint(0, 0))));
+    control->setGeometry(placeIn(parent, windowRect));
     if (focusPlace < 0) control->setFocusPolicy(Qt::NoFocus);
     m_controls.append({control, focusPlace});
     return control;
@@ -247,7 +264,7 @@ QRadioButton* frmNewAd::radio(const char* arrayName, int32_t index, QWidget* par
                               const QRect& windowRect, int32_t focusPlace, const QString& caption,
                               const QString& helpTag) {
     auto* control = new RadioElement(QLatin1String(arrayName), index, parent);
-    control->setGeometry(windowRect.translated(-parent->mapTo(this, QPoint(0, 0))));
+    control->setGeometry(placeIn(parent, windowRect));
     m_controls.append({control, focusPlace});
     control->setText(caption);
     control->setToolTip(helpTag);
@@ -335,7 +352,7 @@ void frmNewAd::_CreateControls1() {
 
     auto* bar = new contOk(this);
     bar->setObjectName(QStringLiteral("contOk1"));
-    bar->setGeometry(503, 557, 206, 26);
+    bar->setGeometry(placeIn(this, {503, 557, 206, 26}));
     m_controls.append({bar, 17});
 
     auto* testValues = make<QPushButton>("PushButton1", this, {20, 557, 121, 20}, -1);
@@ -398,6 +415,9 @@ void frmNewAd::bindHandlers() {
     };
     for (const auto& [control, handler] : textFields)
         connect(control, &QLineEdit::textChanged, this, handler);
+    connect(txtAdSetTemplatePath(), &QLineEdit::editingFinished, this, [this] {
+        if (AdSet && !initializing) txtAdSetTemplatePath()->setText(AdSet->templatePath);
+    });
 
     const std::pair<QCheckBox*, void (frmNewAd::*)()> checkBoxes[] = {
         {chkAdSetUseFolders(), &frmNewAd::chkAdSetUseFolders_Action},
@@ -557,11 +577,46 @@ void frmNewAd::contOk1_OkClick() {
     if (!AdSet) return;
     if (AdSet->editorType.isEmpty() && popEditor()->currentIndex() >= 0)
         AdSet->editorType = popEditor()->currentText();
+    // What the run would refuse: the set is not stored, and the field at fault
+    // takes the focus.
+    const adsetcheck::Fault fault = adsetcheck::check(*AdSet);
+    if (fault.failed()) {
+        dialogs::DisplayDialog(QString(), fault.message);
+        if (QWidget* field = fieldOf(fault.field)) field->setFocus();
+        return;
+    }
     // A failed save has shown its message; the window stays as the user left it.
     const bool saved = AdSet->getId() == 0 ? AdSet->saveNew() : AdSet->saveData();
     if (!saved) return;
     if (frmMain* main = frmMain::current()) main->getAdSets();
     close();
+}
+
+QWidget* frmNewAd::fieldOf(adsetcheck::Field field) const {
+    using adsetcheck::Field;
+    switch (field) {
+    case Field::None:
+        return nullptr;
+    case Field::Name:
+        return txtAdSetName();
+    case Field::NameMask:
+        return txtAdSetMask();
+    case Field::FolderMask:
+        return txtAdSetFolderMask();
+    case Field::TargetPath:
+        return txtAdSetPath();
+    case Field::TemplatePath:
+        return txtAdSetTemplatePath();
+    case Field::InFolder:
+        return txtProscriptInFolder();
+    case Field::OutFolder:
+        return txtProscriptOutFolder();
+    case Field::FileEnding:
+        return txtFileEnding();
+    case Field::RemoveFileEnding:
+        return chkRemoveFileEnding();
+    }
+    return nullptr;
 }
 
 void frmNewAd::contOk1_CancelClick() {
@@ -581,16 +636,15 @@ void frmNewAd::txtAdSetName_TextChange() {
 }
 
 void frmNewAd::txtAdSetMinimalHeight_TextChange() {
-    copyIntoSet(&zvAdObjectSet::minHeight, localeInteger(txtAdSetMinimalHeight()));
+    copyIntoSet(&zvAdObjectSet::minHeight, typedInteger(txtAdSetMinimalHeight()));
 }
 
 void frmNewAd::txtAdSetMaxHeight_TextChange() {
-    copyIntoSet(&zvAdObjectSet::maxHeight, localeInteger(txtAdSetMaxHeight()));
+    copyIntoSet(&zvAdObjectSet::maxHeight, typedInteger(txtAdSetMaxHeight()));
 }
 
 void frmNewAd::txtAdSetHeightStep_TextChange() {
-    copyIntoSet(&zvAdObjectSet::stepInterval,
-                misc::toInt32(misc::readPointNumber(txtAdSetHeightStep()->text())));
+    copyIntoSet(&zvAdObjectSet::stepInterval, typedInteger(txtAdSetHeightStep()));
 }
 
 // A typed path is the set's path: OK tests the field, so the field is what is
@@ -703,7 +757,8 @@ void frmNewAd::bbAdsetTemplatePath_Action() {
 }
 
 // A typed template path counts once it names an existing item by its absolute
-// path; the field keeps what the user types meanwhile.
+// path; the field keeps what the user types meanwhile, and shows the stored path
+// again once the user leaves it.
 void frmNewAd::txtAdSetTemplatePath_TextChange() {
     if (initializing || !AdSet) return;
     const QString text = txtAdSetTemplatePath()->text();

@@ -17,6 +17,9 @@ class DataPopUp;
 class TuvelinAlternatingList;
 class contOk;
 class zvAdObjectSet;
+namespace adsetcheck {
+enum class Field;
+}
 
 // The controls of the ad set editor reached by name, in the order the window
 // creates them; the two radio-button arrays have accessors of their own.
@@ -167,6 +170,7 @@ private:
     void AddMenuHandlers();
     void orderFocus();
 
+    QRect placeIn(const QWidget* parent, const QRect& windowRect) const;
     template <typename T>
     T* make(const char* name, QWidget* parent, const QRect& windowRect, int32_t focusPlace);
     QLabel* label(const char* name, QWidget* parent, const QRect& windowRect, int32_t focusPlace,
@@ -194,6 +198,8 @@ private:
     // no row is selected.
     int32_t selectedObjectIndex() const;
     void editSelectedObject();
+    // The control of the field that holds a fault of the set.
+    QWidget* fieldOf(adsetcheck::Field field) const;
     // Takes the page size W:H into the heights and the widths; false, and
     // nothing changed, when it does not read as two numbers.
     bool importPageSize(const QString& bounds);
@@ -202,4 +208,7 @@ private:
 
     QList<Control> m_controls;
     bool m_closed = false;
+    // The height of the window's own menu bar above the content area; 0 where
+    // the platform's menu bar is global.
+    int32_t m_contentTop = 0;
 };

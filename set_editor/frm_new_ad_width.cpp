@@ -65,7 +65,7 @@ double frmNewAdWidth::editWidth(const QString& width) {
 }
 
 void frmNewAdWidth::zvOkControl1_OkClick() {
-    AdWidth = misc::readLocaleNumber(txtAdwidth()->text());
+    AdWidth = misc::readTypedNumber(txtAdwidth()->text());
     accept();
 }
 

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -44,6 +45,8 @@ TEST_F(Shell, FirstStartCreatesTheDatabaseAndShowsAnEmptyList) {
     appidentity::setAppName("");
     shell->Event_Open();
     EXPECT_EQ(appidentity::appName(), "Varnola");
+    // Message boxes and windows are titled by it, not by the executable.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Varnola");
     EXPECT_TRUE(QFileInfo(home.programFolder() + "/Varnola.sqlite").isFile());
     ASSERT_NE(mainWindow(), nullptr);
     EXPECT_TRUE(mainWindow()->isVisible());
@@ -54,7 +57,7 @@ TEST_F(Shell, FirstStartCreatesTheDatabaseAndShowsAnEmptyList) {
     EXPECT_TRUE(exits.isEmpty());
     EXPECT_FALSE(shell->quitRequested());
     EXPECT_TRUE(preferences::prefs);
-    EXPECT_EQ(misc::fonts, QFontDatabase::families());
+    EXPECT_EQ(misc::fonts, misc::fontFamilies(QFontDatabase::families()));
 }
 
 TEST_F(Shell, AnExistingDatabaseIsOpenedAndListed) {

@@ -1,9 +1,12 @@
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "generation/ad_set_check.h"
 #include "generation/file_transporter.h"
 #include "model/ad_object.h"
 #include "model/ad_object_set.h"
@@ -70,9 +73,10 @@ TEST_F(Generation, MasksNameFilesAndSubFolders) {
     editor->calls.clear();
     set.usefolders = false;
     set.name = "Test<H#>";
-    set.nameMask = "<N>-<H#>";
+    set.nameMask = "<N>-<W#>-<H#>";
     set.generateAds(0);
-    EXPECT_EQ(savedPaths().first(), target + "/Test<H#>-120");
+    ASSERT_FALSE(savedPaths().isEmpty());
+    EXPECT_EQ(savedPaths().first(), target + "/Test<H#>-1-120");
 }
 
 TEST_F(Generation, MaskedNamesStayInsideTheTargetFolder) {
@@ -180,6 +184,175 @@ TEST_F(Generation, SavedEpsFilesAreQueuedOnlyWithAConverter) {
     // A save that did not answer the empty text queues nothing.
     editor->saveAnswer = "error";
     EXPECT_TRUE(set.generateAds(0)->inFIles.isEmpty());
+}
+
+// Whether two ads of the set share a place, found by making every ad's place
+// as the run names it.
+bool collidesByEveryAd(const zvAdObjectSet& set) {
+    QSet<QString> places;
+    for (int32_t h = set.minHeight; h <= set.maxHeight; ++h)
+        for (int32_t p = 1; p <= set.adWidths.size(); ++p) {
+            const QString name = adsetcheck::asSingleName(set.getMaskedName(p, h));
+            const QString folder = adsetcheck::asSingleName(set.getMaskedFolderName(p, h));
+            if (name.isEmpty() || (set.usefolders && folder.isEmpty())) continue;
+            const QString place = set.usefolders ? folder + "/" + name : name;
+            if (places.contains(place)) return true;
+            places.insert(place);
+        }
+    return false;
+}
+
+TEST_F(Generation, MasksCollideExactlyWhenTwoAdsShareAPlace) {
+    struct Case {
+        const char* nameMask;
+        const char* folderMask; // empty: no sub-folders
+        int widths;
+        int minHeight, maxHeight;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"<N><W#>", "<W#>", 2, 40, 42, "Kampanj"}, // the new set's masks
+        {"<N><W#>", "<W#>", 2, 40, 40, "Kampanj"}, // one height
+        {"<N>_<W#>x<H#>", "", 2, 1, 300, "Kampanj"},
+        {"<N>_<H#>", "<W#>", 3, 1, 50, "Kampanj"}, // widths apart by folder
+        {"<N>_<H#>", "", 3, 1, 5, "Kampanj"},
+        {"<W#><H#>", "", 12, 1, 30, "x"}, // 1 and 12 make 112, as 11 and 2
+        {"<W#><H#>", "", 9, 1, 300, "x"}, // one digit for every width
+        {"<H#><W#>", "", 12, 5, 15, "x"},
+        {"<W#>1<H#>", "", 12, 1, 30, "x"},      // a digit between the numbers
+        {"<W#><N><H#>", "", 12, 1, 40, "2024"}, // a name that begins with digits
+        {"<W#><H#>", "", 11, -3, 12, "x"},      // heights below zero
+        {"<H#>", "<W#>", 1, -12, 12, "x"},
+        {"<N>", "<W#>-<H#>", 3, 1, 5, "x"},
+        {"<N>", "<W#><H#>", 12, 1, 12, "x"}, // in the folder mask
+        {"a/<W#>", "", 3, 1, 1, "x"},        // "/" becomes "-"
+        {"<N>", "", 2, 1, 1, ""},            // no name: every ad is given up
+        {"<W#>", "", 1, 1, 2, "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.nameMask) + " | " + c.folderMask);
+        set.nameMask = c.nameMask;
+        set.folderMask = c.folderMask;
+        set.usefolders = !set.folderMask.isEmpty();
+        set.adWidths.clear();
+        for (int w = 0; w < c.widths; ++w)
+            set.adWidths << 10.0 * (w + 1);
+        set.minHeight = c.minHeight;
+        set.maxHeight = c.maxHeight;
+        set.name = c.name;
+        const adsetcheck::Fault fault = adsetcheck::check(set);
+        EXPECT_EQ(fault.field == adsetcheck::Field::NameMask, collidesByEveryAd(set))
+            << fault.message.toStdString();
+    }
+}
+
+TEST_F(Generation, ManyHeightsAndWidthsAreCheckedAtOnce) {
+    set.minHeight = 1;
+    set.maxHeight = 20000;
+    set.adWidths.clear();
+    for (int w = 1; w <= 40; ++w)
+        set.adWidths << w;
+    const std::pair<const char*, bool> masks[] = {
+        {"<N><W#>", true}, {"<N>_<W#>x<H#>", false}, {"<W#><H#>", true}};
+    for (const auto& [mask, collides] : masks) {
+        SCOPED_TRACE(mask);
+        set.nameMask = mask;
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(adsetcheck::check(set).failed(), collides);
+        EXPECT_LT(clock.elapsed(), 2000);
+    }
+}
+
+TEST_F(Generation, HotFoldersLieApartFromEveryAdsFolder) {
+    set.converter = 2;
+    set.usefolders = true;
+    set.folderMask = "<W#>-<H#>";
+    set.proscriptOutFolder = root.path() + "/ut";
+    const std::pair<QString, bool> inFolders[] = {
+        {target + "/2-101", true},    {target + "/1-100/", true}, {target + "/3-101", false},
+        {target + "/02-101", false},  {target + "/2-103", false}, {target, false},
+        {root.path() + "/in", false},
+    };
+    for (const auto& [in, isAdFolder] : inFolders) {
+        SCOPED_TRACE(in.toStdString());
+        set.proscriptInFolder = in;
+        EXPECT_EQ(adsetcheck::check(set).field,
+                  isAdFolder ? adsetcheck::Field::InFolder : adsetcheck::Field::None);
+    }
+    // Without sub-folders the target folder is the ads' folder.
+    set.usefolders = false;
+    set.proscriptInFolder = root.path() + "/in";
+    set.proscriptOutFolder = target;
+    EXPECT_EQ(adsetcheck::check(set).field, adsetcheck::Field::OutFolder);
+}
+
+TEST_F(Generation, AConverterOutputMustNotTakeTheDocumentsName) {
+    set.converter = 1;
+    set.createDocument = true;
+    set.proscriptInFolder = root.path() + "/in";
+    set.proscriptOutFolder = root.path() + "/ut";
+    struct Case {
+        const char* editorType;
+        const char* ending;
+        bool removeEnding;
+        adsetcheck::Field field;
+    };
+    const Case cases[] = {
+        {"Indesign 6.xx", "", false, adsetcheck::Field::FileEnding},
+        {"Indesign 6.xx", "pdf", true, adsetcheck::Field::RemoveFileEnding},
+        {"Indesign 6.xx", "pdf", false, adsetcheck::Field::None},
+        {"QuarkXPress 8.xx", "", false, adsetcheck::Field::None},
+        {"QuarkXPress 8.xx", ".QXD", false, adsetcheck::Field::FileEnding},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.editorType) + " " + c.ending);
+        set.editorType = c.editorType;
+        set.converterFileEnding = c.ending;
+        set.removeFileEnding = c.removeEnding;
+        EXPECT_EQ(adsetcheck::check(set).field, c.field);
+    }
+    // Without an EPS file nothing is converted.
+    set.editorType = "Indesign 6.xx";
+    set.converterFileEnding.clear();
+    set.createAd = false;
+    EXPECT_FALSE(adsetcheck::check(set).failed());
+}
+
+TEST_F(Generation, TheRunSkipsASetThatFailsWithOneMessageAndNoFile) {
+    set.nameMask = "<N><W#>";
+    set.converter = 1;
+    auto transporter = set.generateAds(0);
+    ASSERT_TRUE(transporter);
+    EXPECT_TRUE(transporter->inFIles.isEmpty());
+    EXPECT_TRUE(editor->calls.isEmpty());
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{"Uppsättningen \"Kampanj\" körs inte. Flera annonser i uppsättningen "
+                          "skulle sparas som \"" +
+                          target +
+                          "/Kampanj1\" och skriva över varandra. Använd <H#> i masken när "
+                          "uppsättningen har flera höjder och <W#> när den har flera bredder."});
+    EXPECT_TRUE(QDir(target).isEmpty());
+
+    // A target folder gone since the set was stored.
+    dialogs.clear();
+    set.nameMask = "<N>_<W#>x<H#>";
+    set.path = target + "/borta";
+    set.generateAds(0);
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{"Uppsättningen \"Kampanj\" körs inte. Målmappen måste vara en "
+                          "fullständig sökväg till en mapp som finns."});
+    EXPECT_TRUE(editor->calls.isEmpty());
+}
+
+TEST_F(Generation, AnAdWithoutANameIsGivenUp) {
+    set.name.clear();
+    set.nameMask = "<N>";
+    set.adWidths = {50};
+    set.minHeight = set.maxHeight = 100;
+    set.generateAds(0);
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+    EXPECT_TRUE(editor->callsOf("saveEps").isEmpty());
 }
 
 } // namespace

@@ -55,17 +55,20 @@ QByteArray readFile(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-TEST(TextBoxGeometry, PercentOfTheAdOrLocaleMillimetres) {
+// Geometry texts read as the editor's number fields read them: a point or the
+// locale's decimal mark.
+TEST(TextBoxGeometry, PercentOfTheAdOrMillimetres) {
     const struct {
         const char* text;
         const QLocale* locale;
         double expected;
     } cases[] = {
-        {"10", &kPointLocale, 10},      {"10%", &kPointLocale, 20},
-        {"50%", &kPointLocale, 100},    {"12,5", &kSwedishLocale, 12.5},
-        {"12.5%", &kSwedishLocale, 25}, {"12,5%", &kSwedishLocale, 24},
-        {"abc", &kPointLocale, 0},      {"x10%", &kPointLocale, 0},
-        {"5%of", &kPointLocale, 10},    {"-10", &kPointLocale, -10},
+        {"10", &kPointLocale, 10},       {"10%", &kPointLocale, 20},
+        {"50%", &kPointLocale, 100},     {"12,5", &kSwedishLocale, 12.5},
+        {"12.5", &kSwedishLocale, 12.5}, {"12,5", &kPointLocale, 12},
+        {"12.5%", &kSwedishLocale, 25},  {"12,5%", &kSwedishLocale, 25},
+        {"abc", &kPointLocale, 0},       {"x10%", &kPointLocale, 0},
+        {"5%of", &kPointLocale, 10},     {"-10", &kPointLocale, -10},
     };
     for (const auto& c : cases) {
         LocaleScope locale(*c.locale);

@@ -90,23 +90,40 @@ TEST(NumberReading, TakesTheNumberAtTheStart) {
         const char* text;
         double locale;
         double point;
+        double typed;
     };
     const Case cases[] = {
-        {"12,5", 12.5, 12},     {"12.5", 12, 12.5},   {"  -3,25 mm", -3.25, -3},
-        {"40,500", 40.5, 40},   {"10%", 10, 10},      {"abc", 0, 0},
-        {"", 0, 0},             {",5", 0.5, 0},       {"5,", 5, 5},
-        {"+7", 7, 7},           {"1e3", 1000, 1000},  {"2e", 2, 2},
-        {"1e999", 0, 0},        {"inf", 0, 0},        {"nan", 0, 0},
-        {"12 345", 12, 12},
+        {"12,5", 12.5, 12, 12.5},
+        {"12.5", 12, 12.5, 12.5},
+        {"  -3,25 mm", -3.25, -3, -3.25},
+        {"40,500", 40.5, 40, 40.5},
+        {"10%", 10, 10, 10},
+        {"abc", 0, 0, 0},
+        {"", 0, 0, 0},
+        {",5", 0.5, 0, 0.5},
+        {"5,", 5, 5, 5},
+        {"+7", 7, 7, 7},
+        {"1e3", 1000, 1000, 1000},
+        {"2e", 2, 2, 2},
+        {"1e999", 0, 0, 0},
+        {"inf", 0, 0, 0},
+        {"nan", 0, 0, 0},
+        {"12 345", 12, 12, 12},
+        {".5", 0, 0.5, 0.5},
+        {"1.2,3", 1, 1.2, 1.2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_DOUBLE_EQ(misc::readLocaleNumber(c.text), c.locale);
         EXPECT_DOUBLE_EQ(misc::readPointNumber(c.text), c.point);
+        EXPECT_DOUBLE_EQ(misc::readTypedNumber(c.text), c.typed);
     }
     LocaleScope point(kPoint);
     EXPECT_DOUBLE_EQ(misc::readLocaleNumber("12.5"), 12.5);
     EXPECT_DOUBLE_EQ(misc::readLocaleNumber("12,5"), 12);
+    // Where the point is the locale's own mark, a comma still ends the number.
+    EXPECT_DOUBLE_EQ(misc::readTypedNumber("12.5"), 12.5);
+    EXPECT_DOUBLE_EQ(misc::readTypedNumber("12,5"), 12);
 }
 
 TEST(NumberReading, DoublesBecomeInt32ByRoundingAndSaturating) {
@@ -122,9 +139,25 @@ TEST(NumberReading, DoublesBecomeInt32ByRoundingAndSaturating) {
 TEST(Fonts, CollectedOnceAtStartUp) {
     ASSERT_EQ(misc::fontCount(), 0);
     misc::getFonts();
-    EXPECT_EQ(misc::fonts, QFontDatabase::families());
+    EXPECT_EQ(misc::fonts, misc::fontFamilies(QFontDatabase::families()));
     EXPECT_EQ(misc::fontCount(), misc::fonts.size());
     misc::fonts.clear();
+}
+
+TEST(Fonts, FamilyNamesAsTheLayoutApplicationsKnowThem) {
+    // As Qt reports them when several foundries provide a family.
+    const QStringList reported{"Nimbus Sans [urw]",
+                               "C059 [UKWN]",
+                               "D050000L [URW ]",
+                               "Nimbus Sans [URW ]",
+                               "DejaVu Sans",
+                               "nimbus sans [UKWN]",
+                               "Bodoni",
+                               "Font [Bracket] Name",
+                               "[Odd]"};
+    const QStringList stored{"Bodoni",     "C059", "D050000L", "DejaVu Sans", "Font [Bracket] Name",
+                             "Nimbus Sans"};
+    EXPECT_EQ(misc::fontFamilies(reported), stored);
 }
 
 } // namespace

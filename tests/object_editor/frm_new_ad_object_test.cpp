@@ -1,23 +1,29 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QToolTip>
 #include <limits>
 
+#include "app/menu_main.h"
 #include "controls/data_popup.h"
+#include "controls/text_fit.h"
 #include "editor_fixture.h"
 #include "model/ad_object_text.h"
 #include "model/lang.h"
 #include "object_editor/shortcut_popup.h"
 #include "object_editor/styled_text_area.h"
 #include "support/locale_scope.h"
+#include "support/typed_numbers.h"
 
 namespace {
 
@@ -326,6 +332,42 @@ TEST_F(ObjectEditor, EveryOtherWayOfClosingLeavesTheBoxAlone) {
     }
 }
 
+// Where the platform has no global menu bar, the window has the program's bar
+// above its content: File > Close and its shortcut close this window as
+// Cancel does, and the Edit items act on its focused field.
+TEST_F(ObjectEditor, ItsOwnMenuBarActsOnThisWindow) {
+    menuMain::giveWindowsBars();
+    frmNewAdObject editor;
+    windowmenu::setBarMaker({});
+    auto* bar = editor.findChild<QMenuBar*>();
+#ifdef Q_OS_MACOS
+    EXPECT_EQ(bar, nullptr);
+#else
+    ASSERT_NE(bar, nullptr);
+    const int top = bar->height();
+    EXPECT_GT(top, 0);
+    auto box = fullySetBox();
+    const QStringList before = fieldsOf(*box);
+    QTimer::singleShot(0, &editor, [&] {
+        EXPECT_EQ(editor.size(), QSize(895, 471 + top));
+        EXPECT_EQ(inWindow(editor.txtText()), QRect(34, 74 + top, 412, 63));
+        EXPECT_EQ(inWindow(editor.zvOkControl1()), QRect(678, 419 + top, 217, 32));
+        QApplication::setActiveWindow(&editor);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+        editor.txtX()->setFocus();
+        menuMain::instance()->item("EditSelectAll")->trigger();
+        EXPECT_EQ(editor.txtX()->selectedText(), "10");
+        editor.txtX()->setText("99");
+        QTest::keyClick(editor.txtY(), Qt::Key_W, Qt::ControlModifier);
+        closeOrFail(editor, [](frmNewAdObject&) {});
+    });
+    editor.updateObject(box);
+    EXPECT_EQ(fieldsOf(*box), before);
+    EXPECT_EQ(editor.adObject, nullptr);
+#endif
+    menuMain::release();
+}
+
 TEST_F(ObjectEditor, OkOnANewBoxWritesTheDesignValues) {
     whileShown([&] { pressOk(); });
     auto object = window.getObject();
@@ -338,9 +380,59 @@ TEST_F(ObjectEditor, OkOnANewBoxWritesTheDesignValues) {
     EXPECT_EQ(fieldsOf(*box), fieldsOf(expected));
 }
 
-TEST_F(ObjectEditor, NumbersAreReadAsTheirFieldsShowThem) {
+// Every number field reads a point as a decimal mark as well as the locale's
+// own; where the point is the locale's mark, a comma ends the number.
+TEST_F(ObjectEditor, EveryNumberFieldReadsAPointAndTheLocalesMark) {
+    using Read = std::function<double(const zvAdObjectTextData&)>;
+    struct Field {
+        QLineEdit* (frmNewAdObject::*control)() const;
+        Read read;
+        bool integer;
+    };
+    const Field fields[] = {
+        {&frmNewAdObject::txtTextSize, [](const auto& b) { return b.textSize(); }, false},
+        {&frmNewAdObject::txtLeading, [](const auto& b) { return b.leading; }, false},
+        {&frmNewAdObject::txtTrack, [](const auto& b) { return b.track; }, false},
+        {&frmNewAdObject::txtTextColorC, [](const auto& b) { return double(b.textColorC()); },
+         true},
+        {&frmNewAdObject::txtTextColorK, [](const auto& b) { return double(b.textColorK()); },
+         true},
+        {&frmNewAdObject::txtTextShade, [](const auto& b) { return b.textColorShade; }, false},
+        {&frmNewAdObject::txtOutsetleft, [](const auto& b) { return b.outsetLeft; }, false},
+        {&frmNewAdObject::txtOutsetUnder, [](const auto& b) { return b.outsetUnder; }, false},
+        {&frmNewAdObject::txtBlockTop, [](const auto& b) { return b.insetTop; }, false},
+        {&frmNewAdObject::txtBlockleft, [](const auto& b) { return b.insetLeft; }, false},
+        {&frmNewAdObject::txtBackgroundM, [](const auto& b) { return b.backgroundColorM(); },
+         false},
+        {&frmNewAdObject::txtBackgroundShade, [](const auto& b) { return b.backGroundColorShade; },
+         false},
+        {&frmNewAdObject::txtFrameWIdth, [](const auto& b) { return b.frameWIdth(); }, false},
+        {&frmNewAdObject::txtFrameY, [](const auto& b) { return b.frameColorY(); }, false},
+        {&frmNewAdObject::txtFrameShade, [](const auto& b) { return b.FrameColorShade; }, false},
+    };
+    for (const QLocale& locale : {QLocale("sv_SE"), QLocale::c()}) {
+        LocaleScope scope(locale);
+        for (const TypedNumber& t : kTypedNumbers) {
+            SCOPED_TRACE(locale.name().toStdString() + " " + t.text);
+            frmNewAdObject editor;
+            QTimer::singleShot(0, &editor, [&] {
+                editor.chkBoxMargins()->setChecked(true); // the insets apart
+                for (const Field& field : fields)
+                    (editor.*field.control)()->setText(t.text);
+                editor.zvOkControl1()->btnUserChoice(1)->click();
+            });
+            auto box = std::dynamic_pointer_cast<zvAdObjectTextData>(editor.getObject());
+            ASSERT_NE(box, nullptr);
+            const double value = t.readIn(locale);
+            for (const Field& field : fields)
+                EXPECT_DOUBLE_EQ(field.read(*box), field.integer ? misc::toInt32(value) : value)
+                    << (editor.*field.control)()->objectName().toStdString();
+        }
+    }
+}
+
+TEST_F(ObjectEditor, NumbersOutsideTheirRangeOrWithoutAValue) {
     struct Case {
-        const char* locale;
         QLineEdit* (frmNewAdObject::*field)() const;
         const char* typed;
         std::function<double(const zvAdObjectTextData&)> read;
@@ -349,28 +441,18 @@ TEST_F(ObjectEditor, NumbersAreReadAsTheirFieldsShowThem) {
     auto size = [](const zvAdObjectTextData& b) { return b.textSize(); };
     auto textC = [](const zvAdObjectTextData& b) { return double(b.textColorC()); };
     auto backgroundM = [](const zvAdObjectTextData& b) { return b.backgroundColorM(); };
-    auto shade = [](const zvAdObjectTextData& b) { return b.textColorShade; };
-    auto frameShade = [](const zvAdObjectTextData& b) { return b.FrameColorShade; };
     const double intMax = std::numeric_limits<int32_t>::max();
     const Case cases[] = {
-        {"sv_SE", &frmNewAdObject::txtTextSize, "12,5", size, 12.5},
-        {"en_US", &frmNewAdObject::txtTextSize, "12.5", size, 12.5},
-        {"sv_SE", &frmNewAdObject::txtTextShade, "33,33", shade, 33.33},
-        {"en_US", &frmNewAdObject::txtFrameShade, "12.5", frameShade, 12.5},
-        {"sv_SE", &frmNewAdObject::txtTextColorC, "12.7", textC, 13},
-        {"sv_SE", &frmNewAdObject::txtTextColorC, "12,5", textC, 12},
-        {"en_US", &frmNewAdObject::txtTextColorC, "", textC, 0},
-        {"en_US", &frmNewAdObject::txtTextColorC, "1e20", textC, intMax},
-        {"en_US", &frmNewAdObject::txtTextColorC, "nan", textC, 0},
-        {"sv_SE", &frmNewAdObject::txtBackgroundM, "12.25", backgroundM, 12.25},
-        {"sv_SE", &frmNewAdObject::txtBackgroundM, "12,5", backgroundM, 12},
-        {"en_US", &frmNewAdObject::txtBackgroundM, "-1", backgroundM, -1},
-        {"en_US", &frmNewAdObject::txtTextSize, "inf", size, 0},
-        {"en_US", &frmNewAdObject::txtTextSize, "1e400", size, 0},
+        {&frmNewAdObject::txtTextColorC, "12.7", textC, 13},
+        {&frmNewAdObject::txtTextColorC, "1e20", textC, intMax},
+        {&frmNewAdObject::txtTextColorC, "nan", textC, 0},
+        {&frmNewAdObject::txtBackgroundM, "12.25", backgroundM, 12.25},
+        {&frmNewAdObject::txtBackgroundM, "-1", backgroundM, -1},
+        {&frmNewAdObject::txtTextSize, "inf", size, 0},
+        {&frmNewAdObject::txtTextSize, "1e400", size, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
-        LocaleScope scope{QLocale(c.locale)};
+        SCOPED_TRACE(c.typed);
         frmNewAdObject editor;
         QTimer::singleShot(0, &editor, [&] {
             (editor.*c.field)()->setText(c.typed);
@@ -487,6 +569,65 @@ TEST_F(ObjectEditor, PreviewShowsFontSizeBoldAndItalicOnTheWholeText) {
     window.updateObject(box);
     EXPECT_EQ(box->textFont(), "Bodoni");
     EXPECT_EQ(box->textSize(), 12.5);
+}
+
+TEST_F(ObjectEditor, EditingABoxStartsWithTheCursorAfterItsText) {
+    auto box = std::make_shared<zvAdObjectTextData>();
+    box->setText("Rea idag");
+    box->setTextSize(14);
+    box->setTextBold(true);
+    whileShown([&] {
+        const QTextCursor cursor = window.txtText()->textCursor();
+        EXPECT_FALSE(cursor.hasSelection());
+        EXPECT_EQ(cursor.position(), 8);
+        EXPECT_EQ(window.focusWidget(), window.txtText());
+        QTest::keyClicks(window.txtText(), "!");
+        pressOk();
+    });
+    window.updateObject(box);
+    EXPECT_EQ(box->text(), "Rea idag!");
+}
+
+TEST_F(ObjectEditor, NarrowControlsShowTheirValuesWhole) {
+    LocaleScope swedish{QLocale("sv_SE")};
+    frmNewAdObject editor;
+    editor.show();
+    const std::pair<QLineEdit*, const char*> fields[] = {{editor.txtLeading(), "14,000"},
+                                                         {editor.txtTextSize(), "12,000"},
+                                                         {editor.txtTrack(), "-10,000"}};
+    for (const auto& [field, value] : fields) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        EXPECT_LE(lineEditSizeFor(field, value).width(), field->width());
+    }
+    EXPECT_EQ(inWindow(editor.txtLeading()), QRect(203, 235, 43, 22));
+    EXPECT_EQ(inWindow(editor.popHJustification()), QRect(333, 190, 113, 20));
+    editor.popHJustification()->setCurrentIndex(2);
+    EXPECT_EQ(editor.popHJustification()->currentText(), "Vänsterjusterad");
+    EXPECT_LE(editor.popHJustification()->sizeHint().width(), 113);
+}
+
+TEST_F(ObjectEditor, ControlsWithoutAHelpTagShowNone) {
+    window.show();
+    // The help tag that hovering shows; a tag shown before stands for none.
+    auto hover = [](QWidget* control) {
+        const QPoint at = control->mapToGlobal(QPoint(2, 2));
+        const QString before = QStringLiteral("(före)");
+        QToolTip::showText(at, before, control);
+        QHelpEvent event(QEvent::ToolTip, QPoint(2, 2), at);
+        QApplication::sendEvent(control, &event);
+        const QString shown = QToolTip::text() == before ? QString() : QToolTip::text();
+        QToolTip::hideText();
+        return shown;
+    };
+    window.TabPanel1()->setCurrentIndex(1);
+    EXPECT_EQ(hover(window.chkBoxMargins()), "");
+    EXPECT_EQ(hover(window.Label35()), "");
+    EXPECT_EQ(hover(window.txtBlockTop()), lang::kTAG_INSET_TOP());
+    window.TabPanel1()->setCurrentIndex(0);
+    EXPECT_EQ(hover(window.Label28()), "");
+    EXPECT_EQ(hover(window.popVJustification()), "");
+    // The panel's own help tag over the panel itself.
+    EXPECT_EQ(hover(window.TabPanel1()->widget(0)), lang::kTAG_INSET_N_WRAP());
 }
 
 TEST_F(ObjectEditor, TaggedTextTurnsTheAreasStylingOff) {

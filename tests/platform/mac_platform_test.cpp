@@ -25,6 +25,18 @@ TEST(MacRoman, KeepsWhatMacRomanHoldsAndMarksTheRest) {
         EXPECT_EQ(macroman::fromUnicode(c.text), c.bytes) << c.text.toStdString();
 }
 
+TEST(MacRoman, NamesTheFirstCharacterItCannotHold) {
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("Kampanj åäö ? \u20AC"), QString()},
+        {QStringLiteral("a\u030A"), QString()}, // composed first
+        {QStringLiteral("\u0141\u00F3d\u017A Krak\u00F3w"), QStringLiteral("\u0141")},
+        {QStringLiteral("Sol \U0001F600 och \u4E2D"), QStringLiteral("\U0001F600")},
+        {QString(), QString()},
+    };
+    for (const auto& [text, first] : cases)
+        EXPECT_EQ(macroman::firstUnrepresentable(text), first) << text.toStdString();
+}
+
 TEST(MacRoman, EveryByteGoesRoundTheTable) {
     QByteArray all;
     for (int b = 0; b < 256; ++b)

@@ -41,7 +41,7 @@ int32_t insertRow(const QVariantMap& columns) {
 // A stored set that uses every column, with values the editor must keep as they
 // are: a folder mask hidden behind an unchecked box, an editor type in odd
 // letter case, widths out of order.
-QVariantMap oddStoredSet() {
+QVariantMap oddStoredSet(const QString& target) {
     return {
         {"name", "Dagens Nyheter"},
         {"ad_widths", "90000;45500;"},
@@ -49,7 +49,7 @@ QVariantMap oddStoredSet() {
         {"max_height", 120},
         {"min_height", 30},
         {"name_mask", "<N>_<W#>_<H#>"},
-        {"path", misc::encode("/srv/annonser/ut")},
+        {"path", misc::encode(target)},
         {"proscript_in_folder", misc::encode("/srv/hot/in")},
         {"proscript_out_folder", misc::encode("/srv/hot/out")},
         {"step_interval", 5},
@@ -185,7 +185,7 @@ TEST_F(SetEditor, TheEditorExistsOnceAndTheMainWindowReachesIt) {
 }
 
 TEST_F(SetEditor, CreateSetOnAnEditorShowingAStoredSetResetsEveryControlAndBothLists) {
-    frmNewAd& w = openSet(insertRow(oddStoredSet()));
+    frmNewAd& w = openSet(insertRow(oddStoredSet(folder("annonser/ut"))));
     ASSERT_EQ(w.listColumnWidths()->topLevelItemCount(), 2);
     w.popEditor()->setCurrentIndex(1);
     seteditor::createSet();
@@ -221,7 +221,8 @@ TEST_F(SetEditor, OkChecksTheFieldsInOrderAndStoresNothingUntilAllPass) {
          [&] { w.txtAdSetMask()->setText("<N>"); }},
         {"Du har inte angivit ett namn för annonsuppsättningen.",
          [&] { w.txtAdSetName()->setText(" "); }}, // blanks count as filled
-        {"Du har inte angivit en sökväg för målmappen.", [&] { w.txtAdSetPath()->setText("/ut"); }},
+        {"Du har inte angivit en sökväg för målmappen.",
+         [&] { w.txtAdSetPath()->setText(folder("ut")); }},
         {"Du måste ange skapa annons och/eller dokument.",
          [&] { w.chkCreateDocument()->setChecked(true); }},
     };
@@ -250,7 +251,9 @@ TEST_F(SetEditor, ANewSetIsStoredWithTheColumnsTheModelWritesAndListedInTheMainW
     w.txtAdSetMinimalHeight()->setText("40");
     w.txtAdSetMaxHeight()->setText("60");
     w.txtAdSetHeightStep()->setText("1");
-    w.txtAdSetPath()->setText("/srv/annonser/åäö");
+    w.txtAdSetMask()->setText("<N><W#>_<H#>"); // one name per height
+    const QString target = folder("annonser/åäö");
+    w.txtAdSetPath()->setText(target);
     w.chkCreateDocument()->setChecked(true);
     for (const char* width : {"150", "90", "120"}) {
         answerWidth(width);
@@ -267,8 +270,8 @@ TEST_F(SetEditor, ANewSetIsStoredWithTheColumnsTheModelWritesAndListedInTheMainW
         {"folder_mask", "<W#>"},
         {"max_height", 60},
         {"min_height", 40},
-        {"name_mask", "<N><W#>"},
-        {"path", misc::encode("/srv/annonser/åäö")},
+        {"name_mask", "<N><W#>_<H#>"},
+        {"path", misc::encode(target)},
         {"proscript_in_folder", ""},
         {"proscript_out_folder", ""},
         {"step_interval", 1},
@@ -290,7 +293,8 @@ TEST_F(SetEditor, ANewSetIsStoredWithTheColumnsTheModelWritesAndListedInTheMainW
 }
 
 TEST_F(SetEditor, AStoredSetOpenedAndSavedUnchangedKeepsEveryColumn) {
-    const int32_t id = insertRow(oddStoredSet());
+    const QString target = folder("annonser/ut");
+    const int32_t id = insertRow(oddStoredSet(target));
     Db::sqlExecute("INSERT INTO ad_objects (ad_object_set_id, object_type, text) VALUES (?, 1, ?)",
                    {id, misc::encode("Ring oss")});
     const QVariantMap before = storedRow(id);
@@ -299,7 +303,7 @@ TEST_F(SetEditor, AStoredSetOpenedAndSavedUnchangedKeepsEveryColumn) {
     EXPECT_FALSE(w.initializing);
     EXPECT_EQ(w.txtAdSetName()->text(), "Dagens Nyheter");
     EXPECT_EQ(w.txtAdSetHeightStep()->text(), "5");
-    EXPECT_EQ(w.txtAdSetPath()->text(), "/srv/annonser/ut");
+    EXPECT_EQ(w.txtAdSetPath()->text(), target);
     EXPECT_EQ(w.popEditor()->currentText(), "Indesign 6.xx");
     EXPECT_TRUE(w.rbConverter(2)->isChecked());
     for (const QString& name : kPostProcessingControls)
@@ -319,7 +323,7 @@ TEST_F(SetEditor, AStoredSetOpenedAndSavedUnchangedKeepsEveryColumn) {
 }
 
 TEST_F(SetEditor, ConverterAndUnitCodesOutsideTheirRangeShowAndStoreTheFirstButton) {
-    QVariantMap columns = oddStoredSet();
+    QVariantMap columns = oddStoredSet(folder("annonser/ut"));
     columns["converter"] = 7;
     columns["unit_type"] = -3;
     const int32_t id = insertRow(columns);
@@ -360,7 +364,7 @@ TEST_F(SetEditor, AFailedSaveKeepsTheEditorOpenWithWhatTheUserEntered) {
     w.txtAdSetMinimalHeight()->setText("10");
     w.txtAdSetMaxHeight()->setText("20");
     w.txtAdSetHeightStep()->setText("1");
-    w.txtAdSetPath()->setText("/ut");
+    w.txtAdSetPath()->setText(folder("ut"));
     pressOk(w);
     EXPECT_EQ(dialogs.messages(), QStringList{"Ett fel inträffade när data skulle sparas."});
     ASSERT_EQ(frmNewAd::current(), &w);
@@ -400,7 +404,7 @@ TEST_F(SetEditor, CancelAndFileCloseCloseTheWindowAndStoreNothing) {
 }
 
 TEST_F(SetEditor, DeletingTheSetItShowsClosesTheEditor) {
-    const int32_t id = insertRow(oddStoredSet());
+    const int32_t id = insertRow(oddStoredSet(folder("annonser/ut")));
     openSet(id);
     seteditor::setDeleted(id + 1);
     EXPECT_NE(frmNewAd::current(), nullptr);

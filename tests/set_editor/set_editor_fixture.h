@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -131,6 +132,12 @@ protected:
     static int count(const QString& table) {
         auto rows = Db::sqlSelect("SELECT count(*) FROM " + table);
         return rows && !rows->eof() ? rows->field(rows->columns().first())->integerValue() : -1;
+    }
+    // A folder that exists for the test, made below the temporary home.
+    QString folder(const QString& name) const {
+        const QString path = home.path() + "/mappar/" + name;
+        QDir().mkpath(path);
+        return path;
     }
     static int32_t lastSetId() {
         auto rows = Db::sqlSelect("SELECT max(id) FROM ad_object_sets");

@@ -69,7 +69,7 @@ protected:
         zvAdObjectSet set;
         set.name = "Lagrad";
         set.nameMask = "<N>";
-        set.path = "/ut";
+        set.path = folder("ut");
         set.createAd = true;
         for (const QString& text : texts)
             set.appendTextObject(box(text));

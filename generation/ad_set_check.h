@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+class zvAdObjectSet;
+
+// What a set must satisfy before any of its ads is made: every ad a path of
+// its own, a folder mask where sub-folders are made, a target folder that
+// exists, names and paths that the layout applications' scripts can carry,
+// hot folders apart from each other and from the ads' folders, and no
+// converter output that would take the place of a layout document. The ad set
+// editor's OK and the run ask the same check.
+namespace adsetcheck {
+
+// The field of the ad set editor that holds a fault.
+enum class Field {
+    None,
+    Name,
+    NameMask,
+    FolderMask,
+    TargetPath,
+    TemplatePath,
+    InFolder,
+    OutFolder,
+    FileEnding,
+    RemoveFileEnding,
+};
+
+struct Fault {
+    Field field = Field::None;
+    QString message;
+    bool failed() const { return field != Field::None; }
+};
+
+// The first fault of the set, in the order of the fields; no field when it
+// has none.
+Fault check(const zvAdObjectSet& set);
+
+// The check before a stored set's first ad: a set with a fault is shown in one
+// message that names it, and false tells the run to skip the set.
+bool checkBeforeRun(const zvAdObjectSet& set);
+
+// A masked name as one name inside its folder: a path separator, or a name
+// that would mean the folder itself or its parent, cannot lead elsewhere.
+QString asSingleName(QString name);
+
+} // namespace adsetcheck

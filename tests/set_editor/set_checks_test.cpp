@@ -1,0 +1,288 @@
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+#include "app/main_window.h"
+#include "model/ad_object_text.h"
+#include "model/misc.h"
+#include "set_editor_fixture.h"
+#include "support/locale_scope.h"
+#include "support/typed_numbers.h"
+
+namespace {
+
+// Heights, the height step and widths read a point as a decimal mark as well
+// as the locale's own, and show what they read.
+TEST_F(SetEditor, NumberFieldsReadAPointAndTheLocalesMark) {
+    for (const QLocale& locale : {QLocale("sv_SE"), QLocale::c()}) {
+        LocaleScope scope(locale);
+        for (const TypedNumber& t : kTypedNumbers) {
+            SCOPED_TRACE(locale.name().toStdString() + " " + t.text);
+            frmNewAd& w = createSet();
+            const double value = t.readIn(locale);
+            for (QLineEdit* field :
+                 {w.txtAdSetMinimalHeight(), w.txtAdSetMaxHeight(), w.txtAdSetHeightStep()})
+                field->setText(t.text);
+            EXPECT_EQ(w.AdSet->minHeight, misc::toInt32(value));
+            EXPECT_EQ(w.AdSet->maxHeight, misc::toInt32(value));
+            EXPECT_EQ(w.AdSet->stepInterval, misc::toInt32(value));
+
+            answerWidth(t.text);
+            w.btnAddWidth()->click();
+            EXPECT_EQ(w.AdSet->adWidths, value == 0 ? QList<double>{} : QList<double>{value});
+            // The row's text, offered for a change, reads back as the same width.
+            if (value != 0) {
+                answerWidth(w.listColumnWidths()->topLevelItem(0)->text(0));
+                selectRows(w.listColumnWidths(), {0});
+                w.listColumnWidths_DoubleClick();
+                EXPECT_EQ(w.AdSet->adWidths, QList<double>{value});
+            }
+            w.close();
+        }
+    }
+}
+
+// A set that passes every check, each case spoiling one thing.
+class SetChecks : public SetEditor {
+protected:
+    frmNewAd& validSet() {
+        frmNewAd& w = createSet();
+        w.txtAdSetName()->setText("Kampanj");
+        w.txtAdSetMinimalHeight()->setText("100");
+        w.txtAdSetMaxHeight()->setText("102");
+        w.txtAdSetHeightStep()->setText("1");
+        w.txtAdSetMask()->setText("<N>_<W#>x<H#>");
+        w.txtAdSetPath()->setText(target);
+        w.AdSet->adWidths = {50, 100};
+        w.updateWidths();
+        return w;
+    }
+    // An InDesign document and a converter with folders of its own.
+    void documentAndConverter(frmNewAd& w, const QString& ending) {
+        w.popEditor()->setCurrentIndex(1);
+        w.chkCreateDocument()->setChecked(true);
+        w.rbConverter(1)->click();
+        w.txtProscriptInFolder()->setText(folder("in"));
+        w.txtProscriptOutFolder()->setText(folder("ut"));
+        w.txtFileEnding()->setText(ending);
+    }
+    QString target = folder("annonser");
+};
+
+TEST_F(SetChecks, OkRefusesWhatTheRunWouldSpoilWithAMessageAtTheField) {
+    const QString emoji = QStringLiteral("\U0001F600");
+    struct Case {
+        const char* name;
+        std::function<void(frmNewAd&)> spoil;
+        QString message;
+        QWidget* (*field)(const frmNewAd&);
+    };
+#define FIELD(accessor) [](const frmNewAd& w) -> QWidget* { return w.accessor(); }
+    const QString longName(250, 'a');
+    const Case cases[] = {
+        {"the new set's masks with several heights",
+         [](frmNewAd& w) { w.txtAdSetMask()->setText("<N><W#>"); },
+         "Flera annonser i uppsättningen skulle sparas som \"" + target +
+             "/1/Kampanj1\" och skriva över varandra. Använd <H#> i masken när uppsättningen "
+             "har flera höjder och <W#> när den har flera bredder.",
+         FIELD(txtAdSetMask)},
+        {"one name for both widths, no sub-folders",
+         [](frmNewAd& w) {
+             w.chkAdSetUseFolders()->setChecked(false);
+             w.txtAdSetMask()->setText("<N>_<H#>");
+         },
+         "Flera annonser i uppsättningen skulle sparas som \"" + target +
+             "/Kampanj_100\" och skriva över varandra. Använd <H#> i masken när uppsättningen "
+             "har flera höjder och <W#> när den har flera bredder.",
+         FIELD(txtAdSetMask)},
+        {"sub-folders without a folder mask", [](frmNewAd& w) { w.txtAdSetFolderMask()->clear(); },
+         "Du har inte angett någon namnmask för mappar. Ange en mask eller stäng av Skapa "
+         "mappstruktur.",
+         FIELD(txtAdSetFolderMask)},
+        {"a relative target path", [](frmNewAd& w) { w.txtAdSetPath()->setText("annonser"); },
+         "Målmappen måste vara en fullständig sökväg till en mapp som finns.", FIELD(txtAdSetPath)},
+        {"a target folder that does not exist",
+         [this](frmNewAd& w) { w.txtAdSetPath()->setText(target + "/saknas"); },
+         "Målmappen måste vara en fullständig sökväg till en mapp som finns.", FIELD(txtAdSetPath)},
+        {"a target folder outside Mac Roman",
+         [this](frmNewAd& w) { w.txtAdSetPath()->setText(folder("Łódź")); },
+         "Tecknet \"Ł\" i \"" + folder("Łódź") +
+             "\" kan inte skickas till sidredigeringsprogrammet. Byt ut det mot ett annat "
+             "tecken.",
+         FIELD(txtAdSetPath)},
+        {"an emoji in the name", [&](frmNewAd& w) { w.txtAdSetName()->setText("Sommar " + emoji); },
+         "Tecknet \"" + emoji + "\" i \"Sommar " + emoji +
+             "\" kan inte skickas till sidredigeringsprogrammet. Byt ut det mot ett annat "
+             "tecken.",
+         FIELD(txtAdSetName)},
+        {"a name over 255 bytes",
+         [](frmNewAd& w) { w.txtAdSetName()->setText(QString(128, QChar(0xE5))); },
+         "\"" + QString(128, QChar(0xE5)) +
+             "\" är längre än 255 byte. Gör namnet eller sökvägen kortare.",
+         FIELD(txtAdSetName)},
+        {"a file name over 255 bytes", [&](frmNewAd& w) { w.txtAdSetName()->setText(longName); },
+         "\"" + longName +
+             "_2x102.eps\" är längre än 255 byte. Gör namnet eller sökvägen "
+             "kortare.",
+         FIELD(txtAdSetMask)},
+        {"a mask outside Mac Roman",
+         [](frmNewAd& w) { w.txtAdSetMask()->setText("<N>\u2713<W#>x<H#>"); },
+         "Tecknet \"\u2713\" i \"Kampanj\u27132x102\" kan inte skickas till "
+         "sidredigeringsprogrammet. Byt ut det mot ett annat tecken.",
+         FIELD(txtAdSetMask)},
+        {"in-folder and out-folder alike",
+         [this](frmNewAd& w) {
+             w.rbConverter(1)->click();
+             w.txtProscriptInFolder()->setText(folder("het"));
+             w.txtProscriptOutFolder()->setText(folder("het") + "/");
+         },
+         "Inmappen, utmappen och mappen som annonserna sparas i måste vara tre olika mappar.",
+         FIELD(txtProscriptOutFolder)},
+        {"the in-folder is an ad's folder",
+         [this](frmNewAd& w) {
+             w.rbConverter(2)->click();
+             w.txtProscriptInFolder()->setText(target + "/2");
+             w.txtProscriptOutFolder()->setText(folder("ut"));
+         },
+         "Inmappen, utmappen och mappen som annonserna sparas i måste vara tre olika mappar.",
+         FIELD(txtProscriptInFolder)},
+        {"an InDesign document and an output without an ending",
+         [this](frmNewAd& w) { documentAndConverter(w, ""); },
+         "Efterbehandlingens fil skulle få samma namn som dokumentet \"Kampanj_1x100\" och "
+         "ersätta det. Välj en annan filändelse, stäng av Ta bort filändelse eller stäng av "
+         "Skapa dokument.",
+         FIELD(txtFileEnding)},
+        {"an InDesign document and an output whose ending is removed",
+         [this](frmNewAd& w) {
+             documentAndConverter(w, "pdf");
+             w.chkRemoveFileEnding()->setChecked(true);
+         },
+         "Efterbehandlingens fil skulle få samma namn som dokumentet \"Kampanj_1x100\" och "
+         "ersätta det. Välj en annan filändelse, stäng av Ta bort filändelse eller stäng av "
+         "Skapa dokument.",
+         FIELD(chkRemoveFileEnding)},
+    };
+#undef FIELD
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmNewAd& w = validSet();
+        c.spoil(w);
+        dialogs.clear();
+        pressOk(w);
+        EXPECT_EQ(dialogs.messages(), QStringList{c.message});
+        EXPECT_EQ(w.focusWidget(), c.field(w));
+        EXPECT_EQ(frmNewAd::current(), &w);
+        EXPECT_EQ(count("ad_object_sets"), 0);
+        w.close();
+    }
+}
+
+TEST_F(SetChecks, ASetThatPassesIsStored) {
+    const std::pair<const char*, std::function<void(frmNewAd&)>> sets[] = {
+        {"as it is", [](frmNewAd&) {}},
+        // The sub-folder of each width keeps the widths apart.
+        {"heights in the name, widths in the folder",
+         [](frmNewAd& w) { w.txtAdSetMask()->setText("<N>_<H#>"); }},
+        {"one height and the new set's masks",
+         [](frmNewAd& w) {
+             w.txtAdSetMask()->setText("<N><W#>");
+             w.txtAdSetMaxHeight()->setText("100");
+         }},
+        {"a converter with its own folders and an ending",
+         [this](frmNewAd& w) { documentAndConverter(w, "pdf"); }},
+    };
+    int stored = 0;
+    for (const auto& [name, change] : sets) {
+        SCOPED_TRACE(name);
+        frmNewAd& w = validSet();
+        change(w);
+        pressOk(w);
+        EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.messages().join("|").toStdString();
+        EXPECT_EQ(count("ad_object_sets"), ++stored);
+        EXPECT_EQ(frmNewAd::current(), nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(SetEditor, TheTemplateFieldShowsTheStoredPathOnceItLosesTheFocus) {
+    const QString stored = folder("mallar") + "/mall.indt";
+    QFile(stored).open(QIODevice::WriteOnly);
+    frmNewAd& w = createSet();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.txtAdSetTemplatePath()->setFocus();
+    QTest::keyClicks(w.txtAdSetTemplatePath(), stored);
+    EXPECT_EQ(w.AdSet->templatePath, stored);
+    QTest::keyClicks(w.txtAdSetTemplatePath(), "x"); // names no file
+    EXPECT_EQ(w.txtAdSetTemplatePath()->text(), stored + "x");
+    w.txtAdSetName()->setFocus();
+    EXPECT_EQ(w.txtAdSetTemplatePath()->text(), stored);
+    EXPECT_EQ(w.AdSet->templatePath, stored);
+}
+
+TEST_F(SetEditor, ATextBoxWhoseDeleteFailsStaysInTheList) {
+    zvAdObjectSet set;
+    set.name = "Lagrad";
+    set.nameMask = "<N>";
+    set.path = folder("ut");
+    set.createAd = true;
+    auto box = std::make_shared<zvAdObjectTextData>();
+    box->setText("Kvar");
+    set.appendTextObject(box);
+    ASSERT_TRUE(set.saveNew());
+    Db::sqlExecute("CREATE TRIGGER keep BEFORE DELETE ON ad_objects BEGIN "
+                   "SELECT RAISE(ABORT, 'forced failure'); END");
+    frmNewAd& w = openSet(set.getId());
+    dialogs.answer(0);
+    selectRows(w.listObjects(), {0});
+    w.btnAddWidth12()->click();
+    EXPECT_EQ(dialogs.messages().last(), "Ett fel inträffade när data skulle sparas.");
+    EXPECT_EQ(rowTexts(w.listObjects()), QStringList{"Textobjekt (Kvar)"});
+    EXPECT_EQ(w.AdSet->getAdObjectCount(), 1);
+    EXPECT_EQ(count("ad_objects"), 1);
+}
+
+// Where the platform has no global menu bar, the editor has the program's bar
+// above its content, with the same items.
+TEST_F(SetEditor, FileCloseFromTheEditorsOwnMenuBarClosesOnlyTheEditor) {
+    menuMain::giveWindowsBars();
+    frmMain main;
+    main.show();
+    frmNewAd& w = createSet();
+    auto* bar = w.findChild<QMenuBar*>();
+    windowmenu::setBarMaker({});
+#ifdef Q_OS_MACOS
+    EXPECT_EQ(bar, nullptr);
+#else
+    ASSERT_NE(bar, nullptr);
+    const int top = bar->height();
+    EXPECT_GT(top, 0);
+    EXPECT_EQ(w.size(), QSize(712, 603 + top));
+    EXPECT_EQ(QRect(w.txtAdSetName()->mapTo(&w, QPoint(0, 0)), w.txtAdSetName()->size()),
+              QRect(20, 77 + top, 208, 22));
+    EXPECT_EQ(QRect(w.contOk1()->mapTo(&w, QPoint(0, 0)), w.contOk1()->size()),
+              QRect(503, 557 + top, 206, 26));
+    QStringList titles;
+    for (QAction* title : bar->actions())
+        titles << title->text();
+    EXPECT_EQ(titles, (QStringList{"Arkiv", "Redigera", "Hjälp"}));
+    QAction* close = menuMain::instance()->item("FileClose");
+    EXPECT_TRUE(bar->actions().at(0)->menu()->actions().contains(close));
+
+    // Chosen from the editor's own menu, also while the main window is the
+    // active one.
+    QApplication::setActiveWindow(&main);
+    QMenu* file = bar->actions().at(0)->menu();
+    emit file->aboutToShow();
+    close->trigger();
+    emit file->aboutToHide();
+    EXPECT_EQ(frmNewAd::current(), nullptr);
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.messages().join("|").toStdString();
+#endif
+}
+
+} // namespace

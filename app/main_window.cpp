@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include "app/menu_main.h"
 #include "app/opener.h"
@@ -286,14 +287,17 @@ void frmMain::threadRun_Run() {
 
 void frmMain::addTransporter(const std::shared_ptr<zvFileTransporter>& transporter) {
     fileTransporters.append(transporter);
-    // Queued: a transporter is never dropped inside its own tick. A run walks
-    // the list and drops the idle ones itself when it ends.
-    connect(
-        transporter.get(), &zvFileTransporter::finished, this,
-        [this] {
+    // Dropped after the tick, never inside it, and all that have finished by
+    // then at once. A run walks the list and drops the idle ones itself when it
+    // ends.
+    connect(transporter.get(), &zvFileTransporter::finished, this, [this] {
+        if (m_dropQueued) return;
+        m_dropQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_dropQueued = false;
             if (!m_threadRun->isRunning()) dropIdleTransporters();
-        },
-        Qt::QueuedConnection);
+        });
+    });
 }
 
 void frmMain::dropIdleTransporters() {

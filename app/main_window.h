@@ -141,4 +141,5 @@ private:
     // The rows selected when Run was pressed, with their sets' ids.
     QList<SelectedRow> m_runRows;
     bool m_appQuitting = false;
+    bool m_dropQueued = false;
 };

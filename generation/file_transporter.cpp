@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <algorithm>
 #include <deque>
@@ -21,15 +22,20 @@ namespace {
 // Temporary names are counted across all transporters, so that no two files of
 // one program run share a name in a hot folder.
 int32_t nextTempNameIndex = 1;
+// The names of the files taken up from an earlier session, whose counter began
+// at 1 as well: a new file never gets one, wherever its own files lie.
+QSet<QString>& namesTakenUp() {
+    static QSet<QString> names;
+    return names;
+}
 
 using SteadyClock = std::chrono::steady_clock;
 constexpr int kPollMs = 1000;
-constexpr auto kFetchBudget = std::chrono::milliseconds(5);
+constexpr auto kFetchBudget = std::chrono::milliseconds(4);
 constexpr auto kTurnBudget = std::chrono::milliseconds(10);
 
 bool pathTaken(const QString& path) {
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
+    return plainfiles::exists(path);
 }
 
 QString existingFolder(const QString& path) {
@@ -61,6 +67,8 @@ double secondsOf(const QDateTime& time) { return time.toMSecsSinceEpoch() / 1000
 // The clock of every transporter with files in flight. Each is polled once a
 // second; a turn polls those that are due for about 10 ms and leaves the rest
 // to the next turn, which follows as soon as the window has had its events.
+// Outputs that did not fit into their tick's time are fetched in the turns
+// between the polls, so that they need not wait a second each.
 
 class TransporterClock : public QObject {
 public:
@@ -71,7 +79,7 @@ public:
     }
 
     void schedule(zvFileTransporter* transporter, quint64 ticket) {
-        m_queue.push_back({transporter, ticket, m_elapsed.elapsed() + kPollMs});
+        m_polls.push_back({transporter, ticket, m_elapsed.elapsed() + kPollMs});
         if (!m_timer.isActive()) arm();
     }
 
@@ -87,33 +95,52 @@ private:
         QPointer<zvFileTransporter> transporter;
         quint64 ticket;
         qint64 dueMs;
+        bool current() const { return transporter && transporter->m_ticket == ticket; }
     };
 
     void turn() {
         const SteadyClock::time_point turnEnd = SteadyClock::now() + kTurnBudget;
         const qint64 now = m_elapsed.elapsed();
-        while (!m_queue.empty() && m_queue.front().dueMs <= now && SteadyClock::now() < turnEnd) {
-            const Entry entry = m_queue.front();
-            m_queue.pop_front();
-            QPointer<zvFileTransporter> transporter = entry.transporter;
-            if (!transporter || transporter->m_ticket != entry.ticket) continue;
-            transporter->poll(std::min(turnEnd, SteadyClock::now() + kFetchBudget));
-            if (transporter && transporter->m_active && transporter->m_ticket == entry.ticket)
-                m_queue.push_back({transporter, entry.ticket, now + kPollMs});
+        while (!m_polls.empty() && m_polls.front().dueMs <= now && SteadyClock::now() < turnEnd) {
+            Entry entry = m_polls.front();
+            m_polls.pop_front();
+            if (!entry.current()) continue;
+            entry.transporter->poll(std::min(turnEnd, SteadyClock::now() + kFetchBudget), true);
+            if (!entry.current() || !entry.transporter->m_active) continue;
+            m_polls.push_back({entry.transporter, entry.ticket, now + kPollMs});
+            fetchLater(entry);
+        }
+        while (!m_fetches.empty() && SteadyClock::now() < turnEnd) {
+            Entry entry = m_fetches.front();
+            m_fetches.pop_front();
+            if (!entry.current()) continue;
+            entry.transporter->m_fetchesQueued = false;
+            entry.transporter->poll(turnEnd, false);
+            if (entry.current() && entry.transporter->m_active) fetchLater(entry);
         }
         arm();
     }
 
-    void arm() {
-        if (m_queue.empty()) {
-            m_timer.stop();
-            return;
-        }
-        const qint64 wait = m_queue.front().dueMs - m_elapsed.elapsed();
-        m_timer.start(static_cast<int>(std::clamp<qint64>(wait, 0, kPollMs)));
+    void fetchLater(const Entry& entry) {
+        zvFileTransporter& transporter = *entry.transporter;
+        if (transporter.m_fetchesQueued || !transporter.hasOutputsToFetch()) return;
+        transporter.m_fetchesQueued = true;
+        m_fetches.push_back(entry);
     }
 
-    std::deque<Entry> m_queue; // in the order in which they are due
+    void arm() {
+        if (!m_fetches.empty()) {
+            m_timer.start(0);
+        } else if (m_polls.empty()) {
+            m_timer.stop();
+        } else {
+            const qint64 wait = m_polls.front().dueMs - m_elapsed.elapsed();
+            m_timer.start(static_cast<int>(std::clamp<qint64>(wait, 0, kPollMs)));
+        }
+    }
+
+    std::deque<Entry> m_polls;   // in the order in which they are due
+    std::deque<Entry> m_fetches; // outputs left over by their tick
     QTimer m_timer;
     QElapsedTimer m_elapsed;
 };
@@ -170,6 +197,7 @@ QString zvFileTransporter::getTempName() {
 }
 
 bool zvFileTransporter::nameIsFree(const QString& name, const QString& startPath) const {
+    if (namesTakenUp().contains(name)) return false;
     for (const QString& folder : {startPath, inFolder, outFolder})
         if (!folder.isEmpty() && pathTaken(inFolderOf(folder, name))) return false;
     return true;
@@ -216,7 +244,7 @@ void zvFileTransporter::send(zvFile& file) {
     }
     // Recorded before the rename: from then on the journal knows its own name.
     record(file);
-    if (!QFile::rename(file.sourceFile, inFolderOf(file.startPath, file.tempName))) {
+    if (!plainfiles::renameNew(file.sourceFile, inFolderOf(file.startPath, file.tempName))) {
         file.state = zvFile::Failed;
         forget(file);
         return;
@@ -236,7 +264,7 @@ bool zvFileTransporter::copyIntoInFolder(const zvFile& file) const {
     if (plainfiles::copyNew(inFolderOf(file.startPath, file.tempName), part) &&
         plainfiles::replace(part, inFolderOf(inFolder, file.tempName)))
         return true;
-    QFile::remove(part);
+    plainfiles::remove(part);
     return false;
 }
 
@@ -270,6 +298,7 @@ void zvFileTransporter::stop() {
 void zvFileTransporter::start() {
     if (m_active) return;
     m_active = true;
+    m_fetchesQueued = false;
     TransporterClock::instance().schedule(this, ++m_ticket);
 }
 
@@ -293,11 +322,17 @@ bool zvFileTransporter::idle() const {
     return true;
 }
 
-void zvFileTransporter::tick() {
-    poll(SteadyClock::now() + kFetchBudget);
+bool zvFileTransporter::hasOutputsToFetch() const {
+    for (const auto& file : inFIles)
+        if (file->state == zvFile::Stable) return true;
+    return false;
 }
 
-void zvFileTransporter::poll(Deadline fetchUntil) {
+void zvFileTransporter::tick() {
+    poll(SteadyClock::now() + kFetchBudget, true);
+}
+
+void zvFileTransporter::poll(Deadline fetchUntil, bool watching) {
     // A tick that is still busy (a slow disk) is not entered a second time.
     if (m_ticking) return;
     m_ticking = true;
@@ -306,6 +341,8 @@ void zvFileTransporter::poll(Deadline fetchUntil) {
         zvFile& file = *inFIles[i];
         if (file.state == zvFile::Stable) {
             if (SteadyClock::now() < fetchUntil && !fetch(i)) break;
+        } else if (!watching) {
+            continue;
         } else if (file.state == zvFile::InHotFolder) {
             watch(file, now);
         } else if (file.restoring && restoreName(file)) {
@@ -353,7 +390,7 @@ QString zvFileTransporter::finalName(const QString& epsName) const {
 bool zvFileTransporter::restoreName(zvFile& file) {
     const QString tempPath = inFolderOf(file.startPath, file.tempName);
     if (!pathTaken(tempPath)) return true;
-    return !pathTaken(file.sourceFile) && QFile::rename(tempPath, file.sourceFile);
+    return plainfiles::renameNew(tempPath, file.sourceFile);
 }
 
 void zvFileTransporter::fail(zvFile& file) {
@@ -376,7 +413,7 @@ bool zvFileTransporter::fetch(int index) {
         file.setFIleSize(0);
         return true;
     }
-    if (!QFileInfo(file.startPath).isDir()) {
+    if (!plainfiles::isFolder(file.startPath)) {
         // The ad's folder has gone, and with it the EPS file.
         file.state = zvFile::Failed;
         forget(file);
@@ -399,12 +436,12 @@ bool zvFileTransporter::fetch(int index) {
     // rename, in one step, puts it in place of an older result.
     const QString part = freePartName(file.startPath, file.tempName);
     if (!plainfiles::copyNew(output, part) || !plainfiles::replace(part, target)) {
-        QFile::remove(part);
+        plainfiles::remove(part);
         fail(file);
         return false;
     }
-    QFile::remove(inFolderOf(file.startPath, file.tempName));
-    QFile::remove(output);
+    plainfiles::remove(inFolderOf(file.startPath, file.tempName));
+    plainfiles::remove(output);
     forget(file);
     inFIles.removeAt(index);
     return true;
@@ -415,8 +452,8 @@ bool zvFileTransporter::fetch(int index) {
 
 bool zvFileTransporter::resume(zvFile& file, int32_t journalState) {
     // Copies that were being written when the program stopped are of no use.
-    QFile::remove(partName(file.startPath, file.tempName));
-    if (!inFolder.isEmpty()) QFile::remove(partName(inFolder, file.tempName));
+    plainfiles::remove(partName(file.startPath, file.tempName));
+    if (!inFolder.isEmpty()) plainfiles::remove(partName(inFolder, file.tempName));
 
     if (journalState == zvFile::Failed) {
         if (restoreName(file)) {
@@ -469,6 +506,7 @@ QList<std::shared_ptr<zvFileTransporter>> zvFileTransporter::takeUp() {
         file->sourceFile = inFolderOf(record.startPath, record.name);
         file->documentPath = record.documentPath;
         file->journalId = record.id;
+        namesTakenUp().insert(record.tempName);
         if (!transporter->resume(*file, record.state)) continue;
         journal->setState(file->journalId, file->state);
         transporter->inFIles.append(file);

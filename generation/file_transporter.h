@@ -128,7 +128,9 @@ private:
     // A transporter for the files of journal records with these folders.
     explicit zvFileTransporter(const HotFolderRecord& folders);
 
-    void poll(Deadline fetchUntil);
+    // One tick; without watching, only the outputs seen still are fetched.
+    void poll(Deadline fetchUntil, bool watching);
+    bool hasOutputsToFetch() const;
     void send(zvFile& file);
     bool copyIntoInFolder(const zvFile& file) const;
     // False when the file goes on with the journal's earlier session.
@@ -151,6 +153,7 @@ private:
     bool m_ticking = false;
     bool m_active = false;
     quint64 m_ticket = 0; // tells the clock's entries of an earlier start from the current one
+    bool m_fetchesQueued = false;
     QString m_checkedFolder;
     bool m_checkedFolderIsHot = false;
 };

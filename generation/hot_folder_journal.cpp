@@ -16,7 +16,8 @@ namespace {
 HotFolderJournal* installed = nullptr;
 
 const QString kFileName = QStringLiteral("hotfolder.journal");
-constexpr qsizetype kRewriteSlack = 4096;
+constexpr qsizetype kRewriteSlack = 65536;
+constexpr qsizetype kRewriteFactor = 8;
 constexpr int kAddFields = 11;
 
 QByteArray escaped(const QString& text) {
@@ -199,10 +200,18 @@ bool HotFolderJournal::rewrite() {
 
 void HotFolderJournal::append(const QByteArray& record) {
     if (!m_file.isOpen()) return;
+    if (m_live.isEmpty() && m_file.resize(0)) {
+        // Nothing is left in flight: an empty file says so, at no cost.
+        m_lines = 0;
+        return;
+    }
     ++m_lines;
     // A short write would leave a torn record in the middle: the file is then
-    // written anew from what is held.
-    if (m_lines > kRewriteSlack + 3 * m_live.size() || m_file.write(record) != record.size())
+    // written anew from what is held. So is a file whose records of files that
+    // have left outnumber the others by far; this happens seldom, as the file is
+    // emptied whenever nothing is in flight.
+    if (m_lines > kRewriteSlack + kRewriteFactor * m_live.size() ||
+        m_file.write(record) != record.size())
         rewrite();
 }
 

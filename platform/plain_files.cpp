@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace plainfiles {
@@ -63,6 +64,24 @@ bool copyNew(const QString& from, const QString& to) {
 
 bool replace(const QString& from, const QString& to) {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+bool renameNew(const QString& from, const QString& to) {
+    return !exists(to) && replace(from, to);
+}
+
+bool exists(const QString& path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+bool isFolder(const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool remove(const QString& path) {
+    return ::unlink(QFile::encodeName(path).constData()) == 0;
 }
 
 } // namespace plainfiles

@@ -15,4 +15,15 @@ bool copyNew(const QString& from, const QString& to);
 // False when the rename fails (to is a folder, another device, no right).
 bool replace(const QString& from, const QString& to);
 
+// Renames from to to where nothing is at to yet (not even a dangling link).
+bool renameNew(const QString& from, const QString& to);
+
+// True when anything is at path, a dangling link included.
+bool exists(const QString& path);
+
+bool isFolder(const QString& path);
+
+// Removes the file (or link) at path.
+bool remove(const QString& path);
+
 } // namespace plainfiles

@@ -318,14 +318,15 @@ TEST_F(HotFolders, FolderFaultsNeverLeaveAnAdUnderATemporaryOrWrongName) {
         HotFolderJournal::install(previous);
 
         EXPECT_EQ(filesIn(ads), QStringList{fault.adsAtEnd});
-        if (fault.adsAtEnd == "Ad.pdf")
-            EXPECT_EQ(readAll(ads + "/Ad.pdf"), FakeConverter::outputFor("eps"));
-        else
-            EXPECT_EQ(readAll(ads + "/Ad.eps"), "eps");
+        // The output under the final name, or the EPS file under its own.
+        const QByteArray expected =
+            fault.adsAtEnd == "Ad.pdf" ? FakeConverter::outputFor("eps") : QByteArray("eps");
+        EXPECT_EQ(readAll(ads + "/" + fault.adsAtEnd), expected);
         if (in != ads && out != ads) {
             EXPECT_TRUE(filesIn(in).isEmpty()) << filesIn(in).join(' ').toStdString();
-            if (QFileInfo(out).isDir() && !sameFile(in, out))
+            if (QFileInfo(out).isDir() && !sameFile(in, out)) {
                 EXPECT_EQ(filesIn(out).size(), fault.outputLeft ? 1 : 0);
+            }
         }
         readOnly.reset();
     }

@@ -90,18 +90,25 @@ TEST(HotFolderJournal, RecordsSurviveAReopenAndDamagedRecordsAreLeftOut) {
     EXPECT_EQ(records[1].state, zvFile::Queued);
 }
 
-TEST(HotFolderJournal, TheFileStaysInProportionToWhatIsInFlight) {
+TEST(HotFolderJournal, TheFileIsEmptiedWhenNothingIsInFlightAndRewrittenLongBeforeItGrowsFar) {
     QTemporaryDir root;
     const QString path = HotFolderJournal::fileIn(root.path());
     HotFolderJournal journal(path);
     ASSERT_TRUE(journal.open());
-    const qint64 kept = journal.add(sample("Kvar.eps", zvFile::InHotFolder));
-    for (int i = 0; i < 30000; ++i) {
+    const auto cycle = [&](int i) {
         const qint64 id = journal.add(sample(QString("Ad-%1.eps").arg(i), zvFile::Queued));
         journal.setState(id, zvFile::InHotFolder);
         journal.remove(id);
-    }
-    EXPECT_LT(QFileInfo(path).size(), 2 * 1024 * 1024);
+    };
+    for (int i = 0; i < 1000; ++i)
+        cycle(i);
+    EXPECT_EQ(QFileInfo(path).size(), 0);
+
+    // One file stays in flight while 25,000 come and go: 75,001 records.
+    const qint64 kept = journal.add(sample("Kvar.eps", zvFile::InHotFolder));
+    for (int i = 0; i < 25000; ++i)
+        cycle(i);
+    EXPECT_LT(readAll(path).count('\n'), 70000);
 
     HotFolderJournal again(path);
     ASSERT_TRUE(again.open());

@@ -433,9 +433,12 @@ bool zvFileTransporter::fetch(int index) {
     }
 
     // The output is copied beside the EPS file under a name of its own; only the
-    // rename, in one step, puts it in place of an older result.
+    // rename makes it the result. An older result goes just before: renaming over
+    // it would make the file system write the copy out to disk there and then.
+    // Should the program stop in between, the journal fetches it again.
     const QString part = freePartName(file.startPath, file.tempName);
-    if (!plainfiles::copyNew(output, part) || !plainfiles::replace(part, target)) {
+    if (!plainfiles::copyNew(output, part) ||
+        !(plainfiles::remove(target), plainfiles::renameNew(part, target))) {
         plainfiles::remove(part);
         fail(file);
         return false;

@@ -9,6 +9,8 @@
 #include "app/menu_main.h"
 #include "app/opener.h"
 #include "app/set_editor_link.h"
+#include "generation/file_transporter.h"
+#include "generation/hot_folder_journal.h"
 #include "model/app_folders.h"
 #include "model/db.h"
 #include "model/dialogs.h"
@@ -33,6 +35,7 @@ AppShell::AppShell(std::function<void(int)> exitLoop, QObject* parent)
 AppShell::~AppShell() {
     seteditor::releaseEditor();
     frmMain::releaseInstance();
+    if (HotFolderJournal::current() == m_journal.get()) HotFolderJournal::install(nullptr);
 }
 
 void AppShell::bindMenu() {
@@ -40,6 +43,10 @@ void AppShell::bindMenu() {
     bar->bindApplicationHandler(QStringLiteral("Hjälpvarnolahjälp"), this,
                                 [this] { return Hjalpvarnolahjalp_Action(); });
     bar->bindApplicationHandler(QStringLiteral("FileQuit"), this, [this] {
+        // Asks only while ads wait for their post-processing.
+        if (frmMain* window = frmMain::current();
+            !m_quitting && window && !window->confirmQuitWithWaitingAds())
+            return true;
         quit(0);
         return true;
     });
@@ -52,7 +59,8 @@ void AppShell::Event_Open() {
     QGuiApplication::setApplicationDisplayName(kProductName);
     misc::getFonts();
     preferences::init();
-    if (preferences::applicationDataFolder().isEmpty()) {
+    const QString dataFolder = preferences::applicationDataFolder();
+    if (dataFolder.isEmpty()) {
         // The folder's message has been shown.
         quit(0);
         return;
@@ -64,6 +72,15 @@ void AppShell::Event_Open() {
     frmMain* window = frmMain::instance();
     connect(window, &frmMain::quitRequested, this, &AppShell::quit, Qt::UniqueConnection);
     window->show();
+
+    // The ads that an earlier session left in the hot folders are taken up again.
+    auto journal = std::make_unique<HotFolderJournal>(HotFolderJournal::fileIn(dataFolder));
+    if (journal->open()) {
+        HotFolderJournal::install(journal.get());
+        m_journal = std::move(journal);
+        for (const auto& transporter : zvFileTransporter::takeUp())
+            window->addTransporter(transporter);
+    }
 }
 
 void AppShell::Event_Close() {

@@ -3,6 +3,9 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
+
+#include "generation/hot_folder_journal.h"
 
 class frmMain;
 
@@ -14,13 +17,15 @@ class AppShell : public QObject {
 public:
     // exitLoop ends the event loop with a code; QCoreApplication::exit when empty.
     explicit AppShell(std::function<void(int)> exitLoop = {}, QObject* parent = nullptr);
-    // Releases the main window with its transporters.
+    // Releases the main window with its transporters; their files in flight stay
+    // in the journal.
     ~AppShell() override;
 
     // Binds the application's menu commands (help, quit).
     void bindMenu();
 
-    // Product name, fonts, settings, application-data folder, database, main window.
+    // Product name, fonts, settings, application-data folder, database, main
+    // window, and the files in flight of the journal taken up again.
     void Event_Open();
     // Purges the temporary folder and saves the settings; once.
     void Event_Close();
@@ -40,6 +45,8 @@ public:
 
 private:
     std::function<void(int)> m_exitLoop;
+    // The files in flight, kept for the next start.
+    std::unique_ptr<HotFolderJournal> m_journal;
     bool m_quitting = false;
     bool m_closed = false;
     int m_exitCode = 0;

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include "app/menu_main.h"
 #include "app/opener.h"
@@ -267,7 +268,7 @@ void frmMain::threadRun_Run() {
     for (const SelectedRow& row : std::as_const(m_runRows)) {
         zvAdObjectSet set(row.setId);
         set.editor = makePageEditor(set.editorType);
-        fileTransporters.append(set.generateAds(row.row));
+        addTransporter(set.generateAds(row.row));
         openTargetFolder(set.path);
         coopYield();
     }
@@ -280,7 +281,34 @@ void frmMain::threadRun_Run() {
             coopYield();
         }
     }
+    dropIdleTransporters();
     setIdle(true);
+}
+
+void frmMain::addTransporter(const std::shared_ptr<zvFileTransporter>& transporter) {
+    fileTransporters.append(transporter);
+    // Dropped after the tick, never inside it, and all that have finished by
+    // then at once. A run walks the list and drops the idle ones itself when it
+    // ends.
+    connect(transporter.get(), &zvFileTransporter::finished, this, [this] {
+        if (m_dropQueued) return;
+        m_dropQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_dropQueued = false;
+            if (!m_threadRun->isRunning()) dropIdleTransporters();
+        });
+    });
+}
+
+void frmMain::dropIdleTransporters() {
+    fileTransporters.removeIf([](const auto& transporter) { return transporter->idle(); });
+}
+
+int frmMain::filesInFlight() const {
+    int count = 0;
+    for (const auto& transporter : fileTransporters)
+        count += transporter->filesInFlight();
+    return count;
 }
 
 void frmMain::openTargetFolder(const QString& path) {
@@ -315,12 +343,23 @@ void frmMain::closeEvent(QCloseEvent* event) {
     Event_Close();
 }
 
+bool frmMain::confirmQuitWithWaitingAds() {
+    const int waiting = filesInFlight();
+    if (waiting == 0) return true;
+    const QString question = lang::kDIALOG_QUIT_WAITING_ADS().arg(waiting);
+    return dialogs::DisplayDialog(QString(), question, lang::kCAP_YES(), lang::kCAP_CANCEL(),
+                                  QString()) == 0;
+}
+
 bool frmMain::Event_CancelClose(bool appQuitting) {
     // Asked once: a close after "Ja" (the quit closing the window) goes through.
     if (appQuitting || killapp) return false;
-    const int32_t answer = dialogs::DisplayDialog(QString(), lang::kDIALOG_QUIT_APP(), lang::kCAP_YES(),
-                                                  lang::kCAP_CANCEL(), QString());
-    if (answer != 0) return true;
+    if (filesInFlight() > 0) {
+        if (!confirmQuitWithWaitingAds()) return true;
+    } else if (dialogs::DisplayDialog(QString(), lang::kDIALOG_QUIT_APP(), lang::kCAP_YES(),
+                                      lang::kCAP_CANCEL(), QString()) != 0) {
+        return true;
+    }
     killapp = true;
     return false;
 }

@@ -80,9 +80,19 @@ public:
     // Closes the window without the quit question: the application is quitting.
     void closeForQuit();
 
-    // Every transporter the runs have made, started or not; kept for the window's
-    // life, so that their timers go on fetching files.
+    // The transporters of the runs and of the journal, started or not, for as
+    // long as they have files queued or in flight.
     QList<std::shared_ptr<zvFileTransporter>> fileTransporters;
+    // Keeps a transporter in fileTransporters until it has nothing more to do.
+    void addTransporter(const std::shared_ptr<zvFileTransporter>& transporter);
+    // Drops the transporters with nothing queued and nothing in flight.
+    void dropIdleTransporters();
+    // The ads that wait for their post-processing.
+    int filesInFlight() const;
+    // While ads wait for their post-processing, asks whether to quit all the
+    // same; true when nothing waits or the answer is yes. Those that wait are
+    // left to the journal.
+    bool confirmQuitWithWaitingAds();
     // The user has answered yes to the quit question.
     bool killapp = false;
 
@@ -131,4 +141,5 @@ private:
     // The rows selected when Run was pressed, with their sets' ids.
     QList<SelectedRow> m_runRows;
     bool m_appQuitting = false;
+    bool m_dropQueued = false;
 };

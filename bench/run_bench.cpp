@@ -1,10 +1,14 @@
 // A run of one set: 100 heights × 10 widths with five text boxes, made through the
 // layout-application stand-in, which writes its EPS files into a temporary
-// folder; no converter.
+// folder; without a converter, and with one: every EPS file then sent into the
+// converter's in-folder, with the journal written.
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include "generation/file_transporter.h"
+#include "generation/hot_folder_journal.h"
 #include "generation/indesign_editor.h"
 #include "generation/quark_page_editor.h"
 #include "model/ad_object_set.h"
@@ -14,8 +18,16 @@
 
 namespace {
 
-void runSet(benchmark::State& state, bool quark) {
+void runSet(benchmark::State& state, bool quark, bool postProcessing = false) {
     QTemporaryDir target;
+    QTemporaryDir hot;
+    const QString in = hot.filePath(QStringLiteral("in"));
+    const QString out = hot.filePath(QStringLiteral("out"));
+    QDir().mkpath(in);
+    QDir().mkpath(out);
+    HotFolderJournal journal(HotFolderJournal::fileIn(hot.path()));
+    journal.open();
+    HotFolderJournal* previousJournal = HotFolderJournal::install(&journal);
     LayoutStandIn standIn;
     scripthost::ScriptHost* before = scripthost::install(&standIn);
 
@@ -44,17 +56,45 @@ void runSet(benchmark::State& state, bool quark) {
     else
         set.editor = std::make_shared<zvIndesignEditor>();
 
+    if (postProcessing) {
+        set.converter = 2;
+        set.converterFileEnding = QStringLiteral("pdf");
+        set.proscriptInFolder = in;
+        set.proscriptOutFolder = out;
+    }
+
     const int ads = (set.maxHeight - set.minHeight + 1) * static_cast<int>(set.adWidths.size());
-    for (auto _ : state) benchmark::DoNotOptimize(set.generateAds(0));
+    for (auto _ : state) {
+        auto transporter = set.generateAds(0);
+        transporter->run();
+        state.PauseTiming();
+        // The next run starts from empty folders, as a converter leaves them.
+        transporter->stop();
+        transporter.reset();
+        set.FileTransporter.reset();
+        if (postProcessing)
+            for (const QString& folder : {target.path(), in})
+                for (const QString& name : QDir(folder).entryList(QDir::Files))
+                    QFile::remove(QDir(folder).filePath(name));
+        state.ResumeTiming();
+    }
     // One iteration is 1,000 ads: its time in ms is the time of one ad in µs.
     state.SetItemsProcessed(state.iterations() * ads);
     scripthost::install(before);
+    HotFolderJournal::install(previousJournal);
 }
 
 void BM_RunQuark(benchmark::State& state) { runSet(state, true); }
 void BM_RunInDesign(benchmark::State& state) { runSet(state, false); }
+void BM_RunQuarkWithPostProcessing(benchmark::State& state) {
+    runSet(state, true, true);
+}
 
 BENCHMARK(BM_RunQuark)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_RunInDesign)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_RunQuarkWithPostProcessing)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
 
 } // namespace

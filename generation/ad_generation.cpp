@@ -102,6 +102,9 @@ void zvAdObjectSet::generateAd(int32_t widthIndex, int32_t height) {
 
     const QString adPath = QDir(ad.folder).filePath(ad.name);
     const QString saved = editor->scriptSaveEps(adPath, createAd, createDocument);
-    if (saved.isEmpty() && converter > 0)
-        FileTransporter->appendFile(std::make_shared<zvFile>(adPath));
+    if (saved.isEmpty() && converter > 0) {
+        auto file = std::make_shared<zvFile>(adPath);
+        if (createDocument) file->documentPath = editor->documentPath(adPath);
+        FileTransporter->appendFile(file);
+    }
 }

@@ -4,10 +4,13 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QTimer>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+
+struct HotFolderRecord;
+class TransporterClock;
 
 // One EPS file in a transporter's care.
 class zvFile {
@@ -28,6 +31,19 @@ public:
     QString startPath;                      // the folder that holds the EPS file
     int32_t state = Failed;
     QString tempName;
+
+    // The layout document that the same ad saved, which the fetch never
+    // replaces; empty when the ad saved none.
+    QString documentPath;
+    // The file's record in the journal; 0 when it has none.
+    qint64 journalId = 0;
+    // Failed while its EPS file is still under the temporary name because its
+    // own name could not be given back; every tick tries again.
+    bool restoring = false;
+
+private:
+    friend class zvFileTransporter;
+    zvFile() = default;
 };
 
 // Sends the EPS files of one run of an ad set through a converter's hot folders:
@@ -35,10 +51,25 @@ public:
 // out-folder is then polled once a second, and an output that has stopped
 // changing is fetched back in the EPS file's place under the EPS file's name
 // with the converter's ending.
+//
+// Every file from the moment it is renamed until it is fetched, or has its own
+// name back, is recorded in the current journal, so that a later start takes it
+// up again (takeUp). The polls of all transporters share one clock that ticks
+// only those with files in flight and spreads their work over short turns, so
+// that many transporters never hold up the window together.
 class zvFileTransporter : public QObject {
     Q_OBJECT
 public:
-    enum ErrorCode : int32_t { NoError = 0, NoInFolder = 1, NoOutFolder = 2 };
+    // Why files were not sent: the first three refuse every file of the run (its
+    // EPS files keep their names); AdInHotFolder refused the files whose own
+    // folder is a hot folder.
+    enum ErrorCode : int32_t {
+        NoError = 0,
+        NoInFolder = 1,
+        NoOutFolder = 2,
+        SameHotFolders = 3,
+        AdInHotFolder = 4
+    };
 
     zvFileTransporter(int32_t convertMode, bool deleteOriginal, const QString& inFolderPath,
                       const QString& outFolderPath, const QString& exportExtension,
@@ -50,15 +81,27 @@ public:
     // at least) and the ending. The counter is shared by every transporter, so a
     // name never repeats while the program runs.
     QString getTempName();
-    // Sends every queued file into the in-folder, then starts the timer.
+    // Sends every queued file into the in-folder; the timer then runs while
+    // files are in flight.
     void run();
     void stop();
-    // One poll of the out-folder; the timer calls it every second.
+    // One poll of the out-folder, with at most about 5 ms of fetching: outputs
+    // left over wait for the next tick.
     void tick();
 
-    bool timerActive() const { return m_timer.isActive(); }
+    bool timerActive() const { return m_active; }
+    // Files sent and not yet fetched.
+    int filesInFlight() const;
+    // Nothing queued, nothing in flight and no EPS file waiting for its name.
+    bool idle() const;
     // Tests drive the clock by hand.
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+
+    // Transporters for the files that the current journal holds from an earlier
+    // session, started. An output that has arrived is fetched once it is still, a file not
+    // yet sent is sent, a failed file gets its own name back, and a file whose
+    // EPS file and output are both gone leaves the journal.
+    static QList<std::shared_ptr<zvFileTransporter>> takeUp();
 
     int32_t convertMode = 0;
     bool deleteOriginal = false;
@@ -74,16 +117,43 @@ public:
     // ending, and the ending removed as well when asked.
     QString finalName(const QString& epsName) const;
 
+signals:
+    // The transporter has become idle; it has nothing more to do.
+    void finished();
+
 private:
+    using Deadline = std::chrono::steady_clock::time_point;
+    friend class TransporterClock;
+
+    // A transporter for the files of journal records with these folders.
+    explicit zvFileTransporter(const HotFolderRecord& folders);
+
+    // One tick; without watching, only the outputs seen still are fetched.
+    void poll(Deadline fetchUntil, bool watching);
+    bool hasOutputsToFetch() const;
+    void send(zvFile& file);
+    bool copyIntoInFolder(const zvFile& file) const;
+    // False when the file goes on with the journal's earlier session.
+    bool resume(zvFile& file, int32_t journalState);
     void watch(zvFile& file, const QDateTime& now);
     // False when the tick must end here.
     bool fetch(int index);
     // A failed file gets its EPS file's own name back where possible.
     void fail(zvFile& file);
+    // True when no EPS file of the file is left under its temporary name.
+    static bool restoreName(zvFile& file);
+    void record(zvFile& file);
+    static void forget(zvFile& file);
     bool nameIsFree(const QString& name, const QString& startPath) const;
-    bool filesInFlight() const;
+    bool isHotFolder(const QString& folder);
+    bool hasWork() const;
+    void start();
 
-    QTimer m_timer;
     std::function<QDateTime()> m_clock;
     bool m_ticking = false;
+    bool m_active = false;
+    quint64 m_ticket = 0; // tells the clock's entries of an earlier start from the current one
+    bool m_fetchesQueued = false;
+    QString m_checkedFolder;
+    bool m_checkedFolderIsHot = false;
 };

@@ -64,6 +64,10 @@ QString zvIndesignEditor::scriptSaveEps(const QString& path, bool saveEps, bool 
     return scriptrun::run(documentOneLines(kIndesign, lines));
 }
 
+QString zvIndesignEditor::documentPath(const QString& path) const {
+    return path;
+}
+
 QString zvIndesignEditor::scriptSaveDocument(const QString& path) {
     return scriptrun::run(
         {tellApplication(kIndesign),

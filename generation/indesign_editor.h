@@ -22,6 +22,7 @@ public:
     // ending), then closes it in every case. The empty text when the script ran
     // to its end.
     QString scriptSaveEps(const QString& path, bool saveEps, bool saveDocument) override;
+    QString documentPath(const QString& path) const override;
 
     // Writes the text unchanged (its UTF-8 bytes, no header) to a work item of
     // the temporary folder and answers the item's path; the empty text when no

@@ -35,6 +35,10 @@ QString zvPageEditor::scriptSaveDocument(const QString&, bool, bool) { return QS
 
 QString zvPageEditor::scriptSaveEps(const QString&, bool, bool) { return QString(); }
 
+QString zvPageEditor::documentPath(const QString&) const {
+    return QString();
+}
+
 int32_t zvPageEditor::getColorValue(int32_t percent) const {
     return misc::toInt32(static_cast<double>(percent) / 100.0 * 65535.0);
 }

@@ -44,6 +44,9 @@ public:
     virtual QString scriptSaveDocument(const QString& path, bool first, bool second);
     // path: the ad's path without file ending.
     virtual QString scriptSaveEps(const QString& path, bool saveEps, bool saveDocument);
+    // Where scriptSaveEps saves the layout document of the ad at path; empty for
+    // a builder that saves none.
+    virtual QString documentPath(const QString& path) const;
 
 protected:
     // A colour percentage as the application's component 0-65535 (not clamped).

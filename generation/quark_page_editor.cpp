@@ -47,6 +47,10 @@ QString zvQuarkPageEditor::scriptSaveEps(const QString& path, bool saveEps, bool
     return scriptrun::run(documentOneLines(kQuark, lines));
 }
 
+QString zvQuarkPageEditor::documentPath(const QString& path) const {
+    return path + QStringLiteral(".qxd");
+}
+
 QString zvQuarkPageEditor::scriptSaveDocument(const QString& path) {
     return scriptrun::run(
         {tellApplication(kQuark),

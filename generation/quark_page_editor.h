@@ -21,6 +21,7 @@ public:
     // closes the document in every case. The empty text when the script ran to
     // its end.
     QString scriptSaveEps(const QString& path, bool saveEps, bool saveDocument) override;
+    QString documentPath(const QString& path) const override;
 
     // Writes the text as an XPress Tags file (UTF-16 big-endian with its
     // byte-order mark) in a work item of the temporary folder and answers the

@@ -18,3 +18,12 @@ FileStamp fileStamp(const QString& path) {
     stamp.modifiedMsecs = static_cast<qint64>(modified.tv_sec) * 1000 + modified.tv_nsec / 1000000;
     return stamp;
 }
+
+bool sameFile(const QString& a, const QString& b) {
+    struct stat first {};
+    struct stat second {};
+    if (::stat(QFile::encodeName(a).constData(), &first) != 0 ||
+        ::stat(QFile::encodeName(b).constData(), &second) != 0)
+        return false;
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}

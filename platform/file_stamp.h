@@ -12,3 +12,7 @@ struct FileStamp {
 };
 
 FileStamp fileStamp(const QString& path);
+
+// True when both paths name the same existing file or folder (the same item on
+// the same device), however each is spelled.
+bool sameFile(const QString& a, const QString& b);

@@ -8,6 +8,8 @@
 
 #include "app/app_shell.h"
 #include "app_fixture.h"
+#include "generation/file_transporter.h"
+#include "generation/hot_folder_journal.h"
 #include "model/misc.h"
 #include "platform/app_identity.h"
 #include "plist/settings_file.h"
@@ -138,6 +140,53 @@ TEST_F(Shell, QuitFromTheMenuAsksNothing) {
     EXPECT_FALSE(mainWindow()->isVisible());
     EXPECT_FALSE(QFileInfo::exists(tmpFolder()));
     EXPECT_TRUE(QFileInfo(preferences::settingsFile()).isFile());
+}
+
+TEST_F(Shell, StartUpTakesUpTheJournalAndQuitAsksWhileAdsWait) {
+    // An earlier session left one ad in the hot folders.
+    QTemporaryDir hot;
+    for (const char* folder : {"/ads", "/in", "/out"})
+        QDir().mkpath(hot.path() + folder);
+    QDir().mkpath(home.programFolder());
+    const QString journalFile = HotFolderJournal::fileIn(home.programFolder());
+    {
+        HotFolderJournal journal(journalFile);
+        ASSERT_TRUE(journal.open());
+        HotFolderRecord record;
+        record.state = zvFile::InHotFolder;
+        record.name = "Ad.eps";
+        record.tempName = "tmp-0-03151407-00001.pdf";
+        record.startPath = hot.path() + "/ads";
+        record.inFolder = hot.path() + "/in";
+        record.outFolder = hot.path() + "/out";
+        record.exportExtension = ".pdf";
+        journal.add(record);
+        QFile eps(record.startPath + "/" + record.tempName);
+        ASSERT_TRUE(eps.open(QIODevice::WriteOnly));
+    }
+
+    shell->Event_Open();
+    ASSERT_EQ(mainWindow()->fileTransporters.size(), 1);
+    EXPECT_TRUE(mainWindow()->fileTransporters[0]->timerActive());
+    EXPECT_EQ(mainWindow()->filesInFlight(), 1);
+
+    dialogs.answer(1); // "Avbryt"
+    EXPECT_TRUE(menuMain::instance()->dispatch("FileQuit"));
+    EXPECT_TRUE(exits.isEmpty());
+    EXPECT_TRUE(mainWindow()->isVisible());
+    dialogs.answer(0); // "Ja"
+    EXPECT_TRUE(menuMain::instance()->dispatch("FileQuit"));
+    EXPECT_EQ(exits, QList<int>{0});
+    EXPECT_EQ(
+        dialogs.messages(),
+        (QStringList{"1 annonser väntar fortfarande på efterbehandling. Vill du avsluta ändå?",
+                     "1 annonser väntar fortfarande på efterbehandling. Vill du avsluta ändå?"}));
+
+    // The ad stays in the journal for the next start.
+    shell.reset();
+    HotFolderJournal journal(journalFile);
+    ASSERT_TRUE(journal.open());
+    EXPECT_EQ(journal.size(), 1);
 }
 
 TEST_F(Shell, QuittingDuringARunCancelsTheRunFirst) {

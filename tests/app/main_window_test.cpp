@@ -1,7 +1,11 @@
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include "app_fixture.h"
+#include "generation/file_transporter.h"
 #include "model/lang.h"
 
 namespace {
@@ -194,6 +198,37 @@ TEST_F(MainWindow, ClosingAsksToQuitOnceAndOnlyYesCloses) {
     EXPECT_TRUE(window->killapp);
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(dialogs.shown().size(), 2);
+}
+
+TEST_F(MainWindow, ClosingWhileAdsWaitForPostProcessingAsksThatInstead) {
+    QTemporaryDir root;
+    for (const char* folder : {"/ads", "/in", "/out"})
+        QDir().mkpath(root.path() + folder);
+    auto transporter = std::make_shared<zvFileTransporter>(2, false, root.path() + "/in",
+                                                           root.path() + "/out", "pdf", 0, false);
+    for (const char* name : {"/ads/A", "/ads/B"}) {
+        QFile eps(root.path() + name + ".eps");
+        ASSERT_TRUE(eps.open(QIODevice::WriteOnly));
+        transporter->appendFile(std::make_shared<zvFile>(root.path() + name));
+    }
+    transporter->run();
+    openWindow();
+    window->addTransporter(transporter);
+    ASSERT_EQ(window->filesInFlight(), 2);
+
+    dialogs.answer(1);
+    EXPECT_FALSE(window->close());
+    dialogs.answer(0);
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(window->killapp);
+    ASSERT_EQ(dialogs.shown().size(), 2); // one question each time, the plain one never
+    EXPECT_EQ(dialogs.shown()[0].message,
+              "2 annonser väntar fortfarande på efterbehandling. Vill du avsluta ändå?");
+    EXPECT_EQ(dialogs.shown()[0].action, "Ja");
+    EXPECT_EQ(dialogs.shown()[0].cancel, "Avbryt");
+    EXPECT_EQ(dialogs.shown()[0].alternate, "");
+    // Quitting leaves the files where they are, for the journal.
+    EXPECT_EQ(transporter->filesInFlight(), 2);
 }
 
 TEST_F(MainWindow, ClosingForQuitAsksNothing) {

@@ -12,8 +12,8 @@ class Run : public AppFixture {
 protected:
     void SetUp() override {
         makeDatabase();
-        QDir().mkpath(targetA);
-        QDir().mkpath(targetB);
+        for (const QString& folder : {targetA, targetB, in, out})
+            QDir().mkpath(folder);
     }
 
     QStringList savedPaths(int editor) const {
@@ -35,9 +35,36 @@ protected:
         return active;
     }
 
+    // A set with post-processing through the hot folders in and out; the
+    // recording editors save its EPS files.
+    void storeHotSet(const QString& name, const QString& target) {
+        const int32_t id = storeSet(name, target, "QuarkXPress 8.xx");
+        zvAdObjectSet stored(id);
+        stored.converter = 2;
+        stored.converterFileEnding = ".pdf";
+        stored.proscriptInFolder = in;
+        stored.proscriptOutFolder = out;
+        ASSERT_TRUE(stored.saveData());
+    }
+
+    // The converter delivers the outputs of the transporter's files.
+    void write(const zvFileTransporter* transporter) {
+        for (const auto& file : transporter->inFIles) {
+            QFile output(out + "/" + file->tempName);
+            ASSERT_TRUE(output.open(QIODevice::WriteOnly));
+            output.write("%PDF");
+            output.close();
+            output.open(QIODevice::ReadWrite);
+            output.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                               QFileDevice::FileModificationTime);
+        }
+    }
+
     QTemporaryDir root;
     QString targetA = root.path() + "/a";
     QString targetB = root.path() + "/b";
+    QString in = root.path() + "/in";
+    QString out = root.path() + "/out";
     RecordingEditors editors;
 };
 
@@ -51,11 +78,13 @@ TEST_F(Run, SelectedSetsInRowOrderWithTheirEditorsFoldersAndTransporters) {
     // What the window shows while the run goes on, seen at each opened folder.
     QList<bool> runningAtFolder;
     QList<int> startedAtFolder;
+    QList<int32_t> indexAtFolder;
     opened.onFolder = [&](const QString&) {
         runningAtFolder << (window->btnCancel()->isEnabled() && !window->listAd()->isEnabled() &&
                             !window->btnAdd()->isEnabled() && !window->btnDelete()->isEnabled() &&
                             !window->btnDuplicate()->isEnabled() && window->btnRun()->isEnabled());
         startedAtFolder << activeTransporters();
+        indexAtFolder << window->fileTransporters.last()->transporterindex;
     };
     window->btnRun()->click();
 
@@ -68,34 +97,48 @@ TEST_F(Run, SelectedSetsInRowOrderWithTheirEditorsFoldersAndTransporters) {
     EXPECT_EQ(runningAtFolder, (QList<bool>{true, true}));
     EXPECT_EQ(startedAtFolder, (QList<int>{0, 0}));
 
-    ASSERT_EQ(window->fileTransporters.size(), 2);
-    EXPECT_EQ(window->fileTransporters[0]->transporterindex, 0);
-    EXPECT_EQ(window->fileTransporters[1]->transporterindex, 2);
-    EXPECT_EQ(activeTransporters(), 2);
+    EXPECT_EQ(indexAtFolder, (QList<int32_t>{0, 2}));
+    // Without post-processing the transporters have nothing to do: none is kept.
+    EXPECT_TRUE(window->fileTransporters.isEmpty());
     EXPECT_TRUE(controlsIdle());
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
-TEST_F(Run, NothingSelectedStartsOnlyEarlierTransportersAgain) {
+TEST_F(Run, OnlyTransportersWithFilesInFlightAreKeptAndStarted) {
     storeSet("Ett", targetA, "QuarkXPress 8.xx");
+    storeHotSet("Hett", targetB);
     openWindow();
-    window->btnRun()->click(); // first run, nothing selected: nothing at all
+    window->btnRun()->click(); // nothing selected: nothing at all
     EXPECT_TRUE(editors.made.isEmpty());
     EXPECT_TRUE(window->fileTransporters.isEmpty());
     EXPECT_TRUE(opened.folders.isEmpty());
     EXPECT_TRUE(controlsIdle());
 
-    select({0});
+    select({0, 1});
     window->btnRun()->click();
     ASSERT_EQ(window->fileTransporters.size(), 1);
-    window->fileTransporters[0]->stop();
+    const auto hot = window->fileTransporters[0];
+    EXPECT_EQ(hot->transporterindex, 1);
+    EXPECT_EQ(hot->filesInFlight(), 1);
+    EXPECT_EQ(window->filesInFlight(), 1);
+    hot->stop();
 
+    // A later run starts the one still in flight again.
     select({});
     window->btnRun()->click();
-    EXPECT_EQ(editors.made.size(), 1);
-    EXPECT_EQ(window->fileTransporters.size(), 1);
-    EXPECT_EQ(activeTransporters(), 1);
+    EXPECT_EQ(editors.made.size(), 2);
+    ASSERT_EQ(window->fileTransporters.size(), 1);
+    EXPECT_TRUE(hot->timerActive());
     EXPECT_TRUE(controlsIdle());
+
+    // Once its file is back it says so, and the window lets it go.
+    write(hot.get());
+    for (int i = 0; i < 5 && !hot->idle(); ++i)
+        hot->tick();
+    ASSERT_TRUE(hot->idle());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->fileTransporters.isEmpty());
+    EXPECT_EQ(window->filesInFlight(), 0);
 }
 
 TEST_F(Run, AnEditorTypeWithoutPageEditorMakesNoScriptCall) {
@@ -105,7 +148,7 @@ TEST_F(Run, AnEditorTypeWithoutPageEditorMakesNoScriptCall) {
     select({0, 1});
     window->btnRun()->click();
     EXPECT_TRUE(editors.made.isEmpty());
-    EXPECT_EQ(window->fileTransporters.size(), 2);
+    EXPECT_TRUE(window->fileTransporters.isEmpty());
     EXPECT_TRUE(QDir(targetA).isEmpty());
     EXPECT_TRUE(controlsIdle());
 
@@ -184,22 +227,12 @@ TEST_F(Run, RunWhileRunningIsIgnoredAndAReloadDropsNoSet) {
     window->btnRun()->click();
     ASSERT_EQ(editors.made.size(), 2);
     EXPECT_EQ(savedPaths(1), QStringList{targetB + "/Sedan_1x100"});
-    EXPECT_EQ(window->fileTransporters.size(), 2);
     EXPECT_TRUE(controlsIdle());
 }
 
 TEST_F(Run, CancelWhileTransportersStartDoesNotStopThem) {
     // A set with post-processing, so that its transporter has a file to send.
-    QTemporaryDir hot;
-    QDir().mkpath(hot.path() + "/in");
-    QDir().mkpath(hot.path() + "/out");
-    const int32_t id = storeSet("Hett", targetA, "QuarkXPress 8.xx");
-    Db::sqlExecute("UPDATE ad_object_sets SET converter = 2, converter_file_ending = '.pdf' WHERE id = ?",
-                   {id});
-    zvAdObjectSet stored(id);
-    stored.proscriptInFolder = hot.path() + "/in";
-    stored.proscriptOutFolder = hot.path() + "/out";
-    ASSERT_TRUE(stored.saveData());
+    storeHotSet("Hett", targetA);
     openWindow();
     select({0});
 
@@ -219,7 +252,7 @@ TEST_F(Run, CancelWhileTransportersStartDoesNotStopThem) {
     ASSERT_EQ(transporter->inFIles.size(), 1);
     EXPECT_EQ(transporter->inFIles[0]->state, zvFile::InHotFolder);
     EXPECT_TRUE(transporter->timerActive());
-    EXPECT_EQ(QDir(hot.path() + "/in").entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(QDir(in).entryList(QDir::Files).size(), 1);
     EXPECT_TRUE(controlsIdle());
 }
 

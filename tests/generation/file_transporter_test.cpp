@@ -3,10 +3,14 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "generation/file_transporter.h"
+#include "generation/hot_folder_journal.h"
+#include "platform/file_stamp.h"
 #include "support/fake_converter.h"
+#include "support/read_only_folder.h"
 
 namespace {
 
@@ -111,11 +115,14 @@ TEST_F(HotFolders, ACompleteOutputIsFetchedOnTheFourthTick) {
     stamped.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime);
     stamped.close();
 
+    int finished = 0;
+    QObject::connect(&transporter, &zvFileTransporter::finished, [&] { ++finished; });
     ticks(transporter, 2);
     EXPECT_EQ(file->state, zvFile::InHotFolder);
     transporter.tick();
     EXPECT_EQ(file->state, zvFile::Stable);
     EXPECT_FALSE(QFileInfo::exists(ads + "/Ad-100.pdf"));
+    EXPECT_EQ(transporter.filesInFlight(), 1);
     transporter.tick();
 
     EXPECT_TRUE(transporter.inFIles.isEmpty());
@@ -123,11 +130,13 @@ TEST_F(HotFolders, ACompleteOutputIsFetchedOnTheFourthTick) {
     EXPECT_EQ(filesIn(ads), QStringList{"Ad-100.pdf"});
     EXPECT_TRUE(filesIn(out).isEmpty());
     EXPECT_TRUE(filesIn(in).isEmpty());
-    EXPECT_FALSE(transporter.timerActive()); // nothing left in flight
-
-    // A later run starts the timer again.
+    // Nothing left in flight: the timer stops, and a later run with nothing to
+    // send does not start it again.
+    EXPECT_FALSE(transporter.timerActive());
+    EXPECT_TRUE(transporter.idle());
+    EXPECT_EQ(finished, 1);
     transporter.run();
-    EXPECT_TRUE(transporter.timerActive());
+    EXPECT_FALSE(transporter.timerActive());
 }
 
 TEST_F(HotFolders, AGrowingOutputIsFetchedOnlyOnceItIsStill) {
@@ -192,26 +201,134 @@ TEST_F(HotFolders, AFailedFetchLosesNeitherTheEpsNorTheOutput) {
     for (const QString& name : filesIn(ads)) EXPECT_FALSE(name.endsWith(".part")) << name.toStdString();
 }
 
-TEST_F(HotFolders, MissingFoldersNeverCrashATick) {
-    {
-        zvFileTransporter transporter(1, false, root.path() + "/no-in", out, ".pdf", 0, false);
-        EXPECT_EQ(transporter.Error, zvFileTransporter::NoInFolder);
-        auto file = eps(transporter, "Ad");
-        transporter.run();
-        EXPECT_EQ(file->state, zvFile::Failed);
-        EXPECT_TRUE(QFileInfo::exists(ads + "/Ad.eps")); // nothing renamed
-        ticks(transporter, 3);
-        EXPECT_FALSE(transporter.timerActive());
-    }
-    {
-        zvFileTransporter transporter(1, false, in, root.path() + "/no-out", ".pdf", 0, false);
-        EXPECT_EQ(transporter.Error, zvFileTransporter::NoOutFolder);
-        auto file = eps(transporter, "Ad2");
-        transporter.run();
-        EXPECT_EQ(file->state, zvFile::InHotFolder);
-        EXPECT_TRUE(QFileInfo::exists(in + "/" + file->tempName));
-        ticks(transporter, 5);
-        EXPECT_EQ(file->state, zvFile::InHotFolder);
+// One ad through a fault of its folders: the run, ticks while the converter
+// works, the fault mended, more ticks, then the program started again on its
+// journal and ticks until the converter has delivered.
+struct FolderFault {
+    const char* name;
+    // The folders the set names, and changes before the run.
+    std::function<void(QString& in, QString& out, const QString& root, const QString& ads)> before;
+    std::function<void(const QString& in, const QString& out, const QString& ads)> afterRun;
+    std::function<void(const QString& in, const QString& out, const QString& ads)> mended;
+    int32_t error;
+    QString adsAtEnd; // the one file in the ad folder at the end
+    bool outputLeft;  // the output stays in the out-folder
+};
+
+TEST_F(HotFolders, FolderFaultsNeverLeaveAnAdUnderATemporaryOrWrongName) {
+    std::unique_ptr<ReadOnlyFolder> readOnly;
+    const auto none = [](const QString&, const QString&, const QString&) {};
+    const FolderFault faults[] = {
+        {"out missing",
+         [](QString&, QString& out, const QString&, const QString&) {
+             QDir(out).removeRecursively();
+         },
+         none, none, zvFileTransporter::NoOutFolder, "Ad.eps", false},
+        {"out created later",
+         [](QString&, QString& out, const QString&, const QString&) {
+             QDir(out).removeRecursively();
+         },
+         none, [](const QString&, const QString& out, const QString&) { QDir().mkpath(out); },
+         zvFileTransporter::NoOutFolder, "Ad.eps", false},
+        {"out removed and recreated", nullptr,
+         [](const QString&, const QString& out, const QString&) { QDir(out).removeRecursively(); },
+         [](const QString&, const QString& out, const QString&) { QDir().mkpath(out); },
+         zvFileTransporter::NoError, "Ad.pdf", false},
+        {"in = out", [](QString& in, QString& out, const QString&, const QString&) { out = in; },
+         none, none, zvFileTransporter::SameHotFolders, "Ad.eps", false},
+        {"in = out through another path",
+         [](QString& in, QString& out, const QString& root, const QString&) {
+             QFile::link(in, root + "/link");
+             out = root + "/link/";
+         },
+         none, none, zvFileTransporter::SameHotFolders, "Ad.eps", false},
+        {"out = ad folder",
+         [](QString&, QString& out, const QString&, const QString& ads) { out = ads; }, none, none,
+         zvFileTransporter::AdInHotFolder, "Ad.eps", false},
+        {"in = ad folder",
+         [](QString& in, QString&, const QString&, const QString& ads) { in = ads; }, none, none,
+         zvFileTransporter::AdInHotFolder, "Ad.eps", false},
+        {"ad folder read-only",
+         [&](QString&, QString&, const QString&, const QString& ads) {
+             readOnly = std::make_unique<ReadOnlyFolder>(ads);
+         },
+         none, [&](const QString&, const QString&, const QString&) { readOnly->release(); },
+         zvFileTransporter::NoError, "Ad.eps", false},
+        {"ad folder read-only while in flight", nullptr,
+         [&](const QString&, const QString&, const QString& ads) {
+             readOnly = std::make_unique<ReadOnlyFolder>(ads);
+         },
+         [&](const QString&, const QString&, const QString&) { readOnly->release(); },
+         zvFileTransporter::NoError, "Ad.eps", true},
+    };
+    for (const FolderFault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        QTemporaryDir caseRoot;
+        const QString ads = caseRoot.path() + "/ads";
+        QString in = caseRoot.path() + "/in";
+        QString out = caseRoot.path() + "/out";
+        for (const QString& folder : {ads, in, out})
+            QDir().mkpath(folder);
+        write(ads + "/Ad.eps", "eps");
+        HotFolderJournal journal(caseRoot.path() + "/journal");
+        ASSERT_TRUE(journal.open());
+        HotFolderJournal* previous = HotFolderJournal::install(&journal);
+
+        if (fault.before) fault.before(in, out, caseRoot.path(), ads);
+        if (readOnly && !readOnly->holds()) {
+            readOnly.reset();
+            HotFolderJournal::install(previous);
+            continue; // nothing here can make a folder read-only
+        }
+        auto transporter = std::make_unique<zvFileTransporter>(1, false, in, out, "pdf", 0, false);
+        auto file = std::make_shared<zvFile>(ads + "/Ad");
+        transporter->appendFile(file);
+        transporter->run();
+        EXPECT_EQ(transporter->Error, fault.error);
+        if (fault.error != zvFileTransporter::NoError) {
+            EXPECT_EQ(file->state, zvFile::Failed);
+            EXPECT_FALSE(transporter->timerActive());
+        }
+        if (fault.afterRun) fault.afterRun(in, out, ads);
+        if (readOnly && !readOnly->holds()) {
+            readOnly.reset();
+            HotFolderJournal::install(previous);
+            continue;
+        }
+        // The converter answers only where its out-folder is, and is kept from an
+        // ad folder that is its in-folder: what it does there is not the run's doing.
+        const auto work = [&](zvFileTransporter& t) {
+            for (int i = 0; i < 6; ++i) {
+                if (QFileInfo(out).isDir() && in != ads) FakeConverter(in, out).step();
+                t.tick();
+            }
+        };
+        work(*transporter);
+        fault.mended(in, out, ads);
+        work(*transporter);
+
+        // Started again: the old transporter is dropped as a killed program drops it.
+        transporter.reset();
+        HotFolderJournal again(journal.filePath());
+        ASSERT_TRUE(again.open());
+        HotFolderJournal::install(&again);
+        for (const auto& takenUp : zvFileTransporter::takeUp())
+            work(*takenUp);
+        EXPECT_EQ(again.size(), 0);
+        HotFolderJournal::install(previous);
+
+        EXPECT_EQ(filesIn(ads), QStringList{fault.adsAtEnd});
+        // The output under the final name, or the EPS file under its own.
+        const QByteArray expected =
+            fault.adsAtEnd == "Ad.pdf" ? FakeConverter::outputFor("eps") : QByteArray("eps");
+        EXPECT_EQ(readAll(ads + "/" + fault.adsAtEnd), expected);
+        if (in != ads && out != ads) {
+            EXPECT_TRUE(filesIn(in).isEmpty()) << filesIn(in).join(' ').toStdString();
+            if (QFileInfo(out).isDir() && !sameFile(in, out)) {
+                EXPECT_EQ(filesIn(out).size(), fault.outputLeft ? 1 : 0);
+            }
+        }
+        readOnly.reset();
     }
 }
 
@@ -223,9 +340,8 @@ TEST_F(HotFolders, AMissingEpsFileIsQueuedButNeverTouched) {
     EXPECT_FALSE(file->tempName.isEmpty());
     transporter.run();
     EXPECT_EQ(file->state, zvFile::Failed);
-    EXPECT_TRUE(transporter.timerActive()); // run always starts the timer
-    transporter.tick();
-    EXPECT_FALSE(transporter.timerActive());
+    EXPECT_FALSE(transporter.timerActive()); // nothing in flight, no timer
+    EXPECT_TRUE(transporter.idle());
     EXPECT_TRUE(filesIn(in).isEmpty());
 }
 

@@ -29,7 +29,7 @@ QStringList filesBelow(const QString& folder) {
     return found;
 }
 
-class RunEndToEnd : public ::testing::TestWithParam<QString> {
+class EndToEnd : public ::testing::Test {
 protected:
     TempHome home;
     ScriptedDialogs dialogs;
@@ -45,7 +45,7 @@ protected:
         ASSERT_TRUE(Db::createDbFile()) << Db::errorMessage().toStdString();
     }
 
-    int32_t storeSet() {
+    int32_t storeSet(const QString& editorType) {
         zvAdObjectSet set;
         set.name = "Kampanj";
         set.nameMask = "<N>_<W#>x<H#>";
@@ -58,7 +58,7 @@ protected:
         set.stepInterval = 1;
         set.appendWidth(100);
         set.appendWidth(50);
-        set.editorType = GetParam();
+        set.editorType = editorType;
         set.converter = 2;
         set.converterFileEnding = "pdf";
         set.proscriptInFolder = in;
@@ -79,8 +79,10 @@ protected:
     }
 };
 
+class RunEndToEnd : public EndToEnd, public ::testing::WithParamInterface<QString> {};
+
 TEST_P(RunEndToEnd, EveryAdIsMadeConvertedAndFetchedBack) {
-    zvAdObjectSet set(storeSet());
+    zvAdObjectSet set(storeSet(GetParam()));
     ASSERT_EQ(set.adObjects.size(), 2);
     if (set.editorType == "QuarkXPress 8.xx")
         set.editor = std::make_shared<zvQuarkPageEditor>();
@@ -119,6 +121,48 @@ TEST_P(RunEndToEnd, EveryAdIsMadeConvertedAndFetchedBack) {
     QFile fetched(target + "/2/Kampanj_2x101.pdf");
     ASSERT_TRUE(fetched.open(QIODevice::ReadOnly));
     EXPECT_TRUE(fetched.readAll().startsWith("%PDF-1.4 converted\n%!PS-Adobe-3.0 EPSF-3.0"));
+}
+
+// InDesign saves the layout document without an ending: a converter ending that
+// is empty, or removed, would give the output the document's own name.
+TEST_F(EndToEnd, TheFetchNeverReplacesTheAdsLayoutDocument) {
+    for (const auto& [ending, remove] : {std::pair<QString, bool>{"", false}, {"pdf", true}}) {
+        SCOPED_TRACE(ending.toStdString());
+        QDir(target).removeRecursively();
+        QDir().mkpath(target);
+        zvAdObjectSet set(storeSet("Indesign 6.xx"));
+        set.usefolders = false;
+        set.maxHeight = 100;
+        set.adWidths = {50};
+        set.createDocument = true;
+        set.converterFileEnding = ending;
+        set.removeFileEnding = remove;
+        set.editor = std::make_shared<zvIndesignEditor>();
+        auto transporter = set.generateAds(0);
+        const QString document = target + "/Kampanj_1x100";
+        const QByteArray documentBytes = [&] {
+            QFile file(document);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        ASSERT_FALSE(documentBytes.isEmpty());
+
+        transporter->run();
+        FakeConverter converter(in, out);
+        converter.step();
+        for (int tick = 0; tick < 6; ++tick)
+            transporter->tick();
+
+        EXPECT_EQ(filesBelow(target), (QStringList{"Kampanj_1x100", "Kampanj_1x100.eps"}));
+        QFile kept(document);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), documentBytes);
+        ASSERT_EQ(transporter->inFIles.size(), 1);
+        EXPECT_EQ(transporter->inFIles[0]->state, zvFile::Failed);
+        // The output waits in the out-folder under its temporary name.
+        EXPECT_EQ(filesBelow(out), QStringList{transporter->inFIles[0]->tempName});
+        QDir(out).removeRecursively();
+        QDir().mkpath(out);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEditors, RunEndToEnd,

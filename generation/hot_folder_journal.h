@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <cstdint>
+
+// One file in a transporter's care as the journal keeps it.
+struct HotFolderRecord {
+    qint64 id = 0;
+    int32_t state = 0; // as zvFile::state
+    QString name;      // the EPS file's own name
+    QString tempName;
+    QString startPath; // the folder that holds the EPS file
+    QString inFolder;
+    QString outFolder;
+    QString exportExtension;
+    bool removeExtension = false;
+    QString documentPath; // the layout document the same ad saved; empty for none
+};
+
+// The files in flight of every transporter, kept in the application-data folder
+// so that a later start can take them up again. Every change is one record
+// appended with one write: a program that is killed leaves at most a torn last
+// record, which reading ignores. Opening rewrites the file with the files it
+// holds, and so does a change once the records of files that have left
+// outnumber the others by far; so the work per change stays constant and the
+// file in proportion to what is in flight.
+class HotFolderJournal {
+public:
+    explicit HotFolderJournal(QString filePath);
+    HotFolderJournal(const HotFolderJournal&) = delete;
+    HotFolderJournal& operator=(const HotFolderJournal&) = delete;
+
+    // Reads the file (none is an empty journal), rewrites it with the files it
+    // holds and keeps it open for changes. False when it cannot be written.
+    bool open();
+    // The files held, in the order in which they were added.
+    QList<HotFolderRecord> records() const;
+    // Records a file and answers its id; 0 when the journal is not open.
+    qint64 add(const HotFolderRecord& record);
+    void setState(qint64 id, int32_t state);
+    void remove(qint64 id);
+    qsizetype size() const { return m_live.size(); }
+    const QString& filePath() const { return m_filePath; }
+
+    // The journal the transporters write to; null when there is none.
+    static HotFolderJournal* current();
+    // Makes journal the current one; answers the one it replaces.
+    static HotFolderJournal* install(HotFolderJournal* journal);
+    // The journal's file in the program folder.
+    static QString fileIn(const QString& folder);
+
+private:
+    struct Live {
+        QByteArray addLine; // the record that added the file, as written
+        int32_t state;
+        int32_t addedState;
+    };
+    void read();
+    void append(const QByteArray& line);
+    bool rewrite();
+
+    QString m_filePath;
+    QFile m_file;
+    QHash<qint64, Live> m_live;
+    qint64 m_nextId = 1;
+    qsizetype m_lines = 0; // records in the file since it was last rewritten
+};

@@ -1,0 +1,87 @@
+#include "platform/plain_files.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace plainfiles {
+namespace {
+constexpr qsizetype kChunk = 256 * 1024;
+
+// On the heap: copies may run on the worker's own, smaller stack.
+char* chunkBuffer() {
+    static QByteArray buffer(kChunk, Qt::Uninitialized);
+    return buffer.data();
+}
+
+bool writeAll(int fd, const char* data, ssize_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+bool copyOpen(int in, int out) {
+    char* buffer = chunkBuffer();
+    for (;;) {
+        const ssize_t got = ::read(in, buffer, kChunk);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (got == 0) return true;
+        if (!writeAll(out, buffer, got)) return false;
+    }
+}
+} // namespace
+
+bool copyNew(const QString& from, const QString& to) {
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    bool copied = copyOpen(in, out);
+    ::close(in);
+    if (::close(out) != 0) copied = false;
+    if (!copied) ::unlink(target.constData());
+    return copied;
+}
+
+bool replace(const QString& from, const QString& to) {
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+bool renameNew(const QString& from, const QString& to) {
+    return !exists(to) && replace(from, to);
+}
+
+bool exists(const QString& path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+bool isFolder(const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool remove(const QString& path) {
+    return ::unlink(QFile::encodeName(path).constData()) == 0;
+}
+
+} // namespace plainfiles

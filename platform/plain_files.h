@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+// File operations as plain system calls: no temporary copy and no sync to disk
+// per file, which Qt's own copy makes.
+namespace plainfiles {
+
+// Copies the bytes of from into a new file to; a file or link already at to is
+// never written through. False when anything fails; a partial copy is then
+// removed.
+bool copyNew(const QString& from, const QString& to);
+
+// Renames from to to in one step, replacing a file that is there already.
+// False when the rename fails (to is a folder, another device, no right).
+bool replace(const QString& from, const QString& to);
+
+// Renames from to to where nothing is at to yet (not even a dangling link).
+bool renameNew(const QString& from, const QString& to);
+
+// True when anything is at path, a dangling link included.
+bool exists(const QString& path);
+
+bool isFolder(const QString& path);
+
+// Removes the file (or link) at path.
+bool remove(const QString& path);
+
+} // namespace plainfiles

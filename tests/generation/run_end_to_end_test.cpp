@@ -124,7 +124,9 @@ TEST_P(RunEndToEnd, EveryAdIsMadeConvertedAndFetchedBack) {
 }
 
 // InDesign saves the layout document without an ending: a converter ending that
-// is empty, or removed, would give the output the document's own name.
+// is empty, or removed, would give the output the document's own name. The run
+// refuses such a set before its first ad, and the fetch still never replaces the
+// document of an ad that was handed to it.
 TEST_F(EndToEnd, TheFetchNeverReplacesTheAdsLayoutDocument) {
     for (const auto& [ending, remove] : {std::pair<QString, bool>{"", false}, {"pdf", true}}) {
         SCOPED_TRACE(ending.toStdString());
@@ -138,28 +140,37 @@ TEST_F(EndToEnd, TheFetchNeverReplacesTheAdsLayoutDocument) {
         set.converterFileEnding = ending;
         set.removeFileEnding = remove;
         set.editor = std::make_shared<zvIndesignEditor>();
-        auto transporter = set.generateAds(0);
-        const QString document = target + "/Kampanj_1x100";
-        const QByteArray documentBytes = [&] {
-            QFile file(document);
-            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        }();
-        ASSERT_FALSE(documentBytes.isEmpty());
+        EXPECT_TRUE(set.generateAds(0)->inFIles.isEmpty());
+        EXPECT_TRUE(filesBelow(target).isEmpty());
+        EXPECT_EQ(dialogs.shown().size(), 1);
+        dialogs.clear();
 
-        transporter->run();
+        // The ad as the run would have made it, handed to the transporter.
+        const QString adPath = target + "/Kampanj_1x100";
+        const QByteArray documentBytes = "InDesign document";
+        for (const auto& [path, bytes] : {std::pair<QString, QByteArray>{adPath, documentBytes},
+                                          {adPath + ".eps", "%!PS-Adobe-3.0 EPSF-3.0\n"}}) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        zvFileTransporter transporter(2, false, in, out, ending, 0, remove);
+        auto file = std::make_shared<zvFile>(adPath);
+        file->documentPath = set.editor->documentPath(adPath);
+        transporter.appendFile(file);
+        transporter.run();
         FakeConverter converter(in, out);
         converter.step();
-        for (int tick = 0; tick < 6; ++tick)
-            transporter->tick();
+        for (int tick = 0; tick < 6; ++tick) transporter.tick();
 
         EXPECT_EQ(filesBelow(target), (QStringList{"Kampanj_1x100", "Kampanj_1x100.eps"}));
-        QFile kept(document);
+        QFile kept(adPath);
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
         EXPECT_EQ(kept.readAll(), documentBytes);
-        ASSERT_EQ(transporter->inFIles.size(), 1);
-        EXPECT_EQ(transporter->inFIles[0]->state, zvFile::Failed);
+        ASSERT_EQ(transporter.inFIles.size(), 1);
+        EXPECT_EQ(transporter.inFIles[0]->state, zvFile::Failed);
         // The output waits in the out-folder under its temporary name.
-        EXPECT_EQ(filesBelow(out), QStringList{transporter->inFIles[0]->tempName});
+        EXPECT_EQ(filesBelow(out), QStringList{transporter.inFIles[0]->tempName});
         QDir(out).removeRecursively();
         QDir().mkpath(out);
     }

@@ -9,12 +9,15 @@
 #include "generation/quark_page_editor.h"
 #include "model/ad_object_set.h"
 #include "model/ad_object_text.h"
+#include "platform/coop.h"
 #include "platform/layout_standin.h"
 #include "platform/script_host.h"
 
 namespace {
 
-void runSet(benchmark::State& state, bool quark) {
+enum class Where { Direct, Worker, WorkerEveryYield };
+
+void runSet(benchmark::State& state, bool quark, Where where = Where::Direct) {
     QTemporaryDir target;
     LayoutStandIn standIn;
     scripthost::ScriptHost* before = scripthost::install(&standIn);
@@ -45,7 +48,17 @@ void runSet(benchmark::State& state, bool quark) {
         set.editor = std::make_shared<zvIndesignEditor>();
 
     const int ads = (set.maxHeight - set.minHeight + 1) * static_cast<int>(set.adWidths.size());
-    for (auto _ : state) benchmark::DoNotOptimize(set.generateAds(0));
+    // In the worker the run goes through the event loop as the program's does:
+    // with the worker's own time slice, or with a turn at every yield.
+    const auto slice = coop::setTimeSlice(std::chrono::microseconds{0});
+    if (where != Where::WorkerEveryYield) coop::setTimeSlice(slice);
+    for (auto _ : state) {
+        if (where == Where::Direct)
+            benchmark::DoNotOptimize(set.generateAds(0));
+        else
+            coop::runCooperatively([&] { benchmark::DoNotOptimize(set.generateAds(0)); });
+    }
+    coop::setTimeSlice(slice);
     // One iteration is 1,000 ads: its time in ms is the time of one ad in µs.
     state.SetItemsProcessed(state.iterations() * ads);
     scripthost::install(before);
@@ -53,8 +66,19 @@ void runSet(benchmark::State& state, bool quark) {
 
 void BM_RunQuark(benchmark::State& state) { runSet(state, true); }
 void BM_RunInDesign(benchmark::State& state) { runSet(state, false); }
+void BM_RunQuarkInWorker(benchmark::State& state) {
+    runSet(state, true, Where::Worker);
+}
+void BM_RunQuarkInWorkerEveryYield(benchmark::State& state) {
+    runSet(state, true, Where::WorkerEveryYield);
+}
 
 BENCHMARK(BM_RunQuark)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_RunInDesign)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_RunQuarkInWorker)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_RunQuarkInWorkerEveryYield)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
 
 } // namespace

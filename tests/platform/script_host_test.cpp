@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -72,6 +73,8 @@ TEST_F(OsascriptHost, InsideTheWorkerTheEventLoopGoesOnUntilTheScriptEnds) {
     OsaScriptHost quick(program("cat >/dev/null\nprintf '\"OK\"\\n'\n"));
     EXPECT_EQ(quick.run("return \"OK\""), "\"OK\"");
     EXPECT_FALSE(handled);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(handled);
 }
 
 } // namespace

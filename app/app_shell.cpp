@@ -110,8 +110,9 @@ void AppShell::quit(int exitCode) {
     m_quitting = true;
     m_exitCode = exitCode;
     if (frmMain* window = frmMain::current()) {
-        // The run stops at its next yield; the worker then unwinds.
-        window->worker()->Kill();
+        // A run under way ends here, unwound where it waits; its transporters are
+        // not started, since their timers end with the program.
+        window->worker()->Stop();
         if (window->isVisible()) window->closeForQuit();
     }
     Event_Close();

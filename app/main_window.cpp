@@ -25,18 +25,25 @@
 
 threadRun::threadRun(QObject* parent) : QObject(parent) { setObjectName(QStringLiteral("threadRun")); }
 
+threadRun::~threadRun() {
+    Stop();
+}
+
 bool threadRun::Run() {
     if (m_running || !runHandler) return false;
-    m_running = true;
-    struct Ended {
-        bool& running;
-        ~Ended() { running = false; }
-    } ended{m_running};
-    return coop::runCooperatively(runHandler);
+    m_running = coop::startWorker({runHandler, finishHandler, [this](bool completed) {
+                                       m_running = false;
+                                       emit ended(completed);
+                                   }});
+    return m_running;
 }
 
 void threadRun::Kill() {
     if (m_running) coop::cancelWorker();
+}
+
+void threadRun::Stop() {
+    if (m_running) coop::stopWorker();
 }
 
 // ---------------------------------------------------------------------------
@@ -105,6 +112,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
 }
 
 frmMain::~frmMain() {
+    // A run still under way is unwound while the window it reads is whole.
+    m_threadRun->Stop();
     if (openWindow == this) openWindow = nullptr;
 }
 
@@ -158,6 +167,8 @@ void frmMain::buildControls() {
 
     m_threadRun = new threadRun(this);
     m_threadRun->runHandler = [this] { threadRun_Run(); };
+    m_threadRun->finishHandler = [this] { threadRun_Finish(); };
+    connect(m_threadRun, &threadRun::ended, this, [this] { setIdle(true); });
 }
 
 void frmMain::AddMenuHandlers() {
@@ -259,30 +270,45 @@ void frmMain::btnRun_Action() {
     // The run works on the rows selected now: a reload of the list while it runs
     // does not drop the sets that are still to come.
     m_runRows = selectedRows();
+    m_openedFolders.clear();
     setIdle(false);
     repaint();
     m_threadRun->Run();
 }
 
+namespace {
+// The set's transporter goes to the window's list when the set's pass ends, also
+// when a cancel unwinds it: the files it has queued are then still sent.
+struct KeepTransporter {
+    const zvAdObjectSet& set;
+    frmMain& window;
+    ~KeepTransporter() {
+        if (set.FileTransporter) window.addTransporter(set.FileTransporter);
+    }
+};
+} // namespace
+
 void frmMain::threadRun_Run() {
     for (const SelectedRow& row : std::as_const(m_runRows)) {
         zvAdObjectSet set(row.setId);
         set.editor = makePageEditor(set.editorType);
-        addTransporter(set.generateAds(row.row));
+        {
+            const KeepTransporter keep{set, *this};
+            set.generateAds(row.row);
+        }
         openTargetFolder(set.path);
         coopYield();
     }
-    {
-        // Once begun, every transporter is started: their files have already been
-        // renamed and sent, and only the timers fetch them back.
-        coop::CancelShield shield;
-        for (qsizetype j = 0; j < fileTransporters.size(); ++j) {
-            fileTransporters.at(j)->run();
-            coopYield();
-        }
+}
+
+void frmMain::threadRun_Finish() {
+    // Every transporter is started, those of a cancelled run included: their
+    // files have been made, and only the timers fetch them back.
+    for (qsizetype j = 0; j < fileTransporters.size(); ++j) {
+        fileTransporters.at(j)->run();
+        coopYield();
     }
     dropIdleTransporters();
-    setIdle(true);
 }
 
 void frmMain::addTransporter(const std::shared_ptr<zvFileTransporter>& transporter) {
@@ -313,12 +339,17 @@ int frmMain::filesInFlight() const {
 
 void frmMain::openTargetFolder(const QString& path) {
     if (path.isEmpty() || QDir::isRelativePath(path) || !QFileInfo(path).isDir()) return;
-    opener::openFolder(QFileInfo(path).absoluteFilePath());
+    const QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (m_openedFolders.contains(folder)) return;
+    m_openedFolders.insert(folder);
+    coop::onMainStack([&folder] { opener::openFolder(folder); });
 }
 
 void frmMain::btnCancel_Action() {
+    // The controls come back when the worker has ended: it is unwound at its next
+    // turn and then starts the transporters.
+    m_btnCancel->setEnabled(false);
     m_threadRun->Kill();
-    setIdle(true);
 }
 
 // ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QSet>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,21 +13,29 @@ class QPushButton;
 class RecordSet;
 class zvFileTransporter;
 
-// The main window's cooperative worker: Run runs the window's handler as the
-// program's one worker (on the main thread, giving the event loop a turn at each
-// yield) and returns when it has ended; Kill stops it at its next yield.
+// The main window's cooperative worker: Run starts the window's handler as the
+// program's one worker (on the main thread, on a stack of its own, resumed by
+// the event loop) and returns at once; Kill stops it at its next resume, after
+// which its finish handler still runs; ended tells the end of either.
 class threadRun : public QObject {
     Q_OBJECT
 public:
     explicit threadRun(QObject* parent = nullptr);
+    ~threadRun() override;
 
-    // False when the worker was killed, or when it was running already and so was
-    // not started again.
+    // False when the worker was running already and so was not started again.
     bool Run();
     void Kill();
+    // Unwinds the worker at once, without its finish handler: the window closes.
+    void Stop();
     bool isRunning() const { return m_running; }
 
     std::function<void()> runHandler;
+    std::function<void()> finishHandler;
+
+signals:
+    // completed: the run handler ran to its end.
+    void ended(bool completed);
 
 private:
     bool m_running = false;
@@ -109,6 +118,8 @@ public:
     void btnDuplicate_Action();
     void btnCancel_Action();
     void threadRun_Run();
+    // After the sets, also when the run was cancelled: starts the transporters.
+    void threadRun_Finish();
     bool FileClose_Action();
 
 protected:
@@ -128,7 +139,8 @@ private:
     void Event_Close();
     // The list and the add, delete and duplicate buttons usable; Cancel the opposite.
     void setIdle(bool idle);
-    static void openTargetFolder(const QString& path);
+    // Opens the set's target folder, once per run for each folder.
+    void openTargetFolder(const QString& path);
 
     AdSetList* m_listAd = nullptr;
     QPushButton* m_btnAdd = nullptr;
@@ -140,6 +152,8 @@ private:
 
     // The rows selected when Run was pressed, with their sets' ids.
     QList<SelectedRow> m_runRows;
+    // The target folders this run has opened.
+    QSet<QString> m_openedFolders;
     bool m_appQuitting = false;
     bool m_dropQueued = false;
 };

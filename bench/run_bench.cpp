@@ -13,12 +13,16 @@
 #include "generation/quark_page_editor.h"
 #include "model/ad_object_set.h"
 #include "model/ad_object_text.h"
+#include "platform/coop.h"
 #include "platform/layout_standin.h"
 #include "platform/script_host.h"
 
 namespace {
 
-void runSet(benchmark::State& state, bool quark, bool postProcessing = false) {
+enum class Where { Direct, Worker, WorkerEveryYield };
+
+void runSet(benchmark::State& state, bool quark, Where where = Where::Direct,
+            bool postProcessing = false) {
     QTemporaryDir target;
     QTemporaryDir hot;
     const QString in = hot.filePath(QStringLiteral("in"));
@@ -64,8 +68,16 @@ void runSet(benchmark::State& state, bool quark, bool postProcessing = false) {
     }
 
     const int ads = (set.maxHeight - set.minHeight + 1) * static_cast<int>(set.adWidths.size());
+    // In the worker the run goes through the event loop as the program's does:
+    // with the worker's own time slice, or with a turn at every yield.
+    const auto slice = coop::setTimeSlice(std::chrono::microseconds{0});
+    if (where != Where::WorkerEveryYield) coop::setTimeSlice(slice);
     for (auto _ : state) {
-        auto transporter = set.generateAds(0);
+        std::shared_ptr<zvFileTransporter> transporter;
+        if (where == Where::Direct)
+            transporter = set.generateAds(0);
+        else
+            coop::runCooperatively([&] { transporter = set.generateAds(0); });
         transporter->run();
         state.PauseTiming();
         // The next run starts from empty folders, as a converter leaves them.
@@ -78,6 +90,7 @@ void runSet(benchmark::State& state, bool quark, bool postProcessing = false) {
                     QFile::remove(QDir(folder).filePath(name));
         state.ResumeTiming();
     }
+    coop::setTimeSlice(slice);
     // One iteration is 1,000 ads: its time in ms is the time of one ad in µs.
     state.SetItemsProcessed(state.iterations() * ads);
     scripthost::install(before);
@@ -87,12 +100,23 @@ void runSet(benchmark::State& state, bool quark, bool postProcessing = false) {
 void BM_RunQuark(benchmark::State& state) { runSet(state, true); }
 void BM_RunInDesign(benchmark::State& state) { runSet(state, false); }
 void BM_RunQuarkWithPostProcessing(benchmark::State& state) {
-    runSet(state, true, true);
+    runSet(state, true, Where::Direct, true);
+}
+void BM_RunQuarkInWorker(benchmark::State& state) {
+    runSet(state, true, Where::Worker);
+}
+void BM_RunQuarkInWorkerEveryYield(benchmark::State& state) {
+    runSet(state, true, Where::WorkerEveryYield);
 }
 
 BENCHMARK(BM_RunQuark)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_RunInDesign)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_RunQuarkWithPostProcessing)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
+BENCHMARK(BM_RunQuarkInWorker)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_RunQuarkInWorkerEveryYield)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
     ->UseRealTime();

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <algorithm>
 
 #include "generation/ad.h"
 #include "generation/ad_set_check.h"
@@ -32,14 +33,30 @@ std::shared_ptr<zvFileTransporter> zvAdObjectSet::generateAds(int32_t index) {
                                                           proscriptOutFolder, converterFileEnding,
                                                           index, removeFileEnding);
     if (!adsetcheck::checkBeforeRun(*this)) return FileTransporter;
+    const qint64 ads =
+        std::max<qint64>(0, qint64(maxHeight) - minHeight + 1) * qint64(adWidths.size());
+    qint64 notMade = 0;
+    QString firstFailure;
     for (int32_t height = minHeight; height <= maxHeight; ++height) {
         for (int32_t w = 0; w < adWidths.size(); ++w) {
-            generateAd(w, height);
+            QString failure;
+            const AdOutcome outcome = generateAd(w, height, failure);
+            if (outcome == AdOutcome::NoTemplate) {
+                // Every ad would meet the same template: told once, the set ends here.
+                dialogs::DisplayDialog(QString(), lang::kDIALOG_ERROR_NO_PATH_TO_TEMPLATE());
+                return FileTransporter;
+            }
+            if (outcome == AdOutcome::Failed && ++notMade == 1) firstFailure = failure;
             coopYield();
         }
         coopYield();
         if (height == INT32_MAX) break;
     }
+    if (notMade > 0)
+        dialogs::DisplayDialog(QString(),
+                               lang::kDIALOG_RUN_ADS_NOT_MADE().arg(QString::number(notMade),
+                                                                    QString::number(ads), name) +
+                                   QLatin1Char('\n') + firstFailure);
     return FileTransporter;
 }
 
@@ -67,31 +84,45 @@ QString zvAdObjectSet::getSubFolder(const QString& parent, const QString& name) 
     return QDir().mkdir(child) ? child : QString();
 }
 
-void zvAdObjectSet::generateAd(int32_t widthIndex, int32_t height) {
+zvAdObjectSet::AdOutcome zvAdObjectSet::generateAd(int32_t widthIndex, int32_t height,
+                                                   QString& failure) {
     zvAd ad;
     ad.height = height;
     ad.name = asSingleName(getMaskedName(widthIndex + 1, height));
     // An empty name would save the ad as its folder's own name, beside it.
-    if (ad.name.isEmpty()) return;
+    if (ad.name.isEmpty()) {
+        failure = lang::kDIALOG_NO_NAMEMASK();
+        return AdOutcome::Failed;
+    }
 
-    if (path.isEmpty() || QDir::isRelativePath(path) || !QFileInfo(path).isDir()) return;
+    if (path.isEmpty() || QDir::isRelativePath(path) || !QFileInfo(path).isDir()) {
+        failure = lang::kDIALOG_RUN_NO_TARGET_FOLDER().arg(path);
+        return AdOutcome::Failed;
+    }
     const QString target = QFileInfo(path).absoluteFilePath();
     if (usefolders) {
-        ad.folder = getSubFolder(target, asSingleName(getMaskedFolderName(widthIndex + 1, height)));
-        if (ad.folder.isEmpty()) return;
+        const QString folderName = asSingleName(getMaskedFolderName(widthIndex + 1, height));
+        ad.folder = getSubFolder(target, folderName);
+        if (ad.folder.isEmpty()) {
+            failure = lang::kDIALOG_RUN_NO_SUB_FOLDER().arg(QDir(target).filePath(folderName));
+            return AdOutcome::Failed;
+        }
     } else {
         ad.folder = target;
     }
     ad.width = adWidths.at(widthIndex);
 
     // A set whose editor type names no page editor makes no ad.
-    if (!editor) return;
-    const QString made =
-        editor->scriptMakeDocument(templatePath, QString(), misc::stringValue(height), widthText(ad.width));
+    if (!editor) {
+        failure = lang::kDIALOG_RUN_NO_EDITOR().arg(editorType);
+        return AdOutcome::Failed;
+    }
+    const QString made = editor->scriptMakeDocument(templatePath, QString(),
+                                                    misc::stringValue(height), widthText(ad.width));
     if (made.compare(kDocumentMade, Qt::CaseInsensitive) != 0) {
-        if (made.compare(kNoTemplate, Qt::CaseInsensitive) == 0)
-            dialogs::DisplayDialog(QString(), lang::kDIALOG_ERROR_NO_PATH_TO_TEMPLATE());
-        return;
+        if (made.compare(kNoTemplate, Qt::CaseInsensitive) == 0) return AdOutcome::NoTemplate;
+        failure = lang::kDIALOG_RUN_DOCUMENT_NOT_MADE().arg(made);
+        return AdOutcome::Failed;
     }
 
     for (int32_t i = 0; i < adObjects.size(); ++i) {
@@ -102,9 +133,14 @@ void zvAdObjectSet::generateAd(int32_t widthIndex, int32_t height) {
 
     const QString adPath = QDir(ad.folder).filePath(ad.name);
     const QString saved = editor->scriptSaveEps(adPath, createAd, createDocument);
-    if (saved.isEmpty() && converter > 0) {
+    if (!saved.isEmpty()) {
+        failure = lang::kDIALOG_RUN_SAVE_FAILED().arg(saved);
+        return AdOutcome::Failed;
+    }
+    if (converter > 0) {
         auto file = std::make_shared<zvFile>(adPath);
         if (createDocument) file->documentPath = editor->documentPath(adPath);
         FileTransporter->appendFile(file);
     }
+    return AdOutcome::Made;
 }

@@ -88,6 +88,8 @@ public:
     // width, through the set's page editor, and queues the saved EPS files on a
     // new transporter when a converter is chosen. index goes into the
     // transporter's temporary names. Answers the transporter, not yet started.
+    // A template that cannot be found is told once and ends the set; other ads
+    // that could not be made are told in one message at the set's end.
     std::shared_ptr<zvFileTransporter> generateAds(int32_t index);
     // The name masks with "<W#>" (width position from 1), "<H#>" and "<N>"
     // replaced, in that order.
@@ -123,7 +125,9 @@ public:
     bool usefolders = false;
 
 private:
-    void generateAd(int32_t widthIndex, int32_t height);
+    enum class AdOutcome { Made, Failed, NoTemplate };
+    // Makes one ad; failure tells why one was not made.
+    AdOutcome generateAd(int32_t widthIndex, int32_t height, QString& failure);
     // The sub-folder of that name, made when missing; empty when it cannot be
     // had or is not a folder.
     static QString getSubFolder(const QString& parent, const QString& name);

@@ -1,17 +1,46 @@
 #include "platform/osascript_host.h"
 
-#include <QEventLoop>
 #include <QProcess>
 
+#include "platform/coop.h"
 #include "platform/mac_roman.h"
+
+namespace {
+// A process still running when the host returns (the worker is being unwound)
+// is ended with it.
+struct EndProcess {
+    QProcess& process;
+    ~EndProcess() {
+        if (process.state() == QProcess::NotRunning) return;
+        process.kill();
+        process.waitForFinished(-1);
+    }
+};
+
+// Inside the worker the script's end is awaited with the worker suspended, so
+// that the window and its timers go on; elsewhere the caller is held until the
+// script has ended.
+void waitForEnd(QProcess& process) {
+    if (coop::onWorkerStack()) {
+        // A script once sent runs to its end: a cancel takes effect at the next
+        // yield after it.
+        const coop::CancelShield shield;
+        QObject::connect(&process, &QProcess::finished, [] { coop::wakeWorker(); });
+        QObject::connect(&process, &QProcess::errorOccurred, [] { coop::wakeWorker(); });
+        while (process.state() != QProcess::NotRunning && coop::suspendWorker()) {
+        }
+    }
+    if (process.state() != QProcess::NotRunning) process.waitForFinished(-1);
+}
+} // namespace
 
 OsaScriptHost::OsaScriptHost(const QString& program) : m_program(program) {}
 
 QString OsaScriptHost::run(const QByteArray& script) {
+    // Inside the worker, a cancel asked for takes effect before the next script.
+    coopYield();
     QProcess process;
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    const EndProcess end{process};
     process.setProgram(m_program);
     // "-s s": values in recompilable source form, so that texts keep their quotes;
     // "-": the script comes on standard input. osascript reads UTF-8, which holds
@@ -21,9 +50,8 @@ QString OsaScriptHost::run(const QByteArray& script) {
     if (process.waitForStarted(-1)) {
         process.write(macroman::toUnicode(script).toUtf8());
         process.closeWriteChannel();
-        if (process.state() != QProcess::NotRunning) loop.exec();
+        waitForEnd(process);
     }
-    if (process.state() != QProcess::NotRunning) process.waitForFinished(-1);
 
     if (process.error() == QProcess::FailedToStart)
         return scripthost::failedScript(QStringLiteral("execution"),

@@ -1,14 +1,16 @@
 #pragma once
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QList>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 #include <functional>
-#include <memory>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "app/main_window.h"
 #include "app/menu_main.h"
@@ -20,6 +22,7 @@
 #include "support/recording_page_editor.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_home.h"
+#include "support/time_slice_scope.h"
 
 // Records what the program asks to open; onFolder runs at each folder.
 class RecordingOpener : public opener::Opener {
@@ -123,7 +126,32 @@ protected:
         return window->findChild<T*>(name);
     }
 
+    // Waits, the event loop running, until the window's run has ended; answers
+    // whether it ran to its end.
+    static bool waitForRunEnd(frmMain& runWindow) {
+        bool completed = true;
+        if (!runWindow.worker()->isRunning()) return completed;
+        QEventLoop loop;
+        QObject::connect(runWindow.worker(), &threadRun::ended, &loop, [&](bool done) {
+            completed = done;
+            loop.quit();
+        });
+        QTimer::singleShot(60000, &loop, [&] {
+            ADD_FAILURE() << "the run did not end";
+            loop.quit();
+        });
+        loop.exec();
+        return completed;
+    }
+
+    // Presses Run, which returns at once, and waits for the run's end.
+    bool run() {
+        window->btnRun()->click();
+        return waitForRunEnd(*window);
+    }
+
     TempHome home;
+    TimeSliceScope everyYield;
     ScriptedDialogs dialogs;
     RecordingOpener opened;
     std::unique_ptr<frmMain> window;

@@ -200,6 +200,7 @@ TEST_F(Shell, QuittingDuringARunCancelsTheRunFirst) {
         QTimer::singleShot(0, [] { menuMain::instance()->dispatch("FileQuit"); });
     };
     mainWindow()->btnRun()->click();
+    EXPECT_FALSE(waitForRunEnd(*mainWindow()));
     ASSERT_EQ(editors.made.size(), 1);
     EXPECT_TRUE(editors.made[0].editor->callsOf("saveEps").isEmpty());
     EXPECT_EQ(exits, QList<int>{0});

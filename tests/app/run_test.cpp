@@ -1,3 +1,4 @@
+#include <QDialog>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -5,8 +6,40 @@
 #include "app_fixture.h"
 #include "generation/file_transporter.h"
 #include "generation/page_editor.h"
+#include "platform/coop.h"
+#include "platform/layout_standin.h"
+#include "platform/osascript_host.h"
+#include "support/fake_converter.h"
+#include "support/fake_osascript.h"
+#include "support/fake_script_host.h"
 
 namespace {
+
+// Posts a click of Cancel when it makes its n-th document (from 1).
+class CancellingEditor : public RecordingPageEditor {
+public:
+    CancellingEditor(QPushButton* cancel, int atDocument) : m_cancel(cancel), m_at(atDocument) {}
+    QString scriptMakeDocument(const QString& t, const QString& u, const QString& h,
+                               const QString& w) override {
+        if (++m_documents == m_at) QTimer::singleShot(0, m_cancel, &QPushButton::click);
+        return RecordingPageEditor::scriptMakeDocument(t, u, h, w);
+    }
+
+private:
+    QPushButton* m_cancel;
+    int m_at;
+    int m_documents = 0;
+};
+
+// The program's own page editors, in place of the fixture's recording ones.
+struct OwnPageEditors {
+    pageeditors::Factory previous = pageeditors::setFactory({});
+    ~OwnPageEditors() { pageeditors::setFactory(std::move(previous)); }
+};
+
+int epsFiles(const QString& folder) {
+    return static_cast<int>(QDir(folder).entryList({"*.eps"}, QDir::Files).size());
+}
 
 class Run : public AppFixture {
 protected:
@@ -86,7 +119,11 @@ TEST_F(Run, SelectedSetsInRowOrderWithTheirEditorsFoldersAndTransporters) {
         startedAtFolder << activeTransporters();
         indexAtFolder << window->fileTransporters.last()->transporterindex;
     };
+    // Run starts the worker and returns; the event loop runs the sets.
     window->btnRun()->click();
+    EXPECT_TRUE(window->worker()->isRunning());
+    EXPECT_TRUE(editors.made.isEmpty());
+    EXPECT_TRUE(waitForRunEnd(*window));
 
     ASSERT_EQ(editors.made.size(), 2);
     EXPECT_EQ(editors.made[0].type, "QuarkXPress 8.xx");
@@ -108,14 +145,14 @@ TEST_F(Run, OnlyTransportersWithFilesInFlightAreKeptAndStarted) {
     storeSet("Ett", targetA, "QuarkXPress 8.xx");
     storeHotSet("Hett", targetB);
     openWindow();
-    window->btnRun()->click(); // nothing selected: nothing at all
+    run(); // nothing selected: nothing at all
     EXPECT_TRUE(editors.made.isEmpty());
     EXPECT_TRUE(window->fileTransporters.isEmpty());
     EXPECT_TRUE(opened.folders.isEmpty());
     EXPECT_TRUE(controlsIdle());
 
     select({0, 1});
-    window->btnRun()->click();
+    run();
     ASSERT_EQ(window->fileTransporters.size(), 1);
     const auto hot = window->fileTransporters[0];
     EXPECT_EQ(hot->transporterindex, 1);
@@ -125,7 +162,7 @@ TEST_F(Run, OnlyTransportersWithFilesInFlightAreKeptAndStarted) {
 
     // A later run starts the one still in flight again.
     select({});
-    window->btnRun()->click();
+    run();
     EXPECT_EQ(editors.made.size(), 2);
     ASSERT_EQ(window->fileTransporters.size(), 1);
     EXPECT_TRUE(hot->timerActive());
@@ -146,7 +183,7 @@ TEST_F(Run, AnEditorTypeWithoutPageEditorMakesNoScriptCall) {
     storeSet("Tom", targetB, "");
     openWindow();
     select({0, 1});
-    window->btnRun()->click();
+    run();
     EXPECT_TRUE(editors.made.isEmpty());
     EXPECT_TRUE(window->fileTransporters.isEmpty());
     EXPECT_TRUE(QDir(targetA).isEmpty());
@@ -155,8 +192,8 @@ TEST_F(Run, AnEditorTypeWithoutPageEditorMakesNoScriptCall) {
     // The editor type's text, ignoring case, chooses the page editor.
     EXPECT_TRUE(makePageEditor("QUARKXPRESS 8.XX"));
     EXPECT_TRUE(makePageEditor("Indesign 6.xx"));
-    for (const QString& type : {"", "QuarkXPress", "Indesign 6.xx ", "Quark"})
-        EXPECT_FALSE(makePageEditor(type)) << type.toStdString();
+    for (const char* type : {"", "QuarkXPress", "Indesign 6.xx ", "Quark"})
+        EXPECT_FALSE(makePageEditor(type)) << type;
 }
 
 TEST_F(Run, OnlyAnAbsolutePathOfAnExistingFolderIsOpened) {
@@ -165,7 +202,7 @@ TEST_F(Run, OnlyAnAbsolutePathOfAnExistingFolderIsOpened) {
     storeSet("Finns", targetA, "QuarkXPress 8.xx", 100, 99); // no ad made, the folder all the same
     openWindow();
     select({0, 1, 2});
-    window->btnRun()->click();
+    run();
     EXPECT_EQ(opened.folders, QStringList{targetA});
 }
 
@@ -176,35 +213,24 @@ TEST_F(Run, CancelDuringTheSecondAdStopsBeforeItsSaveAndLeavesTheWindowUsable) {
     select({0, 1});
     // The second document's Cancel click is handled at the yield after its
     // first text box.
-    int documents = 0;
-    class CancellingEditor : public RecordingPageEditor {
-    public:
-        int* documents;
-        QPushButton* cancel;
-        QString scriptMakeDocument(const QString& t, const QString& u, const QString& h,
-                                   const QString& w) override {
-            if (++*documents == 2) QTimer::singleShot(0, cancel, &QPushButton::click);
-            return RecordingPageEditor::scriptMakeDocument(t, u, h, w);
-        }
-    };
-    auto editor = std::make_shared<CancellingEditor>();
-    editor->documents = &documents;
-    editor->cancel = window->btnCancel();
+    auto editor = std::make_shared<CancellingEditor>(window->btnCancel(), 2);
     auto previous = pageeditors::setFactory([&](const QString&) { return editor; });
 
-    window->btnRun()->click();
+    EXPECT_FALSE(run());
     pageeditors::setFactory(std::move(previous));
 
     EXPECT_EQ(editor->callsOf("makeDocument").size(), 2);
     EXPECT_EQ(editor->callsOf("createObject").size(), 3);
     EXPECT_EQ(editor->callsOf("saveEps").size(), 1);
     EXPECT_TRUE(opened.folders.isEmpty());
-    EXPECT_TRUE(window->fileTransporters.isEmpty()); // the cut-off set's transporter is dropped
+    // The cut-off set has no post-processing: its transporter has nothing in
+    // flight and is not kept.
+    EXPECT_TRUE(window->fileTransporters.isEmpty());
     EXPECT_TRUE(controlsIdle());
 
     // The window runs again.
     select({1});
-    window->btnRun()->click();
+    run();
     ASSERT_EQ(editors.made.size(), 1);
     EXPECT_EQ(savedPaths(0), QStringList{targetB + "/Nästa_1x100"});
     EXPECT_TRUE(controlsIdle());
@@ -224,36 +250,161 @@ TEST_F(Run, RunWhileRunningIsIgnoredAndAReloadDropsNoSet) {
             window->getAdSets();
         });
     };
-    window->btnRun()->click();
+    run();
     ASSERT_EQ(editors.made.size(), 2);
     EXPECT_EQ(savedPaths(1), QStringList{targetB + "/Sedan_1x100"});
     EXPECT_TRUE(controlsIdle());
 }
 
-TEST_F(Run, CancelWhileTransportersStartDoesNotStopThem) {
-    // A set with post-processing, so that its transporter has a file to send.
-    storeHotSet("Hett", targetA);
+TEST_F(Run, AMissingTemplateEndsOnlyItsOwnSet) {
+    storeSet("Utan mall", targetA, "QuarkXPress 8.xx", 100, 104);
+    storeSet("Nästa", targetB, "QuarkXPress 8.xx");
+    openWindow();
+    select({0, 1});
+    editors.prepare = [](RecordingPageEditor& editor, int n) {
+        if (n == 0) editor.makeDocumentAnswer = "\"No template found\"";
+    };
+    EXPECT_TRUE(run());
+    EXPECT_EQ(dialogs.messages(), QStringList{"Sökvägen till dokumentmallen är felaktig."});
+    ASSERT_EQ(editors.made.size(), 2);
+    EXPECT_EQ(editors.made[0].editor->callsOf("makeDocument").size(), 1);
+    EXPECT_EQ(savedPaths(1), QStringList{targetB + "/Nästa_1x100"});
+}
+
+TEST_F(Run, TheTargetFolderIsOpenedOncePerRunForEachFolder) {
+    storeSet("A1", targetA, "QuarkXPress 8.xx");
+    storeSet("B", targetB, "QuarkXPress 8.xx");
+    storeSet("A2", targetA + "/", "QuarkXPress 8.xx");
+    storeSet("A3", targetB + "/../a", "QuarkXPress 8.xx");
+    openWindow();
+    select({0, 1, 2, 3});
+    run();
+    EXPECT_EQ(opened.folders, (QStringList{targetA, targetB}));
+    select({2, 3});
+    run();
+    EXPECT_EQ(opened.folders, (QStringList{targetA, targetB, targetA}));
+}
+
+TEST_F(Run, CancelKeepsWhatWasMadeAndItsFilesAreFetchedBack) {
+    for (const char* name : {"Först", "Sedan"}) {
+        const int32_t id = storeSet(name, name == QString("Först") ? targetA : targetB,
+                                    "QuarkXPress 8.xx", 100, 101);
+        zvAdObjectSet stored(id);
+        stored.converter = 2;
+        stored.converterFileEnding = ".pdf";
+        stored.proscriptInFolder = in;
+        stored.proscriptOutFolder = out;
+        ASSERT_TRUE(stored.saveData());
+    }
+    openWindow();
+    select({0, 1});
+    // Cancelled during the second set's second ad, before its save.
+    auto editor = std::make_shared<CancellingEditor>(window->btnCancel(), 4);
+    auto previous = pageeditors::setFactory([&](const QString&) { return editor; });
+    EXPECT_FALSE(run());
+    pageeditors::setFactory(std::move(previous));
+    EXPECT_EQ(editor->callsOf("saveEps").size(), 3);
+
+    // Both sets' transporters were started: every saved ad is in the hot folder.
+    ASSERT_EQ(window->fileTransporters.size(), 2);
+    EXPECT_EQ(QDir(in).entryList(QDir::Files).size(), 3);
+    FakeConverter converter(in, out);
+    converter.step();
+    for (int tick = 0; tick < 4; ++tick)
+        for (const auto& transporter : window->fileTransporters)
+            transporter->tick();
+    for (const auto& transporter : window->fileTransporters)
+        EXPECT_TRUE(transporter->inFIles.isEmpty());
+    EXPECT_EQ(QDir(targetA).entryList(QDir::Files),
+              (QStringList{"Först_1x100.pdf", "Först_1x101.pdf"}));
+    EXPECT_EQ(QDir(targetB).entryList(QDir::Files), QStringList{"Sedan_1x100.pdf"});
+    EXPECT_TRUE(controlsIdle());
+}
+
+TEST_F(Run, AModalWindowDoesNotHaltTheRun) {
+    const OwnPageEditors own;
+    LayoutStandIn standIn;
+    const ScopedScriptHost host(&standIn);
+    storeSet("Många", targetA, "QuarkXPress 8.xx", 1, 100);
     openWindow();
     select({0});
 
-    // Posted at the folder's opening, the click is posted again at the pass's
-    // last yield and so arrives at the first yield of the transporters' start.
-    opened.onFolder = [this](const QString&) {
-        QTimer::singleShot(0, window.get(), [this] {
-            QTimer::singleShot(0, window->btnCancel(), &QPushButton::click);
+    // A modal window opens as the run begins, and closes once 20 more ads have
+    // been made while it was open.
+    int atOpen = -1;
+    int atClose = -1;
+    QTimer::singleShot(0, window.get(), [&] {
+        QDialog modal(window.get());
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            const int made = epsFiles(targetA);
+            if (atOpen < 0) atOpen = made;
+            if (made >= atOpen + 20 || !window->worker()->isRunning()) {
+                atClose = made;
+                modal.accept();
+            }
         });
-    };
-    int cancels = 0;
-    QObject::connect(window->btnCancel(), &QPushButton::clicked, [&] { ++cancels; });
-    window->btnRun()->click();
-    EXPECT_EQ(cancels, 1);
-    ASSERT_EQ(window->fileTransporters.size(), 1);
-    const auto& transporter = window->fileTransporters[0];
-    ASSERT_EQ(transporter->inFIles.size(), 1);
-    EXPECT_EQ(transporter->inFIles[0]->state, zvFile::InHotFolder);
-    EXPECT_TRUE(transporter->timerActive());
-    EXPECT_EQ(QDir(in).entryList(QDir::Files).size(), 1);
+        watch.start(0);
+        QTimer::singleShot(30000, &modal, &QDialog::reject);
+        EXPECT_EQ(modal.exec(), QDialog::Accepted);
+    });
+    EXPECT_TRUE(run());
+    EXPECT_GE(atClose - atOpen, 20);
+    EXPECT_LT(atOpen, 100 - 20);
+    EXPECT_EQ(epsFiles(targetA), 100);
+}
+
+TEST_F(Run, HandlersRunWhileAScriptWaitsCompleteAndCancelEndsTheRunAfterIt) {
+    const OwnPageEditors own;
+    FakeOsascript osascript;
+    OsaScriptHost mac(osascript.waitingProgram());
+    const ScopedScriptHost host(&mac);
+    storeSet("Ett", targetA, "QuarkXPress 8.xx", 100, 101);
+    storeSet("Två", targetA, "QuarkXPress 8.xx");
+    openWindow();
+    select({0});
+
+    // While the first script waits: the list is read again and a set with its
+    // boxes is saved (both yield on every row), then Cancel, then the script ends.
+    QStringList rowsAfterReload;
+    int32_t savedId = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!osascript.started() || savedId != 0) return;
+        window->getAdSets();
+        rowsAfterReload = rowTexts();
+        zvAdObjectSet set;
+        set.name = "Tre";
+        for (int i = 0; i < 3; ++i)
+            set.appendTextObject(std::make_shared<zvAdObjectTextData>());
+        EXPECT_TRUE(set.saveNew());
+        savedId = set.getId();
+        window->btnCancel()->click();
+        osascript.letGo();
+    });
+    watch.start(5);
+    EXPECT_FALSE(run());
+
+    EXPECT_EQ(rowsAfterReload, (QStringList{"Ett", "Två"}));
+    EXPECT_NE(savedId, 0);
+    EXPECT_EQ(zvAdObjectSet(savedId).adObjects.size(), 3);
+    EXPECT_EQ(osascript.runs(), 1); // the run ended before its next script
+    EXPECT_TRUE(QDir(targetA).isEmpty());
     EXPECT_TRUE(controlsIdle());
+}
+
+TEST_F(Run, ClosingTheWindowDuringARunUnwindsTheWorker) {
+    storeSet("Lång", targetA, "QuarkXPress 8.xx", 100, 120);
+    openWindow();
+    select({0});
+    window->btnRun()->click();
+    for (int turn = 0; turn < 10; ++turn)
+        coop::resumeWorker();
+    ASSERT_EQ(editors.made.size(), 1);
+    ASSERT_TRUE(coop::workerRunning());
+    window.reset();
+    EXPECT_FALSE(coop::workerRunning());
+    EXPECT_LT(editors.made[0].editor->callsOf("saveEps").size(), 21);
 }
 
 } // namespace

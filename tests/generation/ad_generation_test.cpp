@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "generation/ad_set_check.h"
@@ -126,24 +127,62 @@ TEST_F(Generation, NothingToMakeStillAnswersATransporter) {
     }
 }
 
-TEST_F(Generation, AMissingTemplateIsShownForEveryAdAndMakesNothing) {
+TEST_F(Generation, AMissingTemplateIsToldOnceAndEndsTheSet) {
     set.templatePath = "/no/such/template.qxt";
     editor->makeDocumentAnswer = "\"No template found\"";
-    set.maxHeight = 100;
-    set.generateAds(0);
-    EXPECT_EQ(dialogs.messages(), (QStringList{"Sökvägen till dokumentmallen är felaktig.",
-                                               "Sökvägen till dokumentmallen är felaktig."}));
+    set.maxHeight = 104;
+    set.adWidths = {50, 60, 70};
+    EXPECT_TRUE(set.generateAds(0));
+    EXPECT_EQ(dialogs.messages(), QStringList{"Sökvägen till dokumentmallen är felaktig."});
+    ASSERT_EQ(editor->callsOf("makeDocument").size(), 1);
     EXPECT_EQ(editor->callsOf("makeDocument")[0][0], "/no/such/template.qxt");
     EXPECT_TRUE(editor->callsOf("saveEps").isEmpty());
+}
 
-    // Any other answer gives the ad up silently, OK without its quotes too.
-    for (const char* answer : {"\"OpenFailed\"", "OK", "", "\"OK\" "}) {
+TEST_F(Generation, AdsNotMadeAreToldOnceAtTheEndOfTheSetWithTheFirstFailure) {
+    const QString head = "Det gick inte att skapa %1 av 6 annonser i uppsättningen \"Kampanj\". "
+                         "Första felet:\n";
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        QString message; // empty: none
+    };
+    const Case cases[] = {
+        {"all made", [] {}, ""},
+        {"document not made", [&] { editor->makeDocumentAnswer = "\"OpenFailed\""; },
+         head.arg(6) + "Dokumentet kunde inte skapas. Svar från sidredigeringsprogrammet: "
+                       "\"OpenFailed\""},
+        {"OK without its quotes", [&] { editor->makeDocumentAnswer = "OK"; },
+         head.arg(6) + "Dokumentet kunde inte skapas. Svar från sidredigeringsprogrammet: OK"},
+        {"save failed", [&] { editor->saveAnswer = "execution error: disk full (-34)"; },
+         head.arg(6) +
+             "Annonsen kunde inte sparas. Felmeddelande: execution error: disk full (-34)"},
+        {"no page editor",
+         [&] {
+             set.editor = nullptr;
+             set.editorType = "PageMaker 7";
+         },
+         head.arg(6) + "Okänt sidredigeringsprogram: PageMaker 7"},
+        {"one width's sub-folder taken by a file",
+         [&] {
+             set.usefolders = true;
+             QFile(target + "/2").open(QIODevice::WriteOnly);
+         },
+         head.arg(3) + "Det gick inte att skapa undermappen: " + target + "/2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(target).removeRecursively();
+        QDir().mkpath(target);
         dialogs.clear();
-        editor->calls.clear();
-        editor->makeDocumentAnswer = answer;
+        set.path = target;
+        set.usefolders = false;
+        set.editor = editor;
+        editor->makeDocumentAnswer = "\"OK\"";
+        editor->saveAnswer.clear();
+        c.prepare();
         set.generateAds(0);
-        EXPECT_TRUE(editor->callsOf("saveEps").isEmpty()) << answer;
-        EXPECT_TRUE(dialogs.shown().isEmpty());
+        EXPECT_EQ(dialogs.messages(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
     }
 }
 
@@ -351,7 +390,10 @@ TEST_F(Generation, AnAdWithoutANameIsGivenUp) {
     set.adWidths = {50};
     set.minHeight = set.maxHeight = 100;
     set.generateAds(0);
-    EXPECT_TRUE(dialogs.shown().isEmpty());
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{"Det gick inte att skapa 1 av 1 annonser i uppsättningen \"\". Första "
+                          "felet:\nDu har inte angett någon namnmask. Se hjälpfilen för "
+                          "instruktioner."});
     EXPECT_TRUE(editor->callsOf("saveEps").isEmpty());
 }
 

@@ -1,10 +1,15 @@
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include "platform/coop.h"
 #include "platform/layout_standin.h"
 #include "platform/osascript_host.h"
+#include "support/fake_osascript.h"
 #include "support/fake_script_host.h"
+#include "support/time_slice_scope.h"
 
 namespace {
 
@@ -21,30 +26,21 @@ TEST(ScriptHost, ThePlatformsOwnHostUnlessOneIsInstalled) {
 }
 
 // A program in osascript's place that shows its arguments and its standard input.
-class FakeOsascript : public ::testing::Test {
+class OsascriptHost : public ::testing::Test {
 protected:
-    QString program(const QByteArray& body) {
-        const QString path = m_dir.filePath(QStringLiteral("osascript"));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write("#!/bin/sh\n" + body);
-        file.close();
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                            QFileDevice::ExeOwner);
-        return path;
-    }
+    QString program(const QByteArray& body) { return m_fake.program(body); }
 
-    QTemporaryDir m_dir;
+    FakeOsascript m_fake;
 };
 
-TEST_F(FakeOsascript, ScriptGoesInOnStandardInputAndTheResultComesBack) {
+TEST_F(OsascriptHost, ScriptGoesInOnStandardInputAndTheResultComesBack) {
     OsaScriptHost host(program("printf '%s|' \"$@\"\ncat\necho\n"));
     // Mac Roman in, UTF-8 to the process; the one line end of the output is dropped.
     const QString result = host.run(QByteArray("return \"\x81\"\rend"));
     EXPECT_EQ(result, QString::fromUtf8("-s|s|-|return \"Å\"\rend"));
 }
 
-TEST_F(FakeOsascript, AFailedScriptAnswersItsErrorNeverTheEmptyText) {
+TEST_F(OsascriptHost, AFailedScriptAnswersItsErrorNeverTheEmptyText) {
     OsaScriptHost failing(
         program("cat >/dev/null\necho '0:4: execution error: boom (-1728)' >&2\nexit 1\n"));
     EXPECT_EQ(failing.run("boom"), "0:4: execution error: boom (-1728)");
@@ -52,8 +48,33 @@ TEST_F(FakeOsascript, AFailedScriptAnswersItsErrorNeverTheEmptyText) {
     OsaScriptHost silent(program("exit 1\n"));
     EXPECT_TRUE(silent.run("x").startsWith("execution error:"));
 
-    OsaScriptHost missing(m_dir.filePath(QStringLiteral("no-such-program")));
+    OsaScriptHost missing(m_fake.folder() + "/no-such-program");
     EXPECT_TRUE(missing.run("x").startsWith("execution error:"));
+}
+
+TEST_F(OsascriptHost, InsideTheWorkerTheEventLoopGoesOnUntilTheScriptEnds) {
+    const TimeSliceScope everyYield;
+    OsaScriptHost host(m_fake.waitingProgram());
+    QString result;
+    EXPECT_TRUE(coop::runCooperatively([&] {
+        // The script ends only when a handler on the main stack lets it.
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            if (m_fake.started()) m_fake.letGo();
+        });
+        ticker.start(5);
+        result = host.run("return \"OK\"");
+    }));
+    EXPECT_EQ(result, "\"OK\"");
+
+    // Outside the worker the caller is held: no event is handled meanwhile.
+    bool handled = false;
+    QTimer::singleShot(0, [&] { handled = true; });
+    OsaScriptHost quick(program("cat >/dev/null\nprintf '\"OK\"\\n'\n"));
+    EXPECT_EQ(quick.run("return \"OK\""), "\"OK\"");
+    EXPECT_FALSE(handled);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(handled);
 }
 
 } // namespace

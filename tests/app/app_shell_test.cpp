@@ -174,9 +174,11 @@ TEST_F(Shell, ADamagedDatabaseIsUsedAsNewOrShownWithItsReasonAndLeftAsItWas) {
             Db::closeDatabase();
         }
         preferences::releaseSettings();
-        if (!c.messages.isEmpty()) EXPECT_TRUE(bytes() == before);
-        QStringList files = QDir(caseHome.programFolder()).entryList(QDir::Files);
-        EXPECT_EQ(files, QStringList{"Varnola.sqlite"});
+        if (!c.messages.isEmpty()) {
+            EXPECT_TRUE(bytes() == before);
+        }
+        EXPECT_EQ(QDir(caseHome.programFolder()).entryList(QDir::Files),
+                  QStringList{"Varnola.sqlite"});
     }
 }
 

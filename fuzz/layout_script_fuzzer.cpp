@@ -16,7 +16,7 @@ namespace {
 // The seed scripts name their files below this folder. Each run puts its own
 // folder in its place, and a script that could name a file anywhere else is
 // not run, so the stand-in writes nowhere but there: every "/" must follow the
-// folder's name within the same string piece, and ".." may not occur.
+// folder's name with no double quote between them, and ".." may not occur.
 constexpr std::string_view kSeedFolder = "/tmp/varnola-fuzz/";
 
 bool namesOnlySeedFolder(std::string_view script) {

@@ -1,10 +1,11 @@
 # make run   builds and starts the program
 # make test  builds and runs every test
+# make fuzz  builds the fuzz targets with clang and runs each for FUZZ_SECONDS
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test bench fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -28,5 +29,32 @@ bench:
 	@QT_QPA_PLATFORM=$${QT_QPA_PLATFORM:-offscreen} build-bench/bin/varnola_bench
 	@python3 bench/plist_peer.py
 
+# The fuzz targets of fuzz/, built with clang in a folder of their own, each run
+# for FUZZ_SECONDS from the seeds of fuzz/corpus. What they find new is kept in
+# $(FUZZ_BUILD)/corpus, an input that fails in $(FUZZ_BUILD)/crashes.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := plist text_box_record layout_script
+# Longer inputs can nest deep enough to overflow the stack of the property-list
+# reader and of the stand-in's parser under the sanitizers.
+FUZZ_MAX_LEN_plist := 4096
+FUZZ_MAX_LEN_layout_script := 4096
+
+define fuzz_run
+	@echo "fuzz: $(1), $(FUZZ_SECONDS) s"
+	@mkdir -p $(FUZZ_BUILD)/corpus/$(1) $(FUZZ_BUILD)/crashes
+	@QT_QPA_PLATFORM=$${QT_QPA_PLATFORM:-offscreen} $(FUZZ_BUILD)/bin/$(1)_fuzzer \
+		-max_total_time=$(FUZZ_SECONDS) $(if $(FUZZ_MAX_LEN_$(1)),-max_len=$(FUZZ_MAX_LEN_$(1))) \
+		-artifact_prefix=$(FUZZ_BUILD)/crashes/$(1)- -print_final_stats=1 -print_funcs=0 \
+		$(FUZZ_BUILD)/corpus/$(1) fuzz/corpus/$(1)
+
+endef
+
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DVARNOLA_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) --target varnola_fuzzers
+	$(foreach target,$(FUZZ_TARGETS),$(call fuzz_run,$(target)))
+
 clean:
-	rm -rf $(BUILD) build-asan build-bench
+	rm -rf $(BUILD) build-asan build-bench build-fuzz

@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include "app/menu_main.h"
+#include "app/qt_translations.h"
 #include "model/db.h"
 #include "model/misc.h"
 #include "platform/app_identity.h"
@@ -9,6 +10,7 @@
 App::App(int& argc, char** argv) : QApplication(argc, argv) {
     // The main window decides when the program ends: closing it asks first.
     setQuitOnLastWindowClosed(false);
+    installQtTranslations(*this);
     m_previousDialogs = dialogs::setService(&m_messageBoxes);
     menuMain::instance();
     menuMain::giveWindowsBars();

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <array>
+#include <QStringBuilder>
 #include <QStringList>
 #include <QVariantList>
 #include <utility>
@@ -19,18 +20,26 @@ namespace {
 
 const QString kColon = QStringLiteral(":");
 
-QString boolText(bool value) { return misc::stringValue(misc::integerValue(value)); }
+// The stored texts below are made for every box of a set that is saved: each
+// at once, without lists.
+
+// "1" or "0", as misc::stringValue(misc::integerValue(value)) gives them.
+QString boolText(bool value) {
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+QString joinedByColons(const QString& a, const QString& b, const QString& c, const QString& d) {
+    return a % QLatin1Char(':') % b % QLatin1Char(':') % c % QLatin1Char(':') % d;
+}
 
 QString colourText(double c, double m, double y, double k) {
-    return QStringList{misc::stringValue(misc::toInt32(c)), misc::stringValue(misc::toInt32(m)),
-                       misc::stringValue(misc::toInt32(y)), misc::stringValue(misc::toInt32(k))}
-        .join(kColon);
+    return joinedByColons(misc::stringValue(misc::toInt32(c)), misc::stringValue(misc::toInt32(m)),
+                          misc::stringValue(misc::toInt32(y)), misc::stringValue(misc::toInt32(k)));
 }
 
 QString fourNumbers(double a, double b, double c, double d) {
-    return QStringList{misc::format2Point(a), misc::format2Point(b), misc::format2Point(c),
-                       misc::format2Point(d)}
-        .join(kColon);
+    return joinedByColons(misc::format2Point(a), misc::format2Point(b), misc::format2Point(c),
+                          misc::format2Point(d));
 }
 
 // Piece n (from 0) of a ":"-separated text, as a point number; 0 when missing.
@@ -299,11 +308,10 @@ ColumnValues storedColumns(const zvAdObjectTextData& box, int32_t setId) {
     return {
         {"background_color", colourText(box.backgroundColorC(), box.backgroundColorM(),
                                         box.backgroundColorY(), box.backgroundColorK())},
-        {"text_color", QStringList{misc::stringValue(box.textColorC()),
-                                   misc::stringValue(box.textColorM()),
-                                   misc::stringValue(box.textColorY()),
-                                   misc::stringValue(box.textColorK())}
-                           .join(kColon)},
+        {"text_color", joinedByColons(misc::stringValue(box.textColorC()),
+                                      misc::stringValue(box.textColorM()),
+                                      misc::stringValue(box.textColorY()),
+                                      misc::stringValue(box.textColorK()))},
         {"frame_color", colourText(box.frameColorC(), box.frameColorM(), box.frameColorY(),
                                    box.frameColorK())},
         {"height", box.Height()},

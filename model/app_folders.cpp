@@ -26,6 +26,19 @@ bool ensureFolder(const QString& path) {
     return QDir().mkdir(path);
 }
 
+// The platform's data folder, made with its missing parents when it is not
+// there yet, private to the user (0700) as the XDG base-directory rules ask.
+// False when it cannot be had; a relative path is none.
+bool ensureDataFolder(const QString& path) {
+    const QFileInfo info(path);
+    if (info.exists()) return info.isDir();
+    if (QDir::isRelativePath(path)) return false;
+    const QString parent = QFileInfo(QDir::cleanPath(path)).absolutePath();
+    if (parent != QDir::cleanPath(path) && !ensureDataFolder(parent)) return false;
+    return QDir().mkdir(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) ||
+           QFileInfo(path).isDir();
+}
+
 QString failure() {
     dialogs::DisplayDialog(QString(), lang::kDIALOG_ERROR_NO_APP_DATA_FOLDER());
     return QString();
@@ -36,7 +49,7 @@ QString twoDigits(int value) { return QString::number(value).rightJustified(2, Q
 
 QString applicationDataFolder() {
     const QString base = platformDataFolder();
-    if (base.isEmpty() || !QFileInfo(base).isDir()) return failure();
+    if (base.isEmpty() || !ensureDataFolder(base)) return failure();
     const QString appName = appidentity::appName();
     if (appName.isEmpty()) return failure();
     const QString maker = QDir(base).absoluteFilePath(kMakerFolder);

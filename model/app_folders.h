@@ -8,7 +8,8 @@
 // empty text means there is no such folder or item.
 namespace preferences {
 
-// The program folder, created with its maker folder when missing. When it
+// The program folder, created with its maker folder when missing, and the
+// user's data folder too (private to the user) when that is missing. When it
 // cannot be had or made, shows the no-application-data-folder message and
 // answers the empty text.
 QString applicationDataFolder();

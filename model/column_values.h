@@ -8,8 +8,8 @@
 #include <vector>
 
 // The columns a record writes, with their values, in the order of its
-// statements.
-using ColumnValues = std::vector<std::pair<QString, QVariant>>;
+// statements. Column names are ASCII literals.
+using ColumnValues = std::vector<std::pair<const char*, QVariant>>;
 
 struct BoundStatement {
     QString text;
@@ -17,6 +17,6 @@ struct BoundStatement {
 };
 
 // "INSERT INTO <table> (a, b) VALUES (?, ?)" with the values bound.
-BoundStatement insertStatement(const QString& table, const ColumnValues& columns);
+BoundStatement insertStatement(const QString& table, ColumnValues columns);
 // "UPDATE <table> SET a = ?, b = ? WHERE id = ?" with the values and the id bound.
-BoundStatement updateStatement(const QString& table, const ColumnValues& columns, int32_t id);
+BoundStatement updateStatement(const QString& table, ColumnValues columns, int32_t id);

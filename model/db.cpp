@@ -4,8 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
+#include <utility>
 
 #include "model/app_folders.h"
+#include "model/lang.h"
 #include "model/misc.h"
 #include "platform/app_identity.h"
 
@@ -106,6 +108,9 @@ bool DbConnection::open(const QString& file, bool create) {
 }
 
 void DbConnection::close() {
+    for (sqlite3_stmt* statement : std::as_const(m_statements))
+        sqlite3_finalize(statement);
+    m_statements.clear();
     if (m_handle) sqlite3_close_v2(m_handle);
     m_handle = nullptr;
 }
@@ -118,6 +123,34 @@ void DbConnection::setError(const QString& message) {
 void DbConnection::clearError() {
     m_error = false;
     m_errorMessage.clear();
+}
+
+sqlite3_stmt* DbConnection::statement(const QString& text) {
+    if (const auto found = m_statements.constFind(text); found != m_statements.constEnd())
+        return found.value();
+    const QByteArray sql = text.toUtf8();
+    sqlite3_stmt* prepared = nullptr;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v3(m_handle, sql.constData(), static_cast<int>(sql.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &prepared, &tail);
+    if (rc != SQLITE_OK || !prepared) {
+        setError(rc == SQLITE_OK ? QStringLiteral("empty statement")
+                                 : QString::fromUtf8(sqlite3_errmsg(m_handle)));
+        sqlite3_finalize(prepared);
+        return nullptr;
+    }
+    if (tail && *tail) {
+        sqlite3_stmt* next = nullptr;
+        sqlite3_prepare_v2(m_handle, tail, -1, &next, nullptr);
+        if (next) {
+            sqlite3_finalize(next);
+            sqlite3_finalize(prepared);
+            setError(QStringLiteral("only one statement may be run at a time"));
+            return nullptr;
+        }
+    }
+    m_statements.insert(text, prepared);
+    return prepared;
 }
 
 // ---------------------------------------------------------------------------
@@ -136,25 +169,26 @@ DbConnection* newConnection() {
     return connection.get();
 }
 
-// A prepared statement that finalizes itself.
-class Statement {
-public:
-    Statement(sqlite3* db, const QByteArray& sql, const char** tail = nullptr) {
-        m_rc = sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &m_stmt, tail);
+// A cached statement in use: when the use ends it is reset and its values are
+// cleared, so that it holds no lock and no value until its next use.
+struct ResetStatement {
+    void operator()(sqlite3_stmt* statement) const {
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
     }
-    ~Statement() { sqlite3_finalize(m_stmt); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    bool ok() const { return m_rc == SQLITE_OK && m_stmt; }
-    int rc() const { return m_rc; }
-    sqlite3_stmt* get() const { return m_stmt; }
-
-private:
-    sqlite3_stmt* m_stmt = nullptr;
-    int m_rc = SQLITE_OK;
 };
 
-int bindValue(sqlite3_stmt* stmt, int index, const QVariant& value) {
+// The statement with the texts bound to it, which it reads in place: they go
+// after the statement is reset.
+struct StatementUse {
+    std::vector<QByteArray> texts;
+    std::unique_ptr<sqlite3_stmt, ResetStatement> statement;
+
+    sqlite3_stmt* get() const { return statement.get(); }
+};
+
+int bindValue(StatementUse* use, int index, const QVariant& value) {
+    sqlite3_stmt* stmt = use->get();
     if (value.isNull()) return sqlite3_bind_null(stmt, index);
     switch (value.typeId()) {
     case QMetaType::Bool:
@@ -167,14 +201,14 @@ int bindValue(sqlite3_stmt* stmt, int index, const QVariant& value) {
     case QMetaType::Double:
         return sqlite3_bind_double(stmt, index, value.toDouble());
     case QMetaType::QByteArray: {
-        const QByteArray bytes = value.toByteArray();
+        const QByteArray& bytes = use->texts.emplace_back(value.toByteArray());
         return sqlite3_bind_blob(stmt, index, bytes.constData(), static_cast<int>(bytes.size()),
-                                 SQLITE_TRANSIENT);
+                                 SQLITE_STATIC);
     }
     default: {
-        const QByteArray text = value.toString().toUtf8();
+        const QByteArray& text = use->texts.emplace_back(value.toString().toUtf8());
         return sqlite3_bind_text(stmt, index, text.constData(), static_cast<int>(text.size()),
-                                 SQLITE_TRANSIENT);
+                                 SQLITE_STATIC);
     }
     }
 }
@@ -199,61 +233,114 @@ QVariant columnValue(sqlite3_stmt* stmt, int column) {
     }
 }
 
-// Prepares one statement and binds its parameters; null with the error set when
-// that fails or when the text holds more than one statement.
-std::unique_ptr<Statement> prepare(const QString& statement, const QVariantList& parameters) {
+// The statement's prepared form with its parameters bound; false with the
+// error set when that fails or when the text holds more than one statement.
+bool prepare(const QString& statement, const QVariantList& parameters, StatementUse* use) {
     DbConnection* db = connection.get();
-    if (!db) return nullptr;
+    if (!db) return false;
     db->clearError();
     if (!db->isOpen()) {
         db->setError(kNoConnection);
-        return nullptr;
+        return false;
     }
-    const QByteArray sql = statement.toUtf8();
-    const char* tail = nullptr;
-    auto prepared = std::make_unique<Statement>(db->handle(), sql, &tail);
-    if (!prepared->ok()) {
-        db->setError(prepared->rc() == SQLITE_OK ? QStringLiteral("empty statement")
-                                                 : QString::fromUtf8(sqlite3_errmsg(db->handle())));
-        return nullptr;
-    }
-    if (tail && *tail && Statement(db->handle(), QByteArray(tail)).get() != nullptr) {
-        db->setError(QStringLiteral("only one statement may be run at a time"));
-        return nullptr;
-    }
-    if (sqlite3_bind_parameter_count(prepared->get()) != parameters.size()) {
+    use->statement.reset(db->statement(statement));
+    if (!use->statement) return false;
+    if (sqlite3_bind_parameter_count(use->get()) != parameters.size()) {
         db->setError(QStringLiteral("statement expects %1 values, %2 given")
-                         .arg(sqlite3_bind_parameter_count(prepared->get()))
+                         .arg(sqlite3_bind_parameter_count(use->get()))
                          .arg(parameters.size()));
-        return nullptr;
+        return false;
     }
+    use->texts.reserve(static_cast<size_t>(parameters.size()));
     for (int i = 0; i < parameters.size(); ++i) {
-        if (bindValue(prepared->get(), i + 1, parameters.at(i)) != SQLITE_OK) {
+        if (bindValue(use, i + 1, parameters.at(i)) != SQLITE_OK) {
             db->setError(QString::fromUtf8(sqlite3_errmsg(db->handle())));
-            return nullptr;
+            return false;
         }
     }
-    return prepared;
+    return true;
 }
 
-// Runs the schema text: all statements, in order, as one transaction.
-void executeScript(const QString& text) {
+std::function<bool()> creationCheckpoint;
+
+// Runs an SQL text of one or more statements; false with the error set when
+// one fails.
+bool execute(DbConnection* db, const QByteArray& sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db->handle(), sql.constData(), nullptr, nullptr, &message) == SQLITE_OK)
+        return true;
+    db->setError(message ? QString::fromUtf8(message)
+                         : QString::fromUtf8(sqlite3_errmsg(db->handle())));
+    sqlite3_free(message);
+    return false;
+}
+
+// Runs the schema text: all statements, in order, as one transaction. False
+// only when the creation checkpoint stopped it before its commit.
+bool executeScript(const QString& text, bool checkpoint) {
     DbConnection* db = connection.get();
-    if (!db) return;
+    if (!db) return true;
     db->clearError();
     if (!db->isOpen()) {
         db->setError(kNoConnection);
-        return;
+        return true;
     }
-    const QByteArray script = "BEGIN;\n" + text.toUtf8() + "\n;COMMIT;";
-    char* message = nullptr;
-    if (sqlite3_exec(db->handle(), script.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
-        db->setError(message ? QString::fromUtf8(message)
-                             : QString::fromUtf8(sqlite3_errmsg(db->handle())));
-        sqlite3_free(message);
+    if (!execute(db, "BEGIN;\n" + text.toUtf8() + "\n;")) {
         if (!sqlite3_get_autocommit(db->handle()))
             sqlite3_exec(db->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        return true;
     }
+    if (checkpoint && creationCheckpoint && !creationCheckpoint()) return false;
+    if (!execute(db, "COMMIT") && !sqlite3_get_autocommit(db->handle()))
+        sqlite3_exec(db->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    return true;
+}
+
+// Gives the connected file the schema. The reason when that failed; false when
+// the creation checkpoint stopped it.
+bool giveSchema(QString* reason, bool checkpoint) {
+    const QString schema = lomberra_data();
+    if (schema.trimmed().isEmpty()) {
+        *reason = QStringLiteral("the schema text lomberra_data.sql is missing or empty");
+        return true;
+    }
+    if (!executeScript(schema, checkpoint)) return false;
+    if (error()) *reason = errorMessage();
+    return true;
+}
+
+// Makes sure an opened file is the program's database: a file without any
+// table is given the schema. Anything else leaves the file as it is and the
+// reason in the error; only a file that cannot be written stays connected, so
+// that what it holds can still be read.
+bool makeReady(DbConnection* db) {
+    if (sqlite3_db_readonly(db->handle(), "main") == 1) {
+        db->setError(lang::kDIALOG_DB_READ_ONLY());
+        return false;
+    }
+    QString reason;
+    // SQLite reads the file only when asked: a file that is not a database
+    // shows here, not at the first real query.
+    auto objects = sqlSelect(QStringLiteral("SELECT count(*) AS n FROM sqlite_master"));
+    if (!objects) {
+        reason = db->errorMessage();
+    } else if (objects->field(QStringLiteral("n"))->integerValue() == 0) {
+        giveSchema(&reason, false);
+    } else if (!sqlSelect(QStringLiteral("SELECT 1 FROM ad_object_sets LIMIT 0")) ||
+               !sqlSelect(QStringLiteral("SELECT 1 FROM ad_objects LIMIT 0"))) {
+        // Another program's database: SQLite names the table it lacks.
+        reason = db->errorMessage();
+    }
+    if (reason.isEmpty()) return true;
+    db->close();
+    db->setError(reason);
+    return false;
+}
+
+// A database file with the journal that SQLite may have left beside it.
+void removeDatabaseFile(const QString& file) {
+    QFile::remove(file);
+    QFile::remove(file + QStringLiteral("-journal"));
 }
 } // namespace
 
@@ -273,57 +360,57 @@ bool dbFIleExists() {
 bool InitDatabase(const QString& file) {
     DbConnection* db = newConnection();
     if (!db->open(file, false)) return false;
-    // SQLite reads the file only when asked: a file that is not a database shows
-    // here, not at the first real query.
-    auto probe = sqlSelect(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-    if (!probe) {
-        const QString reason = db->errorMessage();
-        db->close();
-        db->setError(reason);
-        return false;
-    }
-    return true;
+    return makeReady(db);
 }
 
 bool createDbFile() {
     const QString file = databaseFilePath();
     if (file.isEmpty() || QFileInfo::exists(file) || QFileInfo(file).isSymLink()) return false;
+    // Made under this name and renamed into place once it is whole; one that
+    // is there already was left by a creation cut short.
+    const QString fresh = file + QStringLiteral(".new");
+    removeDatabaseFile(fresh);
     DbConnection* db = newConnection();
-    if (!db->open(file, true)) return false;
-    const QString schema = lomberra_data();
-    QString reason;
-    if (schema.trimmed().isEmpty()) {
-        reason = QStringLiteral("the schema text lomberra_data.sql is missing or empty");
-    } else {
-        createSQL(schema);
-        if (error()) reason = errorMessage();
+    if (!db->open(fresh, true)) {
+        removeDatabaseFile(fresh);
+        return false;
     }
-    if (reason.isEmpty()) return true;
-    // A database without its tables would fail at every later start: leave none.
+    QString reason;
+    if (!giveSchema(&reason, true)) return false;
     db->close();
-    QFile::remove(file);
-    db->setError(reason);
-    return false;
+    // The rename never replaces a file that has come meanwhile.
+    if (reason.isEmpty() && !QFile::rename(fresh, file))
+        reason = QStringLiteral("the new database file could not be put in place");
+    if (!reason.isEmpty()) {
+        removeDatabaseFile(fresh);
+        db->setError(reason);
+        return false;
+    }
+    return db->open(file, false);
+}
+
+void setCreationCheckpoint(std::function<bool()> proceed) {
+    creationCheckpoint = std::move(proceed);
 }
 
 void createSQL(const QString& text) {
-    executeScript(text);
+    executeScript(text, false);
     if (!error()) commit();
 }
 
 void sqlExecute(const QString& statement, const QVariantList& parameters) {
-    auto prepared = prepare(statement, parameters);
-    if (!prepared) return;
+    StatementUse prepared;
+    if (!prepare(statement, parameters, &prepared)) return;
     int rc;
-    while ((rc = sqlite3_step(prepared->get())) == SQLITE_ROW) {
+    while ((rc = sqlite3_step(prepared.get())) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) connection->setError(QString::fromUtf8(sqlite3_errmsg(connection->handle())));
 }
 
 std::unique_ptr<RecordSet> sqlSelect(const QString& statement, const QVariantList& parameters) {
-    auto prepared = prepare(statement, parameters);
-    if (!prepared) return nullptr;
-    sqlite3_stmt* stmt = prepared->get();
+    StatementUse prepared;
+    if (!prepare(statement, parameters, &prepared)) return nullptr;
+    sqlite3_stmt* stmt = prepared.get();
     const int columnCount = sqlite3_column_count(stmt);
     QStringList columns;
     columns.reserve(columnCount);

@@ -1,16 +1,19 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // One value of a result row.
 class Field {
@@ -55,7 +58,8 @@ private:
     size_t m_row = 0;
 };
 
-// One connection to the database file, with the error state of its last call.
+// One connection to the database file, with the error state of its last call
+// and the statements it has prepared.
 class DbConnection {
 public:
     DbConnection() = default;
@@ -64,6 +68,7 @@ public:
     DbConnection& operator=(const DbConnection&) = delete;
 
     bool open(const QString& file, bool create);
+    // Finalizes the prepared statements and closes the connection.
     void close();
     bool isOpen() const { return m_handle != nullptr; }
     sqlite3* handle() const { return m_handle; }
@@ -73,8 +78,14 @@ public:
     void setError(const QString& message);
     void clearError();
 
+    // The prepared statement of one statement text, prepared at its first use
+    // and kept while the connection is open; null with the error set when the
+    // text cannot be prepared or holds more than one statement.
+    sqlite3_stmt* statement(const QString& text);
+
 private:
     sqlite3* m_handle = nullptr;
+    QHash<QString, sqlite3_stmt*> m_statements;
     bool m_error = false;
     QString m_errorMessage;
 };
@@ -91,14 +102,23 @@ bool dbFIleExists();
 // The database file's path in the program folder; empty when there is none.
 QString databaseFilePath();
 
-// Opens an existing database file. False when it cannot be opened or is not a
-// database; errorMessage() then gives the reason.
+// Opens an existing database file. A file without any table (an empty file)
+// is given the schema. False, with the reason in errorMessage(), when the file
+// cannot be opened, is not a database, lacks the program's tables or cannot be
+// written; the file is then left as it is. Only a file that cannot be written
+// stays connected, for reading.
 bool InitDatabase(const QString& file);
 
-// Creates the database file from the schema text. False when the file exists
-// already, or creating it, connecting or running the schema failed (the new
-// file is then removed).
+// Creates the database file from the schema text: it is made under a
+// temporary name beside it and takes its place once the schema has committed,
+// so the file is whole or absent. False when the file exists already, or
+// creating it, connecting or running the schema failed (nothing is then left).
 bool createDbFile();
+
+// For tests: called while a new database file is made, after its schema has
+// run and before it commits. Answering false stops the making there as a
+// killed program would stop: nothing is committed, removed or renamed.
+void setCreationCheckpoint(std::function<bool()> proceed);
 
 // Runs every statement of the text, then commits when none failed.
 void createSQL(const QString& text);

@@ -656,13 +656,23 @@ bool setTextProperty(Machine& machine, const Statement& statement, ScriptError* 
     return true;
 }
 
+// The values a measure may take, as in the applications.
+struct MeasureRange {
+    double lowest;
+    double highest;
+};
+constexpr MeasureRange kTextSizeRange{0.1, 1296.0};
+constexpr MeasureRange kShadeRange{0.0, 100.0};
+constexpr MeasureRange kLeadingRange{-5000.0, 5000.0};
+constexpr MeasureRange kFrameWidthRange{0.0, 864.0};
+
 // A measure of the box or part that the line sets from group 2; one outside
 // the range is an error, as in the applications.
-template <Value::Part part, double StandInTextBox::*field, double lowest, double highest>
+template <Value::Part part, double StandInTextBox::*field, const MeasureRange& range>
 bool setMeasure(Machine& machine, const Statement& statement, ScriptError* error) {
     double value = 0;
     if (!measure(machine, statement.expressions.value(2), &value, error)) return false;
-    if (!(value >= lowest && value <= highest))
+    if (!(value >= range.lowest && value <= range.highest))
         return fail(error, -50, QStringLiteral("The value %1 is out of range.").arg(value));
     StandInTextBox* box = boxOf<part>(machine, statement, error);
     if (!box) return false;
@@ -839,7 +849,7 @@ const Command kCommands[] = {
     {"set style of every text style range of ([A-Za-z_][A-Za-z0-9_]*) to (bold|italic|plain)",
      quark, Where::document, 0, setStyle, 0},
     {"set size of every text style range of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", quark,
-     Where::document, group(2), setMeasure<Value::Part::box, &StandInTextBox::size, 0.1, 1296.0>,
+     Where::document, group(2), setMeasure<Value::Part::box, &StandInTextBox::size, kTextSizeRange>,
      0},
     {"make new color spec at beginning with properties \\{name:(.+), CMYK color "
      "value:\\{(.+)\\}\\}",
@@ -848,7 +858,7 @@ const Command kCommands[] = {
      Where::document, group(2), setColor<Value::Part::box, Paint::text>, 0},
     {"set shade of every text style range of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", quark,
      Where::document, group(2),
-     setMeasure<Value::Part::box, &StandInTextBox::textShade, 0.0, 100.0>, 0},
+     setMeasure<Value::Part::box, &StandInTextBox::textShade, kShadeRange>, 0},
     {"set font of every text style range of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", quark,
      Where::document, group(2), setTextProperty<Value::Part::box, &StandInTextBox::font>, 0},
     {"set track of every text of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", quark, Where::document,
@@ -858,7 +868,7 @@ const Command kCommands[] = {
     {"copy \\(coerce (.+) to leading units\\) to ([A-Za-z_][A-Za-z0-9_]*)", quark, Where::document,
      group(1), coerceLeading, 0},
     {"set leading of every paragraph of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", quark, Where::document,
-     group(2), setMeasure<Value::Part::box, &StandInTextBox::leading, -5000.0, 5000.0>, 0},
+     group(2), setMeasure<Value::Part::box, &StandInTextBox::leading, kLeadingRange>, 0},
     {"set vertical justification of ([A-Za-z_][A-Za-z0-9_]*) to (top justified|centered|bottom "
      "justified)",
      quark, Where::document, 0, acceptSetting<Value::Part::box>, 0},
@@ -878,13 +888,13 @@ const Command kCommands[] = {
     {"set color of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", quark, Where::document, group(2),
      setColor<Value::Part::box, Paint::fill>, 0},
     {"set shade of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", quark, Where::document, group(2),
-     setMeasure<Value::Part::box, &StandInTextBox::fillShade, 0.0, 100.0>, 0},
+     setMeasure<Value::Part::box, &StandInTextBox::fillShade, kShadeRange>, 0},
     {"set width of frame of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", quark, Where::document, group(2),
-     setMeasure<Value::Part::box, &StandInTextBox::frameWidth, 0.0, 864.0>, 0},
+     setMeasure<Value::Part::box, &StandInTextBox::frameWidth, kFrameWidthRange>, 0},
     {"set color of frame of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", quark, Where::document, group(2),
      setColor<Value::Part::box, Paint::frame>, 0},
     {"set shade of frame of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", quark, Where::document, group(2),
-     setMeasure<Value::Part::box, &StandInTextBox::frameShade, 0.0, 100.0>, 0},
+     setMeasure<Value::Part::box, &StandInTextBox::frameShade, kShadeRange>, 0},
     // InDesign text frames; a swatch named after "swatch" is read before any other value.
     {"set ([A-Za-z_][A-Za-z0-9_]*) to make text frame with properties \\{geometric "
      "bounds:\\{(.+)\\}\\}",
@@ -894,12 +904,12 @@ const Command kCommands[] = {
     {"set ([A-Za-z_][A-Za-z0-9_]*) to parent story of properties of ([A-Za-z_][A-Za-z0-9_]*)",
      indesign, Where::document, 0, referToPart<Value::Part::story>, 0},
     {"set point size of every character of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", indesign,
-     Where::document, group(2), setMeasure<Value::Part::story, &StandInTextBox::size, 0.1, 1296.0>,
-     0},
+     Where::document, group(2),
+     setMeasure<Value::Part::story, &StandInTextBox::size, kTextSizeRange>, 0},
     {"set applied font of paragraph 1 of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", indesign,
      Where::document, group(2), setTextProperty<Value::Part::story, &StandInTextBox::font>, 0},
     {"set leading of paragraph 1 of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", indesign, Where::document,
-     group(2), setMeasure<Value::Part::story, &StandInTextBox::leading, -5000.0, 5000.0>, 0},
+     group(2), setMeasure<Value::Part::story, &StandInTextBox::leading, kLeadingRange>, 0},
     {"set tracking of every character of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", indesign,
      Where::document, group(2), acceptSetting<Value::Part::story>, 0},
     {"set ([A-Za-z_][A-Za-z0-9_]*) to make new color at beginning with properties \\{space:CMYK, "
@@ -924,7 +934,7 @@ const Command kCommands[] = {
      "alignment|outside alignment)",
      indesign, Where::document, 0, acceptSetting<Value::Part::box>, 0},
     {"set stroke weight of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", indesign, Where::document, group(2),
-     setMeasure<Value::Part::box, &StandInTextBox::frameWidth, 0.0, 864.0>, 0},
+     setMeasure<Value::Part::box, &StandInTextBox::frameWidth, kFrameWidthRange>, 0},
     {"set inset spacing of text frame preferences of ([A-Za-z_][A-Za-z0-9_]*) to \\{(.+)\\}",
      indesign, Where::document, 0, acceptSetting<Value::Part::box>, group(2)},
     {"set vertical justification of text frame preferences of ([A-Za-z_][A-Za-z0-9_]*) to (top "

@@ -5,6 +5,9 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
+#include <optional>
+#include <sqlite3.h>
 
 #include "app/app_shell.h"
 #include "app_fixture.h"
@@ -13,6 +16,7 @@
 #include "model/misc.h"
 #include "platform/app_identity.h"
 #include "plist/settings_file.h"
+#include "support/read_only_file.h"
 
 namespace {
 
@@ -89,6 +93,98 @@ TEST_F(Shell, AGarbageDatabaseShowsBothMessagesInOrderAndAnEmptyList) {
     EXPECT_TRUE(mainWindow()->isVisible());
     EXPECT_TRUE(rows().isEmpty());
     EXPECT_TRUE(exits.isEmpty());
+}
+
+// A database file that is there at start but is not whole: each start either
+// works on a new, empty database or says why it cannot, and a file that is not
+// the program's own is left byte for byte as it was, through start and quit.
+TEST_F(Shell, ADamagedDatabaseIsUsedAsNewOrShownWithItsReasonAndLeftAsItWas) {
+    shell.reset();
+    const QString noDb = "Det gick inte att få kontakt med databasen (felmeddelande: ";
+    const QString getData = "Ett fel inträffade när data skulle hämtas.";
+    struct Case {
+        const char* name;
+        std::function<void(const QString& file)> make;
+        bool readOnly;
+        QStringList messages; // none: used as a new database
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"no bytes",
+         [](const QString& file) { QFile(file).open(QIODevice::WriteOnly); },
+         false,
+         {},
+         {}},
+        {"another program's",
+         [](const QString& file) {
+             sqlite3* db = nullptr;
+             sqlite3_open(QFile::encodeName(file).constData(), &db);
+             sqlite3_exec(db,
+                          "CREATE TABLE notes (id INTEGER, text TEXT);"
+                          "INSERT INTO notes VALUES (1, 'keep')",
+                          nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         },
+         false,
+         {noDb + "no such table: ad_object_sets", getData},
+         {}},
+        {"read-only",
+         [this](const QString&) {
+             makeDatabase();
+             storeSet("Kampanj", "", "");
+             Db::closeDatabase();
+         },
+         true,
+         {noDb + "databasfilen är skrivskyddad"},
+         {"Kampanj"}},
+        {"made by a start that was killed before its commit",
+         [](const QString&) {
+             Db::setCreationCheckpoint([] { return false; });
+             AppShell killed([](int) {});
+             killed.Event_Open();
+             Db::setCreationCheckpoint({});
+             Db::closeDatabase();
+         },
+         false,
+         {},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome caseHome;
+        ScriptedDialogs caseDialogs;
+        QDir().mkpath(caseHome.programFolder());
+        const QString file = caseHome.programFolder() + "/Varnola.sqlite";
+        c.make(file);
+        caseDialogs.clear();
+        auto bytes = [&file] {
+            QFile read(file);
+            return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray("missing");
+        };
+        const QByteArray before = bytes();
+        {
+            std::optional<ReadOnlyFile> readOnly;
+            if (c.readOnly) readOnly.emplace(file);
+            AppShell start([](int) {});
+            start.Event_Open();
+            EXPECT_EQ(caseDialogs.messages(), c.messages);
+            ASSERT_NE(mainWindow(), nullptr);
+            EXPECT_EQ(rows(), c.rows);
+            if (c.messages.isEmpty()) {
+                EXPECT_EQ(count("ad_objects"), 0);
+                Db::sqlExecute("INSERT INTO ad_object_sets (name) VALUES ('Ny')");
+                EXPECT_FALSE(Db::error()) << Db::errorMessage().toStdString();
+            }
+            start.Event_Close();
+            Db::closeDatabase();
+        }
+        preferences::releaseSettings();
+        if (!c.messages.isEmpty()) {
+            EXPECT_TRUE(bytes() == before);
+        }
+        EXPECT_EQ(QDir(caseHome.programFolder()).entryList(QDir::Files),
+                  QStringList{"Varnola.sqlite"});
+    }
 }
 
 TEST_F(Shell, WithoutAnApplicationDataFolderItSaysSoAndEndsWithoutAWindow) {

@@ -165,9 +165,10 @@ TEST_F(QuarkTagsFile, TheSoftReturnCodeBecomesTheQuarkOne) {
 }
 
 TEST_F(QuarkTagsFile, NoWorkItemNoFile) {
-    qputenv("XDG_DATA_HOME", (m_home.path() + "/missing").toUtf8());
+    // A data folder that cannot be made: its parent is a file.
+    QFile(m_home.path() + "/file").open(QIODevice::WriteOnly);
+    qputenv("XDG_DATA_HOME", (m_home.path() + "/file/data").toUtf8());
     EXPECT_EQ(m_editor.getTemporaryTextFile("abc"), "");
-    EXPECT_FALSE(QDir(m_home.path() + "/missing").exists());
 }
 
 } // namespace

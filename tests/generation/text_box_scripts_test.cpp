@@ -320,7 +320,9 @@ TEST_F(QuarkTextBox, TaggedTextIsImportedFromTheTagsFile) {
 TEST_F(QuarkTextBox, TaggedTextWithoutATemporaryFolderMakesTheBoxWithoutText) {
     TempHome home;
     ScriptedDialogs dialogs;
-    qputenv("XDG_DATA_HOME", (home.path() + "/missing").toUtf8());
+    // A data folder that cannot be made: its parent is a file.
+    QFile(home.path() + "/file").open(QIODevice::WriteOnly);
+    qputenv("XDG_DATA_HOME", (home.path() + "/file/data").toUtf8());
     const QStringList plain = send();
     box.setTaggedText(true);
     EXPECT_EQ(send(), kQuarkOpening + boxSettings(plain));
@@ -522,7 +524,9 @@ TEST_F(IndesignTextBox, TaggedTextIsPlacedAndItsFileRemoved) {
 TEST_F(IndesignTextBox, TaggedTextWithoutATemporaryFolderMakesTheFrameWithoutText) {
     TempHome home;
     ScriptedDialogs dialogs;
-    qputenv("XDG_DATA_HOME", (home.path() + "/missing").toUtf8());
+    // A data folder that cannot be made: its parent is a file.
+    QFile(home.path() + "/file").open(QIODevice::WriteOnly);
+    qputenv("XDG_DATA_HOME", (home.path() + "/file/data").toUtf8());
     box.setTaggedText(true);
     EXPECT_EQ(send(), kIndesignOpening + kIndesignFrame);
 }

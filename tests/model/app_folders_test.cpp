@@ -40,12 +40,29 @@ TEST(AppFolders, AFolderThatCannotBeHadShowsTheMessageEachTime) {
     EXPECT_EQ(dialogs.shown()[0].message, "Det gick inte att hitta mappen för applikationsdata.");
     EXPECT_FALSE(dialogs.shown()[0].question);
 
-    // No data folder at all.
+    // A data folder that cannot be made: its parent is a file.
     dialogs.clear();
-    qputenv("XDG_DATA_HOME", (home.path() + "/missing").toUtf8());
+    touch(home.path() + "/file");
+    qputenv("XDG_DATA_HOME", (home.path() + "/file/share").toUtf8());
     EXPECT_EQ(preferences::applicationDataFolder(), "");
     EXPECT_EQ(dialogs.messages(), QStringList{lang::kDIALOG_ERROR_NO_APP_DATA_FOLDER()});
-    EXPECT_FALSE(QFileInfo::exists(home.path() + "/missing"));
+}
+
+TEST(AppFolders, AMissingDataFolderIsMadePrivateWithItsParents) {
+    TempHome home;
+    ScriptedDialogs dialogs;
+    const QString data = home.path() + "/fresh/.local/share";
+    qputenv("XDG_DATA_HOME", data.toUtf8());
+    EXPECT_EQ(preferences::applicationDataFolder(), data + "/selvane/Varnola");
+    EXPECT_TRUE(QFileInfo(data + "/selvane/Varnola").isDir());
+    const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    for (const QString& made : {data, home.path() + "/fresh/.local"}) {
+        SCOPED_TRACE(made.toStdString());
+        EXPECT_EQ(QFileInfo(made).permissions() & (owner | others), owner);
+    }
+    EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
 TEST(AppFolders, WorkItemNamesCarryTheTimeStamp) {

@@ -3,9 +3,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sqlite3.h>
 
 #include "model/db.h"
 #include "platform/app_identity.h"
+#include "support/read_only_file.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -118,7 +121,121 @@ TEST_F(DbTest, MissingEmptyOrFailingSchemaIsAFailureAndLeavesNoFile) {
         EXPECT_TRUE(Db::error());
         EXPECT_TRUE(Db::errorMessage().contains(c.reason)) << Db::errorMessage().toStdString();
         EXPECT_FALSE(Db::dbFIleExists());
+        EXPECT_EQ(QDir(home.programFolder()).entryList(QDir::Files), QStringList());
     }
+}
+
+TEST_F(DbTest, AnInterruptedCreationLeavesNoDatabaseAndTheNextStartMakesOne) {
+    forgetSchemaText();
+    bool reached = false;
+    Db::setCreationCheckpoint([&] {
+        reached = true;
+        return false; // killed here, before the commit
+    });
+    EXPECT_FALSE(Db::createDbFile());
+    Db::setCreationCheckpoint({});
+    EXPECT_TRUE(reached);
+    EXPECT_FALSE(Db::dbFIleExists());
+
+    // The next start finds no database and makes a whole one.
+    Db::closeDatabase();
+    ASSERT_TRUE(Db::createDbFile()) << Db::errorMessage().toStdString();
+    EXPECT_EQ(columnsOf("ad_objects").size(), 29);
+    EXPECT_EQ(QDir(home.programFolder()).entryList(QDir::Files), QStringList{"Varnola.sqlite"});
+}
+
+// Files that are there at start: each is used as an empty database, or is left
+// byte for byte as it was with the reason in the error.
+TEST_F(DbTest, AnExistingFileIsUsedOnlyWhenItIsTheProgramsOrEmpty) {
+    auto databaseWith = [](const QString& file, const char* sql) {
+        sqlite3* handle = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &handle), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(handle, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(handle);
+    };
+    struct Case {
+        const char* name;
+        const char* sql; // null: a file of no bytes
+        bool readOnly;
+        const char* reason; // null: used
+    };
+    const Case cases[] = {
+        {"no bytes", nullptr, false, nullptr},
+        {"no tables", "PRAGMA user_version = 3", false, nullptr},
+        {"another program's",
+         "CREATE TABLE notes (id INTEGER, text TEXT);"
+         "INSERT INTO notes VALUES (1, 'keep')",
+         false, "no such table: ad_object_sets"},
+        {"one of the two tables", "CREATE TABLE ad_object_sets (id INTEGER PRIMARY KEY)", false,
+         "no such table: ad_objects"},
+        {"read-only, no bytes", nullptr, true, "databasfilen är skrivskyddad"},
+        {"read-only, the program's", "", true, "databasfilen är skrivskyddad"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome caseHome;
+        QDir().mkpath(caseHome.programFolder());
+        const QString file = caseHome.programFolder() + "/Varnola.sqlite";
+        if (!c.sql) {
+            QFile(file).open(QIODevice::WriteOnly);
+        } else if (!*c.sql) {
+            ASSERT_TRUE(Db::createDbFile());
+            Db::sqlExecute("INSERT INTO ad_object_sets (name) VALUES ('Kampanj')");
+            Db::closeDatabase();
+        } else {
+            databaseWith(file, c.sql);
+        }
+        QFile before(file);
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        before.close();
+
+        std::optional<ReadOnlyFile> readOnly;
+        if (c.readOnly) readOnly.emplace(file);
+        const bool opened = Db::InitDatabase(file);
+        if (!c.reason) {
+            EXPECT_TRUE(opened) << Db::errorMessage().toStdString();
+            EXPECT_EQ(columnsOf("ad_object_sets").size(), 20);
+            EXPECT_EQ(columnsOf("ad_objects").size(), 29);
+            continue;
+        }
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(Db::errorMessage(), c.reason);
+        // What can be read of a file that cannot be written stays readable.
+        if (c.readOnly && c.sql && !*c.sql) {
+            auto rows = Db::sqlSelect("SELECT name FROM ad_object_sets");
+            ASSERT_TRUE(rows) << Db::errorMessage().toStdString();
+            EXPECT_EQ(rows->field("name")->stringValue(), "Kampanj");
+        }
+        Db::sqlExecute("INSERT INTO ad_object_sets (name) VALUES ('Ny')");
+        EXPECT_TRUE(Db::error());
+        Db::closeDatabase();
+        readOnly.reset();
+        QFile after(file);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(after.readAll() == bytes);
+        EXPECT_EQ(QDir(caseHome.programFolder()).entryList(QDir::Files),
+                  QStringList{"Varnola.sqlite"});
+    }
+}
+
+TEST_F(DbTest, EachStatementTextIsPreparedOnceAndReusedAfterAFailure) {
+    ASSERT_TRUE(Db::InitDatabase(":memory:"));
+    Db::sqlExecute("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT)");
+    const QString insert = "INSERT INTO t (id, name) VALUES (?, ?)";
+    Db::sqlExecute(insert, {1, QString("a")});
+    sqlite3_stmt* prepared = Db::Dbase()->statement(insert);
+    ASSERT_NE(prepared, nullptr);
+    Db::sqlExecute(insert, {1, QString("b")}); // the same id again fails
+    EXPECT_TRUE(Db::error());
+    Db::sqlExecute(insert, {2, QString("c")});
+    EXPECT_FALSE(Db::error()) << Db::errorMessage().toStdString();
+    EXPECT_EQ(Db::Dbase()->statement(insert), prepared);
+
+    const QString select = "SELECT name FROM t WHERE id = ?";
+    EXPECT_EQ(Db::sqlSelect(select, {2})->field("name")->stringValue(), "c");
+    EXPECT_EQ(Db::sqlSelect(select, {1})->field("name")->stringValue(), "a");
+    EXPECT_TRUE(Db::sqlSelect(select, {3})->eof());
 }
 
 TEST_F(DbTest, AFileThatIsNotADatabaseFailsWhenOpened) {

@@ -35,9 +35,8 @@ bench:
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := plist text_box_record layout_script
-# Longer inputs can nest deep enough to overflow the stack of the property-list
-# reader and of the stand-in's parser under the sanitizers.
-FUZZ_MAX_LEN_plist := 4096
+# Longer inputs can nest deep enough to overflow the stack of the stand-in's
+# parser under the sanitizers.
 FUZZ_MAX_LEN_layout_script := 4096
 
 define fuzz_run

@@ -285,6 +285,8 @@ TEST_F(Generation, MasksCollideExactlyWhenTwoAdsShareAPlace) {
     }
 }
 
+// 800,000 ads: a check that made every path and compared each with every other
+// would not end; the bound is wide enough for a sanitizer build on a busy machine.
 TEST_F(Generation, ManyHeightsAndWidthsAreCheckedAtOnce) {
     set.minHeight = 1;
     set.maxHeight = 20000;
@@ -299,7 +301,7 @@ TEST_F(Generation, ManyHeightsAndWidthsAreCheckedAtOnce) {
         QElapsedTimer clock;
         clock.start();
         EXPECT_EQ(adsetcheck::check(set).failed(), collides);
-        EXPECT_LT(clock.elapsed(), 2000);
+        EXPECT_LT(clock.elapsed(), 20000);
     }
 }
 

@@ -182,7 +182,8 @@ TEST_F(Shell, ADamagedDatabaseIsUsedAsNewOrShownWithItsReasonAndLeftAsItWas) {
         if (!c.messages.isEmpty()) {
             EXPECT_TRUE(bytes() == before);
         }
-        EXPECT_EQ(QDir(caseHome.programFolder()).entryList(QDir::Files),
+        // Nothing is left of a creation: no ".new" file, no journal of SQLite's.
+        EXPECT_EQ(QDir(caseHome.programFolder()).entryList({"Varnola*"}, QDir::Files),
                   QStringList{"Varnola.sqlite"});
     }
 }

@@ -1,18 +1,35 @@
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
+#include "app/set_editor_link.h"
 #include "app_fixture.h"
 #include "generation/file_transporter.h"
 #include "model/lang.h"
+#include "set_editor/frm_new_ad.h"
 
 namespace {
 
 class MainWindow : public AppFixture {
 protected:
     void SetUp() override { makeDatabase(); }
+    void TearDown() override {
+        seteditor::releaseEditor();
+        AppFixture::TearDown();
+    }
+
+    // A double-click where a user makes it: on the row's cell, or below the
+    // rows for -1.
+    void doubleClick(int row, Qt::KeyboardModifiers modifiers = {}) {
+        QTreeWidget* list = window->listAd();
+        const QPoint at = row >= 0 ? list->visualItemRect(list->topLevelItem(row)).center()
+                                   : QPoint(20, list->viewport()->height() - 5);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, modifiers, at);
+    }
 
     int objectsOf(int32_t setId) const {
         auto rows = Db::sqlSelect("SELECT count(*) FROM ad_objects WHERE ad_object_set_id = ?", {setId});
@@ -173,6 +190,66 @@ TEST_F(MainWindow, DuplicateStopsForASetThatCannotBeLoaded) {
     EXPECT_EQ(dialogs.messages(), QStringList{"Det gick inte att öppna uppsättningen."});
     EXPECT_EQ(count("ad_object_sets"), 0);
     EXPECT_EQ(rowTexts(), QStringList{"Borta"}); // not read again
+}
+
+TEST_F(MainWindow, DoubleClickOnARowOpensTheEditorWithThatSet) {
+    const int32_t first = storeSet("A", "", "");
+    const int32_t second = storeSet("B", "", "");
+    openWindow();
+    doubleClick(0);
+    frmNewAd* editor = frmNewAd::current();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isVisible());
+    ASSERT_TRUE(editor->AdSet);
+    EXPECT_EQ(editor->AdSet->getId(), first);
+    EXPECT_FALSE(editor->initializing);
+
+    // The open editor now shows the set double-clicked next.
+    doubleClick(1);
+    EXPECT_EQ(frmNewAd::current(), editor);
+    ASSERT_TRUE(editor->AdSet);
+    EXPECT_EQ(editor->AdSet->getId(), second);
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+TEST_F(MainWindow, DoubleClickWithSeveralRowsOrNoneSelectedOpensNothing) {
+    for (const char* name : {"A", "B", "C"})
+        storeSet(name, "", "");
+    openWindow();
+    QTest::mouseClick(window->listAd()->viewport(), Qt::LeftButton, {},
+                      window->listAd()->visualItemRect(window->listAd()->topLevelItem(0)).center());
+    doubleClick(2, Qt::ShiftModifier);
+    EXPECT_EQ(window->listAd()->selectedItems().size(), 3);
+    EXPECT_EQ(frmNewAd::current(), nullptr);
+
+    select({});
+    doubleClick(-1);
+    EXPECT_EQ(frmNewAd::current(), nullptr);
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+TEST_F(MainWindow, FileCloseAsksToQuitLikeTheCloseBox) {
+    openWindow();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    int quits = 0;
+    QObject::connect(window.get(), &frmMain::quitRequested, [&] { ++quits; });
+    QAction* close = menuMain::instance()->item("FileClose");
+    ASSERT_NE(close, nullptr);
+
+    dialogs.answer(1); // "Avbryt"
+    close->trigger();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->killapp);
+    EXPECT_EQ(quits, 0);
+
+    dialogs.answer(0); // "Ja"
+    close->trigger();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(window->killapp);
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(dialogs.messages(),
+              (QStringList{"Vill du avsluta programmet?", "Vill du avsluta programmet?"}));
 }
 
 TEST_F(MainWindow, ClosingAsksToQuitOnceAndOnlyYesCloses) {

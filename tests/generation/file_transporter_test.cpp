@@ -169,6 +169,32 @@ TEST_F(HotFolders, AMissingOrEmptyOutputIsNeverFetched) {
     EXPECT_TRUE(QFileInfo::exists(ads + "/" + missing->tempName));
 }
 
+TEST_F(HotFolders, AnOutputThatVanishesBeforeItsFetchIsWatchedAgain) {
+    zvFileTransporter transporter(1, false, in, out, ".pdf", 0, false);
+    auto file = eps(transporter, "Ad", "eps");
+    transporter.run();
+    FakeConverter(in, out).step();
+    for (int i = 0; i < 6 && file->state != zvFile::Stable; ++i)
+        transporter.tick();
+    ASSERT_EQ(file->state, zvFile::Stable);
+
+    // Taken away (by the converter or by hand) before the tick that fetches it.
+    ASSERT_TRUE(QFile::remove(out + "/" + file->tempName));
+    transporter.tick();
+    EXPECT_EQ(file->state, zvFile::InHotFolder);
+    EXPECT_EQ(transporter.filesInFlight(), 1);
+    EXPECT_TRUE(transporter.timerActive());
+    EXPECT_EQ(readAll(ads + "/" + file->tempName), "eps");
+    EXPECT_EQ(filesIn(ads), QStringList{file->tempName});
+
+    // Delivered again, it is fetched as any output is.
+    write(out + "/" + file->tempName, "second output");
+    ticks(transporter, 4);
+    EXPECT_TRUE(transporter.inFIles.isEmpty());
+    EXPECT_EQ(readAll(ads + "/Ad.pdf"), "second output");
+    EXPECT_EQ(filesIn(ads), QStringList{"Ad.pdf"});
+}
+
 TEST_F(HotFolders, ANewResultReplacesTheOldOne) {
     write(ads + "/Ad.pdf", "old result");
     zvFileTransporter transporter(1, false, in, out, ".pdf", 0, false);

@@ -213,6 +213,19 @@ TEST(TextBoxImport, EntryRules) {
     EXPECT_EQ(inset->insetLeft, 2.0);
     EXPECT_EQ(inset->insetBottom, 3.0);
     EXPECT_EQ(inset->insetRight, 4.0);
+
+    // Each colour's pieces are cyan, magenta, yellow and black, in that order.
+    auto colours = import({"TextColorValues<#br#>1:2:3:4", "BackgroundColorValues<#br#>5:6:7:8",
+                           "FrameColorValues<#br#>9:10:11:12"});
+    EXPECT_EQ((QList<int32_t>{colours->textColorC(), colours->textColorM(), colours->textColorY(),
+                              colours->textColorK()}),
+              (QList<int32_t>{1, 2, 3, 4}));
+    EXPECT_EQ((QList<double>{colours->backgroundColorC(), colours->backgroundColorM(),
+                             colours->backgroundColorY(), colours->backgroundColorK()}),
+              (QList<double>{5, 6, 7, 8}));
+    EXPECT_EQ((QList<double>{colours->frameColorC(), colours->frameColorM(), colours->frameColorY(),
+                             colours->frameColorK()}),
+              (QList<double>{9, 10, 11, 12}));
 }
 
 TEST(TextBoxImport, WithoutAPageEditorTheConversionsAreSkipped) {

@@ -112,21 +112,25 @@ TEST_F(StoredAdObjectTest, DeleteRemovesOnlyTheObjectsRowAndKeepsItsId) {
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
-// A text box with a value in every stored field.
+const QString kFullText = "Rad ett 'citat'\nRad två: åäö €\r\n" + QString(100, QChar('x'));
+
+// A text box with a value in every stored field: the pieces of each colour,
+// inset and outset differ from each other and from those of the other fields,
+// so that a piece read or written in the place of another shows.
 std::shared_ptr<zvAdObjectTextData> fullBox() {
     auto box = std::make_shared<zvAdObjectTextData>();
     box->setBackgroundColorC(40.0);
     box->setBackgroundColorM(32.3);
     box->setBackgroundColorY(40.6);
-    box->setBackgroundColorK(0);
-    box->setFrameColorC(-1);
-    box->setFrameColorM(-1);
-    box->setFrameColorY(-1);
-    box->setFrameColorK(-1);
-    box->setTextColorC(-1);
-    box->setTextColorM(-1);
-    box->setTextColorY(-1);
-    box->setTextColorK(-1);
+    box->setBackgroundColorK(7);
+    box->setFrameColorC(10);
+    box->setFrameColorM(20);
+    box->setFrameColorY(30);
+    box->setFrameColorK(45);
+    box->setTextColorC(5);
+    box->setTextColorM(15);
+    box->setTextColorY(25);
+    box->setTextColorK(35);
     box->textColorShade = 100;
     box->FrameColorShade = 55.5;
     box->backGroundColorShade = 20;
@@ -139,20 +143,88 @@ std::shared_ptr<zvAdObjectTextData> fullBox() {
     box->leading = 12;
     box->track = -10;
     box->setTaggedText(true);
-    box->setText("Rad ett 'citat'\nRad två: åäö €\r\n" + QString(100, QChar('x')));
-    box->setTextBold(true);
-    box->setTextItalic(false);
+    box->setText(kFullText);
+    box->setTextBold(false);
+    box->setTextItalic(true);
     box->setTextFont("Times 'New' Roman");
     box->horizontalJustification = 3;
     box->verticalJustification = 2;
     box->runaroundType = "item runaround";
+    box->outsetLeft = 1.5;
+    box->outsetRight = 2.25;
     box->outsetOver = 3;
+    box->outsetUnder = 0.5;
     box->insetLeft = 2.5;
+    box->insetRight = 0.75;
     box->insetTop = 1;
+    box->insetBottom = 4.25;
     box->insetsMulti = true;
-    box->relativeLeading = true;
+    box->relativeLeading = false;
     box->objectType = 9;
     return box;
+}
+
+// The row that fullBox stores, every column as SQLite holds it: its storage
+// class and its text. The stored numbers have a point whatever the locale.
+QMap<QString, QString> fullBoxRow(int32_t id, int32_t setId) {
+    return {
+        {"id", "integer " + QString::number(id)},
+        {"ad_object_set_id", "integer " + QString::number(setId)},
+        {"object_type", "integer 1"},
+        // Colour components are stored as whole percentages, rounded.
+        {"background_color", "text 40:32:41:7"},
+        {"text_color", "text 5:15:25:35"},
+        {"frame_color", "text 10:20:30:45"},
+        {"background_color_shade", "real 20.0"},
+        {"frame_color_shade", "real 55.5"},
+        {"text_color_shade", "real 100.0"},
+        {"height", "text 050"},
+        {"width", "text 50%"},
+        {"x_pos", "text 12.500"},
+        {"y_pos", "text O'Hara"},
+        {"text_size", "real 9.25"},
+        {"frame_width", "real 0.5"},
+        {"leading", "real 12.0"},
+        {"track", "real -10.0"},
+        {"tagged_text", "integer 1"},
+        {"text", "text " + misc::encode(kFullText)},
+        {"text_bold", "integer 0"},
+        {"text_font", "text Times 'New' Roman"},
+        {"text_italic", "integer 1"},
+        {"h_justification", "integer 3"},
+        {"v_justification", "integer 2"},
+        {"runaround_type", "text item runaround"},
+        {"text_outset", "text 1.50:2.25:3.00:0.50"},
+        {"text_inset", "text 2.50:0.75:1.00:4.25"},
+        {"multiple_text_insets", "integer 1"},
+        {"relative_leading", "integer 0"},
+    };
+}
+
+// Every column of a row of ad_objects as SQLite holds it.
+QMap<QString, QString> storedRow(int32_t id) {
+    QMap<QString, QString> values;
+    auto columns = Db::sqlSelect("SELECT name FROM pragma_table_info('ad_objects')");
+    for (; columns && !columns->eof(); columns->moveNext()) {
+        const QString column = columns->field("name")->stringValue();
+        auto row = Db::sqlSelect(
+            QStringLiteral(
+                "SELECT typeof(%1) || ' ' || ifnull(%1, '') FROM ad_objects WHERE id = ?")
+                .arg(column),
+            {id});
+        if (row && !row->eof()) values[column] = row->field(row->columns().first())->stringValue();
+    }
+    return values;
+}
+
+void expectStoredRow(int32_t id, const QMap<QString, QString>& expected) {
+    const QMap<QString, QString> stored = storedRow(id);
+    ASSERT_FALSE(stored.isEmpty()) << "no row " << id;
+    for (const QString& column : stored.keys())
+        EXPECT_TRUE(expected.contains(column)) << "unexpected column " << column.toStdString();
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        EXPECT_EQ(stored.value(it.key()).toStdString(), it.value().toStdString())
+            << it.key().toStdString();
 }
 
 void expectSameStoredFields(const zvAdObjectTextData& a, const zvAdObjectTextData& b) {
@@ -161,6 +233,8 @@ void expectSameStoredFields(const zvAdObjectTextData& a, const zvAdObjectTextDat
     EXPECT_EQ(a.backgroundColorY(), b.backgroundColorY());
     EXPECT_EQ(a.backgroundColorK(), b.backgroundColorK());
     EXPECT_EQ(a.frameColorC(), b.frameColorC());
+    EXPECT_EQ(a.frameColorM(), b.frameColorM());
+    EXPECT_EQ(a.frameColorY(), b.frameColorY());
     EXPECT_EQ(a.frameColorK(), b.frameColorK());
     EXPECT_EQ(a.textColorC(), b.textColorC());
     EXPECT_EQ(a.textColorM(), b.textColorM());
@@ -203,17 +277,6 @@ std::unique_ptr<zvAdObjectTextData> readBox(int32_t id) {
     return std::make_unique<zvAdObjectTextData>(*row);
 }
 
-// The stored columns of a row as texts, without its ids.
-QMap<QString, QString> storedRow(int32_t id) {
-    auto row = Db::sqlSelect("SELECT * FROM ad_objects WHERE id = ?", {id});
-    QMap<QString, QString> values;
-    if (!row || row->eof()) return values;
-    for (const QString& column : row->columns())
-        if (column != "id" && column != "ad_object_set_id")
-            values[column] = row->field(column)->stringValue();
-    return values;
-}
-
 class TextBoxStorageTest : public StoredModelTest,
                            public ::testing::WithParamInterface<QLocale> {};
 
@@ -223,27 +286,7 @@ TEST_P(TextBoxStorageTest, EveryStoredFieldReadsBackAsWritten) {
     ASSERT_TRUE(box->save(12));
     ASSERT_NE(box->getId(), 0);
     EXPECT_EQ(box->getAdSetId(), 12);
-
-    // The stored forms, with a point whatever the locale.
-    auto stored = [&](const char* column) {
-        return value(QStringLiteral("SELECT %1 FROM ad_objects WHERE id = ?").arg(column),
-                     {box->getId()});
-    };
-    EXPECT_EQ(stored("background_color").toString(), "40:32:41:0");
-    EXPECT_EQ(stored("frame_color").toString(), "-1:-1:-1:-1");
-    EXPECT_EQ(stored("text_color").toString(), "-1:-1:-1:-1");
-    EXPECT_EQ(stored("text_inset").toString(), "2.50:0.00:1.00:0.00");
-    EXPECT_EQ(stored("text_outset").toString(), "0.00:0.00:3.00:0.00");
-    EXPECT_EQ(stored("text").toString(), misc::encode(box->text()));
-    EXPECT_EQ(stored("text_font").toString(), "Times 'New' Roman");
-    EXPECT_EQ(stored("height").toString(), "050");
-    EXPECT_EQ(stored("leading").toDouble(), 12.0);
-    EXPECT_EQ(stored("track").toDouble(), -10.0);
-    EXPECT_EQ(stored("frame_color_shade").toDouble(), 55.5);
-    EXPECT_EQ(stored("object_type").toInt(), 1);
-    EXPECT_EQ(stored("tagged_text").toInt(), 1);
-    EXPECT_EQ(stored("text_italic").toInt(), 0);
-    EXPECT_EQ(stored("ad_object_set_id").toInt(), 12);
+    expectStoredRow(box->getId(), fullBoxRow(box->getId(), 12));
 
     auto read = readBox(box->getId());
     ASSERT_TRUE(read);
@@ -252,15 +295,44 @@ TEST_P(TextBoxStorageTest, EveryStoredFieldReadsBackAsWritten) {
     EXPECT_EQ(read->getId(), box->getId());
     EXPECT_EQ(read->getAdSetId(), 12);
     EXPECT_EQ(read->objectType, 1);
-    // Colour components are stored as whole percentages, rounded.
+    // As stored: whole colour percentages.
     box->setBackgroundColorM(32);
     box->setBackgroundColorY(41);
     expectSameStoredFields(*read, *box);
+
+    // What was read is written back as it was, under another set.
+    ASSERT_TRUE(read->save(13));
+    EXPECT_EQ(count("ad_objects"), 1);
+    expectStoredRow(box->getId(), fullBoxRow(box->getId(), 13));
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, TextBoxStorageTest,
                          ::testing::Values(kPointLocale, kSwedishLocale), localeName);
+
+TEST_F(StoredAdObjectTest, NoColourIsStoredAsMinusOneInEveryPieceAndReadsBack) {
+    zvAdObjectTextData box;
+    box.setBackgroundColorC(-1);
+    box.setBackgroundColorM(-1);
+    box.setBackgroundColorY(-1);
+    box.setBackgroundColorK(-1);
+    box.setFrameColorC(-1);
+    box.setFrameColorM(-1);
+    box.setFrameColorY(-1);
+    box.setFrameColorK(-1);
+    box.setTextColorC(-1);
+    box.setTextColorM(-1);
+    box.setTextColorY(-1);
+    box.setTextColorK(-1);
+    ASSERT_TRUE(box.save(1));
+    for (const char* column : {"background_color", "frame_color", "text_color"})
+        EXPECT_EQ(value(QStringLiteral("SELECT %1 FROM ad_objects").arg(column)).toString(),
+                  "-1:-1:-1:-1")
+            << column;
+    auto read = readBox(box.getId());
+    ASSERT_TRUE(read);
+    expectSameStoredFields(*read, box);
+}
 
 TEST_F(StoredAdObjectTest, SecondSaveUpdatesTheRowTheFirstInserted) {
     zvAdObjectTextData box;
@@ -316,7 +388,7 @@ TEST_F(StoredAdObjectTest, CopyIsUnsavedDirtyAndStoresWhatItsSourceStores) {
 
     ASSERT_TRUE(copied->save(8));
     EXPECT_NE(copied->getId(), source->getId());
-    EXPECT_EQ(storedRow(copied->getId()), storedRow(source->getId()));
+    expectStoredRow(copied->getId(), fullBoxRow(copied->getId(), 8));
 }
 
 TEST_F(StoredAdObjectTest, RowWithoutTheLaterColumnsKeepsTheirDefaults) {

@@ -1,5 +1,8 @@
+#include <QCoreApplication>
+#include <QProperty>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimerEvent>
 #include <gtest/gtest.h>
 
 #include "object_editor/shortcut_popup.h"
@@ -60,12 +63,21 @@ TEST_F(TypeAhead, NoMatchKeepsTheRowUntilThePrefixIsCleared) {
 }
 
 TEST_F(TypeAhead, PrefixLastsOneSecondAfterTheLastKey) {
+    // Every start of the count, a restart included, turns the timer on anew.
+    int starts = 0;
+    const QPropertyNotifier counting = timer()->bindableActive().addNotifier([&] {
+        if (timer()->isActive()) ++starts;
+    });
     type("b");
-    QTest::qWait(600);
+    EXPECT_EQ(starts, 1);
     type("e");
-    QTest::qWait(600);
-    EXPECT_EQ(popup.cache, "be"); // the second key started the count anew
-    QTest::qWait(600);
+    EXPECT_EQ(starts, 2); // the second key started the count anew
+    EXPECT_EQ(popup.cache, "be");
+    EXPECT_EQ(timer()->interval(), 1000);
+
+    // The count runs out, as the event loop would tell it.
+    QTimerEvent expiry(timer()->timerId());
+    QCoreApplication::sendEvent(timer(), &expiry);
     EXPECT_TRUE(popup.cache.isEmpty());
     EXPECT_FALSE(timer()->isActive());
     type("e");

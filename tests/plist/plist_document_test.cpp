@@ -287,6 +287,40 @@ TEST(SettingsFile, FirstStartWritesSixLinesAndAReadFileIsKept) {
     preferences::releaseSettings();
 }
 
+// The Preferences folder cannot be made where a file stands: the save says so
+// in the document, and neither that file nor the settings in memory are lost.
+TEST(SettingsFile, ASaveBlockedByAFileFailsAndLosesNothing) {
+    for (const char* below : {"", "/Preferences"}) {
+        SCOPED_TRACE(below);
+        TempHome home;
+        const QString blocker = home.path() + "/blocker";
+        QFile file(blocker);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a folder");
+        file.close();
+        qputenv("XDG_CONFIG_HOME", (blocker + below).toUtf8());
+        ASSERT_EQ(preferences::settingsFile(),
+                  blocker + below + "/" + preferences::settingsFileName());
+
+        preferences::init();
+        preferences::prefs->root->SetInteger("runs", 2);
+        preferences::saveSettings();
+        EXPECT_TRUE(preferences::prefs->error);
+        EXPECT_EQ(preferences::prefs->errorMessage, "Could not open file for saving");
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), "not a folder");
+        file.close();
+
+        // Once the way is free, the same settings are saved.
+        ASSERT_TRUE(QFile::remove(blocker));
+        preferences::saveSettings();
+        preferences::releaseSettings();
+        preferences::init();
+        EXPECT_EQ(preferences::prefs->root->GetInteger("runs"), 2);
+        preferences::releaseSettings();
+    }
+}
+
 TEST(SettingsFile, InitPurgesTheTemporaryFolder) {
     TempHome home;
     const QString item = preferences::zvGetTemporaryFolderItem();

@@ -1,6 +1,6 @@
 #include "platform/mac_roman.h"
 
-#include <QHash>
+#include <QList>
 #include <array>
 
 namespace macroman {
@@ -27,39 +27,65 @@ constexpr std::array<char16_t, 128> kUpperHalf = {
     0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7, //
 };
 
-const QHash<char32_t, char>& upperHalfBytes() {
-    static const QHash<char32_t, char> bytes = [] {
-        QHash<char32_t, char> table;
-        for (int i = 0; i < 128; ++i)
-            table.insert(kUpperHalf[i], static_cast<char>(0x80 + i));
-        return table;
-    }();
+// The Mac Roman byte of every character of the basic plane; 0 where Mac Roman
+// has none (the character 0 itself is ASCII and never looked up).
+struct ByteTable {
+    std::array<unsigned char, 0x10000> bytes{};
+    ByteTable() {
+        for (unsigned b = 0; b < 0x80; ++b)
+            bytes[b] = static_cast<unsigned char>(b);
+        for (unsigned i = 0; i < 128; ++i)
+            bytes[kUpperHalf[i]] = static_cast<unsigned char>(0x80 + i);
+    }
+};
+
+const ByteTable& byteTable() {
+    static const ByteTable table;
+    return table;
+}
+
+// The text composed first, then character by character; "?" where Mac Roman
+// has no byte.
+QByteArray composedFromUnicode(const QString& text) {
+    const QString composed = text.normalized(QString::NormalizationForm_C);
+    const auto& table = byteTable().bytes;
+    QByteArray bytes;
+    bytes.reserve(composed.size());
+    for (const char32_t c : composed.toUcs4()) {
+        const unsigned char byte = c < table.size() ? table[c] : 0;
+        bytes.append(byte != 0 || c == 0 ? static_cast<char>(byte) : '?');
+    }
     return bytes;
 }
 
 } // namespace
 
+// A text of ASCII and Mac Roman characters only is composed already (none of
+// them combines with another), so it goes straight through the table; any
+// other character sends the whole text the long way.
 QByteArray fromUnicode(const QString& text) {
-    const QString composed = text.normalized(QString::NormalizationForm_C);
-    QByteArray bytes;
-    bytes.reserve(composed.size());
-    for (const char32_t c : composed.toUcs4()) {
-        if (c < 0x80) {
-            bytes.append(static_cast<char>(c));
-            continue;
-        }
-        const auto found = upperHalfBytes().constFind(c);
-        bytes.append(found != upperHalfBytes().constEnd() ? *found : '?');
+    const auto& table = byteTable().bytes;
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    QByteArray bytes(size, Qt::Uninitialized);
+    char* out = bytes.data();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t unit = units[i];
+        const unsigned char byte = table[unit];
+        if (byte == 0 && unit != 0) return composedFromUnicode(text);
+        out[i] = static_cast<char>(byte);
     }
     return bytes;
 }
 
 QString toUnicode(const QByteArray& bytes) {
-    QString text;
-    text.reserve(bytes.size());
-    for (const char byte : bytes) {
-        const auto b = static_cast<unsigned char>(byte);
-        text.append(b < 0x80 ? QChar(b) : QChar(kUpperHalf[b - 0x80]));
+    const qsizetype size = bytes.size();
+    QString text(size, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    const char* in = bytes.constData();
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto b = static_cast<unsigned char>(in[i]);
+        out[i] = b < 0x80 ? char16_t(b) : kUpperHalf[b - 0x80];
     }
     return text;
 }

@@ -171,39 +171,49 @@ bool isBlank(char byte) {
 bool codeLines(QByteArrayView script, std::vector<QByteArrayView>* lines) {
     const char* const data = script.data();
     const qsizetype size = script.size();
+    // The bytes that end a run of plain code.
+    static const auto special = [] {
+        std::array<bool, 256> table{};
+        for (const char c : {'"', '\r', '\n', '-'})
+            table[static_cast<unsigned char>(c)] = true;
+        return table;
+    }();
     qsizetype start = 0;
-    qsizetype end = -1; // where a comment cut the line, -1 without one
-    bool inText = false;
-    const auto endLine = [&](qsizetype at) {
+    const auto endLine = [&](qsizetype end, qsizetype next) {
         qsizetype first = start;
-        qsizetype last = end >= 0 ? end : at;
-        while (first < last && isBlank(data[first]))
+        while (first < end && isBlank(data[first]))
             ++first;
-        while (last > first && isBlank(data[last - 1]))
-            --last;
-        if (last > first) lines->push_back(QByteArrayView(data + first, last - first));
-        start = at + 1;
-        end = -1;
+        while (end > first && isBlank(data[end - 1]))
+            --end;
+        if (end > first) lines->push_back(QByteArrayView(data + first, end - first));
+        start = next;
     };
-    for (qsizetype i = 0; i < size; ++i) {
+    qsizetype i = 0;
+    while (true) {
+        while (i < size && !special[static_cast<unsigned char>(data[i])])
+            ++i;
+        if (i >= size) break;
         const char c = data[i];
-        if (inText) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inText = false;
-        } else if (c == '\r' || c == '\n') {
-            endLine(i);
-        } else if (end >= 0) {
-            // Inside a comment.
-        } else if (c == '"') {
-            inText = true;
+        if (c == '"') {
+            // A literal, up to its closing quote; a backslash takes the byte after it.
+            for (++i; i < size && data[i] != '"'; ++i)
+                if (data[i] == '\\') ++i;
+            if (i >= size) return false;
+            ++i;
         } else if (c == '-' && i + 1 < size && data[i + 1] == '-') {
-            end = i;
+            const qsizetype comment = i;
+            while (i < size && data[i] != '\r' && data[i] != '\n')
+                ++i;
+            endLine(comment, i + 1);
+            ++i;
+        } else if (c == '-') {
+            ++i;
+        } else {
+            endLine(i, i + 1);
+            ++i;
         }
     }
-    if (inText) return false;
-    endLine(size);
+    if (start < size) endLine(size, size);
     return true;
 }
 
@@ -589,8 +599,10 @@ bool saveEps(Machine& machine, const Statement& statement, int group, ScriptErro
     QString path;
     if (!filePath(machine, statement.expression(group), &path, error)) return false;
     StandInDocument* document = machine.target(error);
-    return document &&
-           writeFile(path, LayoutStandIn::epsFile(*document, machine.application()), error);
+    if (!document) return false;
+    if (!LayoutStandIn::fitsEpsFile(*document))
+        return fail(error, -50, QStringLiteral("The page is too large for an EPS file."));
+    return writeFile(path, LayoutStandIn::epsFile(*document, machine.application()), error);
 }
 
 // number: the document's number; none for the document of "tell document N".
@@ -735,8 +747,9 @@ bool isSet(const Statement& statement, int group) {
 
 // The colour a name gives in a document: the colours made there, the
 // applications' own few (in English and Swedish), and none for "None".
-bool namedColor(const StandInDocument& document, const QString& name,
-                std::optional<StandInColor>* color, ScriptError* error) {
+// False when the name is none of them.
+bool findColor(const StandInDocument& document, const QString& name,
+               std::optional<StandInColor>* color) {
     const QString key = name.toLower();
     if (key == QLatin1String("none") || key == QLatin1String("ingen")) {
         color->reset();
@@ -745,12 +758,18 @@ bool namedColor(const StandInDocument& document, const QString& name,
     } else if (key == QLatin1String("white") || key == QLatin1String("vit") ||
                key == QLatin1String("paper")) {
         *color = StandInColor{};
-    } else if (document.colors.contains(key)) {
-        *color = document.colors.value(key);
+    } else if (const auto made = document.colors.constFind(key); made != document.colors.cend()) {
+        *color = *made;
     } else {
-        return fail(error, -1728, QStringLiteral("Can't get color %1.").arg(quoted(name)));
+        return false;
     }
     return true;
+}
+
+bool namedColor(const StandInDocument& document, const QString& name,
+                std::optional<StandInColor>* color, ScriptError* error) {
+    return findColor(document, name, color) ||
+           fail(error, -1728, QStringLiteral("Can't get color %1.").arg(quoted(name)));
 }
 
 // A new box at the bounds (top, left, bottom, right) of list group 2, named by
@@ -952,8 +971,7 @@ bool makeColor(Machine& machine, const Statement& statement, int name, int compo
     StandInDocument* document = machine.target(error);
     if (!document) return false;
     std::optional<StandInColor> known;
-    ScriptError unknown;
-    if (colorName.isEmpty() || namedColor(*document, colorName, &known, &unknown))
+    if (colorName.isEmpty() || findColor(*document, colorName, &known))
         return fail(error, -10000,
                     QStringLiteral("The name %1 is already in use.").arg(quoted(colorName)));
     *madeName = colorName;

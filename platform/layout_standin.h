@@ -88,6 +88,9 @@ public:
 
     // The file formats, for whoever reads the stand-in's files back.
     static QByteArray epsFile(const StandInDocument& document, const QString& application);
+    // False when the page is too large for the bounding box of an EPS file,
+    // whose whole points are integers of PostScript.
+    static bool fitsEpsFile(const StandInDocument& document);
     static QByteArray documentFile(const StandInDocument& document, const QString& application);
     // False when the bytes are no document file of that application.
     static bool readDocumentFile(const QByteArray& bytes, const QString& application,

@@ -130,7 +130,7 @@ std::optional<double> numberOf(QStringView text, bool comma = false) {
     const auto [end, failure] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), number);
     // Out of range: infinity, or 0 for a number too small, as the platform reads them.
     if (failure == std::errc::result_out_of_range)
-        return QByteArrayView(ascii.data(), qsizetype(ascii.size())).toDouble();
+        return QString::fromLatin1(ascii.data(), qsizetype(ascii.size())).toDouble();
     return number;
 }
 

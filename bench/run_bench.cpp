@@ -1,8 +1,13 @@
 // A run of one set: 100 heights × 10 widths with five text boxes, made through the
 // layout-application stand-in, which writes its EPS files into a temporary
-// folder; no converter.
+// folder; no converter. Beside it the peer: a plain program that writes the same
+// files with stdio, and the memory of one stand-in over ten runs.
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <malloc.h>
 
 #include "generation/file_transporter.h"
 #include "generation/indesign_editor.h"
@@ -14,19 +19,16 @@
 
 namespace {
 
-void runSet(benchmark::State& state, bool quark) {
-    QTemporaryDir target;
-    LayoutStandIn standIn;
-    scripthost::ScriptHost* before = scripthost::install(&standIn);
-
-    zvAdObjectSet set;
+// The set of the run benchmarks, writing into the folder.
+void fillSet(zvAdObjectSet& set, const QString& folder, bool quark) {
     set.name = "Kampanj";
     set.nameMask = "<N>_<W#>x<H#>";
-    set.path = target.path();
+    set.path = folder;
     set.createAd = true;
     set.minHeight = 100;
     set.maxHeight = 199;
-    for (int w = 0; w < 10; ++w) set.appendWidth(40 + 10 * w);
+    for (int w = 0; w < 10; ++w)
+        set.appendWidth(40 + 10 * w);
     for (int b = 0; b < 5; ++b) {
         auto box = std::make_shared<zvAdObjectTextData>();
         box->setText(QStringLiteral("Rubrik %1 med åäö").arg(b));
@@ -43,18 +45,110 @@ void runSet(benchmark::State& state, bool quark) {
         set.editor = std::make_shared<zvQuarkPageEditor>();
     else
         set.editor = std::make_shared<zvIndesignEditor>();
+}
 
-    const int ads = (set.maxHeight - set.minHeight + 1) * static_cast<int>(set.adWidths.size());
-    for (auto _ : state) benchmark::DoNotOptimize(set.generateAds(0));
+int adsOf(const zvAdObjectSet& set) {
+    return (set.maxHeight - set.minHeight + 1) * static_cast<int>(set.adWidths.size());
+}
+
+void runSet(benchmark::State& state, bool quark) {
+    QTemporaryDir target;
+    LayoutStandIn standIn;
+    scripthost::ScriptHost* before = scripthost::install(&standIn);
+    zvAdObjectSet set;
+    fillSet(set, target.path(), quark);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(set.generateAds(0));
     // One iteration is 1,000 ads: its time in ms is the time of one ad in µs.
-    state.SetItemsProcessed(state.iterations() * ads);
+    state.SetItemsProcessed(state.iterations() * adsOf(set));
     scripthost::install(before);
 }
 
-void BM_RunQuark(benchmark::State& state) { runSet(state, true); }
-void BM_RunInDesign(benchmark::State& state) { runSet(state, false); }
+void BM_RunQuark(benchmark::State& state) {
+    runSet(state, true);
+}
+void BM_RunInDesign(benchmark::State& state) {
+    runSet(state, false);
+}
 
 BENCHMARK(BM_RunQuark)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_RunInDesign)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// The peer: the EPS files of one QuarkXPress run (names and bytes, read once
+// before the timing) written again into a folder of their own with plain stdio.
+void BM_PeerWritesTheSameFiles(benchmark::State& state) {
+    QTemporaryDir made;
+    LayoutStandIn standIn;
+    scripthost::ScriptHost* before = scripthost::install(&standIn);
+    zvAdObjectSet set;
+    fillSet(set, made.path(), true);
+    set.generateAds(0);
+    scripthost::install(before);
+    std::vector<std::pair<QByteArray, QByteArray>> files;
+    for (const QString& name : QDir(made.path()).entryList(QDir::Files)) {
+        QFile file(made.filePath(name));
+        if (file.open(QIODevice::ReadOnly)) files.emplace_back(name.toUtf8(), file.readAll());
+    }
+    QTemporaryDir target;
+    const QByteArray folder = QFile::encodeName(target.path()) + '/';
+    for (auto _ : state) {
+        for (const auto& [name, bytes] : files) {
+            std::FILE* file = std::fopen((folder + name).constData(), "wb");
+            if (!file) continue;
+            std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), file);
+            std::fclose(file);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * qsizetype(files.size()));
+}
+
+BENCHMARK(BM_PeerWritesTheSameFiles)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// Megabytes of the heap in use and of resident memory.
+double heapMegabytes() {
+    return double(mallinfo2().uordblks) / (1024 * 1024);
+}
+
+double residentMegabytes() {
+    long pages = 0;
+    long resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    return double(resident) * 4096 / (1024 * 1024);
+}
+
+// Ten runs of 1,000 ads through one stand-in, as the program keeps one for its
+// life: the heap in use and the resident memory after the first and the tenth.
+void memoryOverTenRuns(benchmark::State& state, bool quark) {
+    for (auto _ : state) {
+        QTemporaryDir target;
+        LayoutStandIn standIn;
+        scripthost::ScriptHost* before = scripthost::install(&standIn);
+        zvAdObjectSet set;
+        fillSet(set, target.path(), quark);
+        for (int run = 1; run <= 10; ++run) {
+            set.generateAds(0);
+            if (run == 1) {
+                state.counters["heap_1st_MB"] = heapMegabytes();
+                state.counters["rss_1st_MB"] = residentMegabytes();
+            }
+        }
+        state.counters["heap_10th_MB"] = heapMegabytes();
+        state.counters["rss_10th_MB"] = residentMegabytes();
+        scripthost::install(before);
+    }
+}
+
+void BM_MemoryTenRunsQuark(benchmark::State& state) {
+    memoryOverTenRuns(state, true);
+}
+void BM_MemoryTenRunsInDesign(benchmark::State& state) {
+    memoryOverTenRuns(state, false);
+}
+
+BENCHMARK(BM_MemoryTenRunsQuark)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_MemoryTenRunsInDesign)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace

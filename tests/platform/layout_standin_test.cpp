@@ -40,9 +40,9 @@ TEST(LayoutStandIn, ReadsNumbersAsAppleScriptWritesThem) {
     };
     for (const auto& [number, answer] : numbers)
         EXPECT_EQ(run(standIn, {"return " + number}), answer) << number.toStdString();
-    for (const QString& notNumber : {"1e", "1.", ".5", "1e+", "1,5", "- 1", "0x10"})
-        EXPECT_TRUE(run(standIn, {"return " + notNumber}).startsWith("syntax error:"))
-            << notNumber.toStdString();
+    for (const char* notNumber : {"1e", "1.", ".5", "1e+", "1,5", "- 1", "0x10"})
+        EXPECT_TRUE(run(standIn, {QString("return ") + notNumber}).startsWith("syntax error:"))
+            << notNumber;
 }
 
 TEST(LayoutStandIn, BlocksNestedDeeperThanTheLimitDoNotCompile) {

@@ -6,8 +6,6 @@
 
 namespace scriptrun {
 
-QString joinLines(const QStringList& lines) { return lines.join(QLatin1Char('\r')); }
-
 QString clean(QString result, Cleaning cleaning) {
     if (cleaning == Cleaning::none) return result;
     result.remove(QLatin1Char('"'));
@@ -19,7 +17,7 @@ QString clean(QString result, Cleaning cleaning) {
 }
 
 QString run(const QStringList& lines, Cleaning cleaning) {
-    const QByteArray script = macroman::fromUnicode(joinLines(lines));
+    const QByteArray script = macroman::fromUnicodeLines(lines, '\r');
     return clean(scripthost::current().run(script), cleaning);
 }
 
@@ -30,6 +28,8 @@ QString literalValue(const QString& value) {
     return escaped;
 }
 
-QString pathValue(const QString& path) { return literalValue(scriptpath::toScriptPath(path)); }
+QString pathValue(const QString& path) {
+    return literalValue(scriptpath::toScriptPath(path));
+}
 
 } // namespace scriptrun

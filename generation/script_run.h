@@ -20,7 +20,6 @@ enum class Cleaning {
     quotesAndMillimetres,
 };
 
-QString joinLines(const QStringList& lines);
 QString clean(QString result, Cleaning cleaning);
 QString run(const QStringList& lines, Cleaning cleaning = Cleaning::none);
 

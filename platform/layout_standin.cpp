@@ -89,6 +89,8 @@ struct Term {
     enum class Kind { text, number, variable, makeDocument, pageName } kind = Kind::text;
     QString text;
     double number = 0;
+    // The measure that a text reads as, read with the line (measureOf).
+    std::optional<double> measure;
 };
 using Expression = QList<Term>;
 
@@ -240,7 +242,15 @@ template <typename Stop> bool scanOutsideLiterals(const QString& code, Stop stop
 // The text of a code that is exactly one string literal.
 std::optional<QString> literalText(const QString& code) {
     if (code.size() < 2 || !code.startsWith(QLatin1Char('"'))) return std::nullopt;
+    // Mostly a text without escapes between the quotes.
+    const qsizetype last = code.size() - 1;
+    qsizetype plain = 1;
+    while (plain < last && code.at(plain) != QLatin1Char('"') &&
+           code.at(plain) != QLatin1Char('\\'))
+        ++plain;
+    if (plain == last && code.at(last) == QLatin1Char('"')) return code.mid(1, last - 1);
     QString text;
+    text.reserve(code.size());
     for (qsizetype i = 1; i < code.size(); ++i) {
         const QChar c = code.at(i);
         if (c == QLatin1Char('"')) {
@@ -286,6 +296,7 @@ std::optional<Expression> parseExpression(const QString& code, unsigned dictiona
         Term term;
         if (const auto text = literalText(part)) {
             term.text = *text;
+            term.measure = measureOf(term.text);
         } else if (const auto number = numberOf(part)) {
             term.kind = Term::Kind::number;
             term.number = *number;
@@ -423,27 +434,34 @@ public:
     void startScript() {
         m_scriptOnly.clear();
         if (m_bytes > kBudget) {
-            m_readings.clear();
+            for (Readings& readings : m_readings)
+                readings.clear();
             m_bytes = 0;
         }
     }
 
+    // The reading of a line in a context (below 16), read() when it is new.
     template <typename Read>
     const LineReading& reading(QByteArrayView code, unsigned context, Read read) {
-        m_key.assign(1, static_cast<char>(context));
-        m_key.append(code.data(), static_cast<std::size_t>(code.size()));
-        if (const auto found = m_readings.find(m_key); found != m_readings.end())
-            return found->second;
+        Readings& readings = m_readings[context];
+        const std::string_view key(code.data(), std::size_t(code.size()));
+        if (const auto found = readings.find(key); found != readings.end()) return found->second;
         LineReading reading = read();
-        const qsizetype bytes = footprint(reading) + qsizetype(m_key.size());
+        const qsizetype bytes = footprint(reading) + code.size();
         if (m_bytes + bytes > kBudget) return m_scriptOnly.emplace_back(std::move(reading));
         m_bytes += bytes;
-        return m_readings.emplace(m_key, std::move(reading)).first->second;
+        return readings.emplace(std::string(key), std::move(reading)).first->second;
     }
 
-    qsizetype bytes() const { return m_bytes; }
-
 private:
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>()(text);
+        }
+    };
+    using Readings = std::unordered_map<std::string, LineReading, TextHash, std::equal_to<>>;
+
     // What a reading takes, roughly: its parts and the blocks they own.
     static qsizetype footprint(const LineReading& reading) {
         // A block of its own: the allocator's and the container's headers.
@@ -475,9 +493,8 @@ private:
         return bytes;
     }
 
-    std::unordered_map<std::string, LineReading> m_readings;
+    std::array<Readings, 16> m_readings;
     std::deque<LineReading> m_scriptOnly;
-    std::string m_key;
     qsizetype m_bytes = 0;
 };
 
@@ -712,6 +729,10 @@ bool quarkSaveEps(Machine& machine, const Statement& statement, ScriptError* err
 
 // A measure: a number, or the text of one (measureOf).
 bool measure(Machine& machine, const Expression& expression, double* number, ScriptError* error) {
+    if (expression.size() == 1 && expression.first().measure) {
+        *number = *expression.first().measure;
+        return true;
+    }
     Value value;
     if (!machine.evaluate(expression, &value, error)) return false;
     if (value.kind == Value::Kind::number) {
@@ -1206,6 +1227,19 @@ private:
     std::optional<QRegularExpressionMatch> m_match;
 };
 
+// Whether a code may begin with a pattern's literal text (ASCII): letters in
+// any case; a character outside ASCII is left for the expression to judge.
+bool mayBeginWith(const QString& code, const QString& prefix) {
+    if (code.size() < prefix.size()) return false;
+    for (qsizetype i = 0; i < prefix.size(); ++i) {
+        const char16_t c = code.at(i).unicode();
+        const char16_t p = prefix.at(i).unicode();
+        const bool letter = (p | 0x20) >= u'a' && (p | 0x20) <= u'z';
+        if (c != p && c < 0x80 && !(letter && (c | 0x20) == (p | 0x20))) return false;
+    }
+    return true;
+}
+
 LineMatch matchLine(const char* pattern, const QString& code) {
     struct Compiled {
         QRegularExpression expression;
@@ -1234,7 +1268,7 @@ LineMatch matchLine(const char* pattern, const QString& code) {
                                            prefix})
                 .first;
     }
-    if (!code.startsWith(found->second.prefix, Qt::CaseInsensitive)) return LineMatch();
+    if (!mayBeginWith(code, found->second.prefix)) return LineMatch();
     return LineMatch(found->second.expression.match(code));
 }
 

@@ -1,7 +1,8 @@
 #include "platform/mac_roman.h"
 
-#include <QList>
+#include <QStringList>
 #include <array>
+#include <cstring>
 
 namespace macroman {
 namespace {
@@ -58,22 +59,49 @@ QByteArray composedFromUnicode(const QString& text) {
     return bytes;
 }
 
-} // namespace
-
-// A text of ASCII and Mac Roman characters only is composed already (none of
-// them combines with another), so it goes straight through the table; any
-// other character sends the whole text the long way.
-QByteArray fromUnicode(const QString& text) {
+// The bytes of a text of ASCII and Mac Roman characters only, which is
+// composed already (none of them combines with another), straight through the
+// table into out; false at the first other character.
+bool tableBytes(QStringView text, char* out) {
     const auto& table = byteTable().bytes;
-    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+    const char16_t* units = text.utf16();
     const qsizetype size = text.size();
-    QByteArray bytes(size, Qt::Uninitialized);
-    char* out = bytes.data();
-    for (qsizetype i = 0; i < size; ++i) {
+    qsizetype i = 0;
+    while (i < size) {
+        // Four ASCII characters at a time.
+        quint64 four = 0;
+        if (i + 4 <= size &&
+            (std::memcpy(&four, units + i, sizeof four), (four & 0xFF80FF80FF80FF80ULL) == 0)) {
+            for (const qsizetype end = i + 4; i < end; ++i)
+                out[i] = static_cast<char>(units[i]);
+            continue;
+        }
         const char16_t unit = units[i];
         const unsigned char byte = table[unit];
-        if (byte == 0 && unit != 0) return composedFromUnicode(text);
-        out[i] = static_cast<char>(byte);
+        if (byte == 0 && unit != 0) return false;
+        out[i++] = static_cast<char>(byte);
+    }
+    return true;
+}
+
+} // namespace
+
+// Any character outside ASCII and Mac Roman sends the whole text the long way.
+QByteArray fromUnicode(const QString& text) {
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    return tableBytes(text, bytes.data()) ? bytes : composedFromUnicode(text);
+}
+
+QByteArray fromUnicodeLines(const QStringList& lines, char separator) {
+    qsizetype size = lines.isEmpty() ? 0 : lines.size() - 1;
+    for (const QString& line : lines)
+        size += line.size();
+    QByteArray bytes(size, Qt::Uninitialized);
+    char* out = bytes.data();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0) *out++ = separator;
+        if (!tableBytes(lines.at(i), out)) return fromUnicode(lines.join(QLatin1Char(separator)));
+        out += lines.at(i).size();
     }
     return bytes;
 }

@@ -9,6 +9,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <optional>
 #include <string>
@@ -165,6 +166,26 @@ bool isBlank(char byte) {
     return b == ' ' || (b >= 9 && b <= 13) || b == 0xCA;
 }
 
+// The first byte from i on that is one of the stops, or size when none is;
+// eight bytes at a time while none of them holds a stop.
+template <char... stops> qsizetype findAny(const char* data, qsizetype size, qsizetype i) {
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    constexpr quint64 highs = 0x8080808080808080ULL;
+    // Non-zero when a byte of the word is the byte (a byte of x is zero).
+    const auto holds = [](quint64 word, char byte) {
+        const quint64 x = word ^ (ones * static_cast<unsigned char>(byte));
+        return (x - ones) & ~x & highs;
+    };
+    for (; i + 8 <= size; i += 8) {
+        quint64 word = 0;
+        std::memcpy(&word, data + i, sizeof word);
+        if ((holds(word, stops) | ...)) break;
+    }
+    while (i < size && ((data[i] != stops) && ...))
+        ++i;
+    return i;
+}
+
 // The code of every line of a script in Mac Roman, without its comment and the
 // blanks around it; lines without code are left out. AppleScript takes a
 // carriage return, a line feed or both as a line's end, except inside a string
@@ -173,13 +194,6 @@ bool isBlank(char byte) {
 bool codeLines(QByteArrayView script, std::vector<QByteArrayView>* lines) {
     const char* const data = script.data();
     const qsizetype size = script.size();
-    // The bytes that end a run of plain code.
-    static const auto special = [] {
-        std::array<bool, 256> table{};
-        for (const char c : {'"', '\r', '\n', '-'})
-            table[static_cast<unsigned char>(c)] = true;
-        return table;
-    }();
     qsizetype start = 0;
     const auto endLine = [&](qsizetype end, qsizetype next) {
         qsizetype first = start;
@@ -191,21 +205,17 @@ bool codeLines(QByteArrayView script, std::vector<QByteArrayView>* lines) {
         start = next;
     };
     qsizetype i = 0;
-    while (true) {
-        while (i < size && !special[static_cast<unsigned char>(data[i])])
-            ++i;
-        if (i >= size) break;
+    while ((i = findAny<'"', '\r', '\n', '-'>(data, size, i)) < size) {
         const char c = data[i];
         if (c == '"') {
             // A literal, up to its closing quote; a backslash takes the byte after it.
-            for (++i; i < size && data[i] != '"'; ++i)
-                if (data[i] == '\\') ++i;
+            while ((i = findAny<'"', '\\'>(data, size, i + 1)) < size && data[i] == '\\')
+                ++i;
             if (i >= size) return false;
             ++i;
         } else if (c == '-' && i + 1 < size && data[i + 1] == '-') {
             const qsizetype comment = i;
-            while (i < size && data[i] != '\r' && data[i] != '\n')
-                ++i;
+            i = findAny<'\r', '\n'>(data, size, i);
             endLine(comment, i + 1);
             ++i;
         } else if (c == '-') {
@@ -457,7 +467,7 @@ private:
     struct TextHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view text) const {
-            return std::hash<std::string_view>()(text);
+            return qHash(QByteArrayView(text.data(), qsizetype(text.size())));
         }
     };
     using Readings = std::unordered_map<std::string, LineReading, TextHash, std::equal_to<>>;

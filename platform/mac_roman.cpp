@@ -68,12 +68,16 @@ bool tableBytes(QStringView text, char* out) {
     const qsizetype size = text.size();
     qsizetype i = 0;
     while (i < size) {
-        // Four ASCII characters at a time.
+        // Four ASCII characters at a time: the low byte of each unit, packed in
+        // the same order of bytes as the units.
         quint64 four = 0;
         if (i + 4 <= size &&
             (std::memcpy(&four, units + i, sizeof four), (four & 0xFF80FF80FF80FF80ULL) == 0)) {
-            for (const qsizetype end = i + 4; i < end; ++i)
-                out[i] = static_cast<char>(units[i]);
+            const auto bytes =
+                static_cast<quint32>((four & 0xFF) | ((four >> 8) & 0xFF00) |
+                                     ((four >> 16) & 0xFF0000) | ((four >> 24) & 0xFF000000));
+            std::memcpy(out + i, &bytes, sizeof bytes);
+            i += 4;
             continue;
         }
         const char16_t unit = units[i];

@@ -27,8 +27,7 @@ void fillSet(zvAdObjectSet& set, const QString& folder, bool quark) {
     set.createAd = true;
     set.minHeight = 100;
     set.maxHeight = 199;
-    for (int w = 0; w < 10; ++w)
-        set.appendWidth(40 + 10 * w);
+    for (int w = 0; w < 10; ++w) set.appendWidth(40 + 10 * w);
     for (int b = 0; b < 5; ++b) {
         auto box = std::make_shared<zvAdObjectTextData>();
         box->setText(QStringLiteral("Rubrik %1 med åäö").arg(b));
@@ -57,19 +56,14 @@ void runSet(benchmark::State& state, bool quark) {
     scripthost::ScriptHost* before = scripthost::install(&standIn);
     zvAdObjectSet set;
     fillSet(set, target.path(), quark);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(set.generateAds(0));
+    for (auto _ : state) benchmark::DoNotOptimize(set.generateAds(0));
     // One iteration is 1,000 ads: its time in ms is the time of one ad in µs.
     state.SetItemsProcessed(state.iterations() * adsOf(set));
     scripthost::install(before);
 }
 
-void BM_RunQuark(benchmark::State& state) {
-    runSet(state, true);
-}
-void BM_RunInDesign(benchmark::State& state) {
-    runSet(state, false);
-}
+void BM_RunQuark(benchmark::State& state) { runSet(state, true); }
+void BM_RunInDesign(benchmark::State& state) { runSet(state, false); }
 
 BENCHMARK(BM_RunQuark)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_RunInDesign)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
@@ -105,9 +99,7 @@ void BM_PeerWritesTheSameFiles(benchmark::State& state) {
 BENCHMARK(BM_PeerWritesTheSameFiles)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 // Megabytes of the heap in use and of resident memory.
-double heapMegabytes() {
-    return double(mallinfo2().uordblks) / (1024 * 1024);
-}
+double heapMegabytes() { return double(mallinfo2().uordblks) / (1024 * 1024); }
 
 double residentMegabytes() {
     long pages = 0;
@@ -141,12 +133,8 @@ void memoryOverTenRuns(benchmark::State& state, bool quark) {
     }
 }
 
-void BM_MemoryTenRunsQuark(benchmark::State& state) {
-    memoryOverTenRuns(state, true);
-}
-void BM_MemoryTenRunsInDesign(benchmark::State& state) {
-    memoryOverTenRuns(state, false);
-}
+void BM_MemoryTenRunsQuark(benchmark::State& state) { memoryOverTenRuns(state, true); }
+void BM_MemoryTenRunsInDesign(benchmark::State& state) { memoryOverTenRuns(state, false); }
 
 BENCHMARK(BM_MemoryTenRunsQuark)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_MemoryTenRunsInDesign)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

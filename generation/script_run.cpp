@@ -6,6 +6,17 @@
 
 namespace scriptrun {
 
+QString line(std::initializer_list<QStringView> parts) {
+    qsizetype size = 0;
+    for (const QStringView part : parts)
+        size += part.size();
+    QString text;
+    text.reserve(size);
+    for (const QStringView part : parts)
+        text.append(part);
+    return text;
+}
+
 QString clean(QString result, Cleaning cleaning) {
     if (cleaning == Cleaning::none) return result;
     result.remove(QLatin1Char('"'));
@@ -28,8 +39,6 @@ QString literalValue(const QString& value) {
     return escaped;
 }
 
-QString pathValue(const QString& path) {
-    return literalValue(scriptpath::toScriptPath(path));
-}
+QString pathValue(const QString& path) { return literalValue(scriptpath::toScriptPath(path)); }
 
 } // namespace scriptrun

@@ -72,9 +72,7 @@ Value textValue(const QString& text) {
     return value;
 }
 
-QString numberText(double number) {
-    return QString::number(number, 'g', 15);
-}
+QString numberText(double number) { return QString::number(number, 'g', 15); }
 
 QString quoted(const QString& text) {
     QString escaped = text;
@@ -1037,9 +1035,7 @@ bool setImportStyles(Machine&, const Statement&, ScriptError*) {
     return true;
 }
 
-constexpr unsigned group(int n) {
-    return 1u << n;
-}
+constexpr unsigned group(int n) { return 1u << n; }
 
 // The lines the stand-in knows besides the blocks, "return" and "set <variable>
 // to"; the first whose pattern matches the whole line is taken.
@@ -1269,14 +1265,14 @@ LineMatch matchLine(const char* pattern, const QString& code) {
             }
             prefix += c;
         }
-        found =
-            compiled
-                .emplace(pattern, Compiled{QRegularExpression(
-                                               QStringLiteral("^%1$").arg(text),
-                                               QRegularExpression::CaseInsensitiveOption |
-                                                   QRegularExpression::DotMatchesEverythingOption),
-                                           prefix})
-                .first;
+        found = compiled
+                    .emplace(pattern,
+                             Compiled{QRegularExpression(
+                                          QStringLiteral("^%1$").arg(text),
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::DotMatchesEverythingOption),
+                                      prefix})
+                    .first;
     }
     if (!mayBeginWith(code, found->second.prefix)) return LineMatch();
     return LineMatch(found->second.expression.match(code));

@@ -1,5 +1,7 @@
 #include "generation/script_run.h"
 
+#include <algorithm>
+
 #include "platform/mac_roman.h"
 #include "platform/script_host.h"
 #include "platform/script_path.h"
@@ -10,10 +12,12 @@ QString line(std::initializer_list<QStringView> parts) {
     qsizetype size = 0;
     for (const QStringView part : parts)
         size += part.size();
-    QString text;
-    text.reserve(size);
-    for (const QStringView part : parts)
-        text.append(part);
+    QString text(size, Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const QStringView part : parts) {
+        std::copy(part.begin(), part.end(), out);
+        out += part.size();
+    }
     return text;
 }
 

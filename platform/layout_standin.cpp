@@ -465,7 +465,7 @@ private:
     struct TextHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view text) const {
-            return qHash(QByteArrayView(text.data(), qsizetype(text.size())));
+            return std::hash<std::string_view>()(text);
         }
     };
     using Readings = std::unordered_map<std::string, LineReading, TextHash, std::equal_to<>>;

@@ -17,23 +17,46 @@ double points(double millimetres) {
 // The EPS file is written into one buffer with these appends, in the forms
 // that QByteArray::number gives, without a buffer of their own for each part.
 
-// The value with the decimals as QByteArray::number(value, 'f', decimals)
-// writes it: the exact value rounded half away from zero, zero without a sign.
-// std::to_chars writes the same except where the value lies exactly half-way
-// (an odd multiple of 2^-(decimals + 1)), which it rounds to even.
+// The value with the decimals (at most four) as QByteArray::number(value,
+// 'f', decimals) writes it: the exact value rounded half away from zero, zero
+// without a sign. Below 1e15 it is worked out in whole numbers: the value is
+// mantissa × 2^(exponent - 53), so value × 10^decimals is the mantissa times
+// the power of ten, shifted right and rounded on the bits shifted out.
 void appendFixed(QByteArray& out, double value, int decimals) {
-    if (value == 0) value = 0;
-    if (std::isfinite(value) && std::fabs(value) < 1e15 &&
-        std::fmod(std::ldexp(std::fabs(value), decimals + 1), 2.0) != 1.0) {
-        char digits[40];
-        const auto [end, failure] = std::to_chars(digits, digits + sizeof digits, value,
-                                                  std::chars_format::fixed, decimals);
-        if (failure == std::errc()) {
-            out.append(digits, end - digits);
-            return;
-        }
+    static constexpr unsigned long long kPowers[] = {1, 10, 100, 1000, 10000};
+    if (!(std::fabs(value) < 1e15) || decimals < 0 || decimals > 4) {
+        out += QByteArray::number(value, 'f', decimals);
+        return;
     }
-    out += QByteArray::number(value, 'f', decimals);
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(value), &exponent);
+    const auto mantissa = static_cast<unsigned long long>(std::ldexp(fraction, 53));
+    const int shift = 53 - exponent;
+    const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * kPowers[decimals];
+    unsigned long long whole = 0;
+    if (shift <= 0) {
+        whole = static_cast<unsigned long long>(scaled << -shift);
+    } else if (shift < 128) {
+        const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+        const unsigned __int128 rest = scaled & ((half << 1) - 1);
+        whole = static_cast<unsigned long long>(scaled >> shift) + (rest >= half ? 1 : 0);
+    }
+    char digits[24];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    while (count <= decimals)
+        digits[count++] = '0';
+    char text[32];
+    int length = 0;
+    if (value < 0) text[length++] = '-';
+    for (int i = count - 1; i >= 0; --i) {
+        text[length++] = digits[i];
+        if (i == decimals && decimals > 0) text[length++] = '.';
+    }
+    out.append(text, length);
 }
 
 void appendInteger(QByteArray& out, qlonglong value) {

@@ -449,16 +449,22 @@ public:
     }
 
     // The reading of a line in a context (below 16), read() when it is new.
-    template <typename Read>
-    const LineReading& reading(QByteArrayView code, unsigned context, Read read) {
-        Readings& readings = m_readings[context];
-        const std::string_view key(code.data(), std::size_t(code.size()));
-        if (const auto found = readings.find(key); found != readings.end()) return found->second;
-        LineReading reading = read();
+    // The reading of a line in a context (below 16); null for a line not read
+    // there yet.
+    const LineReading* find(QByteArrayView code, unsigned context) const {
+        const Readings& readings = m_readings[context];
+        const auto found = readings.find(std::string_view(code.data(), std::size_t(code.size())));
+        return found != readings.end() ? &found->second : nullptr;
+    }
+
+    // Keeps the reading of a new line and answers it where it is kept.
+    const LineReading& add(QByteArrayView code, unsigned context, LineReading reading) {
         const qsizetype bytes = footprint(reading) + code.size();
         if (m_bytes + bytes > kBudget) return m_scriptOnly.emplace_back(std::move(reading));
         m_bytes += bytes;
-        return readings.emplace(std::string(key), std::move(reading)).first->second;
+        return m_readings[context]
+            .emplace(std::string(code.data(), std::size_t(code.size())), std::move(reading))
+            .first->second;
     }
 
 private:
@@ -567,6 +573,10 @@ public:
 
 private:
     bool runNode(qsizetype at, ScriptError* error);
+    // The blocks of a script nest by recursion: the work of a single line stays
+    // out of their frames.
+    Q_NEVER_INLINE bool runStatement(const LineReading& line, ScriptError* error);
+    Q_NEVER_INLINE bool fileExists(const Expression& expression, bool* exists, ScriptError* error);
     bool evaluateTerm(const Term& term, Value* value, ScriptError* error);
     // The value of a variable, or null after an error.
     const Value* variable(const QString& name, const QString& key, ScriptError* error) const;
@@ -1424,11 +1434,23 @@ private:
 
     const LineReading& read(QByteArrayView code) {
         const unsigned context = m_dictionary | (m_inDocument ? 8u : 0u);
-        return m_cache.reading(code, context, [&] {
-            const QString text =
-                macroman::toUnicode(QByteArray::fromRawData(code.data(), code.size()));
-            return readLine(text, m_dictionary, m_inDocument);
-        });
+        if (const LineReading* known = m_cache.find(code, context)) return *known;
+        return readNew(code, context);
+    }
+
+    // The blocks of a script nest by recursion: what only a new line or an
+    // error needs stays out of their frames.
+    Q_NEVER_INLINE const LineReading& readNew(QByteArrayView code, unsigned context) {
+        const QString text = macroman::toUnicode(QByteArray::fromRawData(code.data(), code.size()));
+        return m_cache.add(code, context, readLine(text, m_dictionary, m_inDocument));
+    }
+
+    Q_NEVER_INLINE bool expectedLine(const char* expected) {
+        return syntaxError(QStringLiteral("Expected \"%1\".").arg(QLatin1String(expected)));
+    }
+
+    Q_NEVER_INLINE bool nestedTooDeeply() {
+        return syntaxError(QStringLiteral("The blocks are nested too deeply."));
     }
 
     // Reads nodes up to one of the closing lines (bits of Closer), which it
@@ -1448,9 +1470,7 @@ private:
             m_nodes.push_back({&reading, at + 1, at + 1});
             if (!inner(reading, at, depth)) return false;
         }
-        if (closers)
-            return syntaxError(QStringLiteral("Expected \"%1\".").arg(QLatin1String(expected)));
-        return true;
+        return !closers || expectedLine(expected);
     }
 
     // The lines inside the block that the node at begins, if it begins one.
@@ -1459,8 +1479,7 @@ private:
         if (reading.kind != Kind::tellApplication && reading.kind != Kind::tellDocument &&
             reading.kind != Kind::ifFileExists && reading.kind != Kind::tryBlock)
             return true;
-        if (depth >= kDeepestNesting)
-            return syntaxError(QStringLiteral("The blocks are nested too deeply."));
+        if (depth >= kDeepestNesting) return nestedTooDeeply();
         unsigned closer = 0;
         bool ok = true;
         if (reading.kind == Kind::tellApplication) {
@@ -1533,10 +1552,8 @@ bool Machine::runNode(qsizetype at, ScriptError* error) {
         return ok;
     }
     case LineReading::Kind::ifFileExists: {
-        QString path;
-        if (!evaluateText(line.expression, &path, error)) return false;
-        path = scriptpath::fromScriptPath(path);
-        const bool exists = QDir::isAbsolutePath(path) && QFileInfo(path).isFile();
+        bool exists = false;
+        if (!fileExists(line.expression, &exists, error)) return false;
         return exists ? run(at + 1, node.bodyEnd, error) : run(node.bodyEnd, node.end, error);
     }
     case LineReading::Kind::tryBlock: {
@@ -1544,6 +1561,26 @@ bool Machine::runNode(qsizetype at, ScriptError* error) {
         if (run(at + 1, node.bodyEnd, &caught)) return true;
         return run(node.bodyEnd, node.end, error);
     }
+    case LineReading::Kind::returnValue:
+    case LineReading::Kind::assign:
+    case LineReading::Kind::command:
+        return runStatement(line, error);
+    case LineReading::Kind::error:
+        break;
+    }
+    return true;
+}
+
+bool Machine::fileExists(const Expression& expression, bool* exists, ScriptError* error) {
+    QString path;
+    if (!evaluateText(expression, &path, error)) return false;
+    path = scriptpath::fromScriptPath(path);
+    *exists = QDir::isAbsolutePath(path) && QFileInfo(path).isFile();
+    return true;
+}
+
+bool Machine::runStatement(const LineReading& line, ScriptError* error) {
+    switch (line.kind) {
     case LineReading::Kind::returnValue:
         m_result = Value();
         if (line.hasExpression && !evaluate(line.expression, &m_result, error)) return false;
@@ -1556,13 +1593,10 @@ bool Machine::runNode(qsizetype at, ScriptError* error) {
         m_result = value;
         return true;
     }
-    case LineReading::Kind::command:
+    default:
         m_result = Value();
         return line.statement.command->perform(*this, line.statement, error);
-    case LineReading::Kind::error:
-        break;
     }
-    return true;
 }
 
 bool Machine::evaluateTerm(const Term& term, Value* value, ScriptError* error) {

@@ -9,6 +9,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <optional>
@@ -616,13 +617,14 @@ bool filePath(Machine& machine, const Expression& expression, QString* path, Scr
     return true;
 }
 
+// Written straight, as the applications write their files.
 bool writeFile(const QString& path, const QByteArray& bytes, ScriptError* error) {
-    if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
+    std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (!file && !QFileInfo(QFileInfo(path).absolutePath()).isDir())
         return fail(error, -43, QStringLiteral("File %1 wasn't found.").arg(path));
-    // Written straight, as the applications write their files.
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(bytes) != bytes.size() || !file.flush())
+    const auto size = static_cast<std::size_t>(bytes.size());
+    const bool written = file && std::fwrite(bytes.constData(), 1, size, file) == size;
+    if (!file || std::fclose(file) != 0 || !written)
         return fail(error, -5000, QStringLiteral("Can't save %1.").arg(path));
     return true;
 }

@@ -1258,10 +1258,56 @@ bool mayBeginWith(const QString& code, const QString& prefix) {
     return true;
 }
 
+// The longest run of literal text that every match of a pattern holds: text
+// outside groups and character classes, without a character that a quantifier
+// may leave out. Empty when the pattern is an alternation as a whole.
+QString requiredText(const QString& pattern) {
+    QString run;
+    QString longest;
+    const auto endRun = [&] {
+        if (run.size() > longest.size()) longest = run;
+        run.clear();
+    };
+    int depth = 0;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern.at(i);
+        if (c == QLatin1Char('\\') && i + 1 < pattern.size()) {
+            // An escaped character is itself; \s and the like are classes.
+            const QChar next = pattern.at(++i);
+            if (depth == 0 && !next.isLetterOrNumber())
+                run += next;
+            else
+                endRun();
+        } else if (c == QLatin1Char('(')) {
+            endRun();
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (depth > 0) {
+            continue;
+        } else if (c == QLatin1Char('[')) {
+            endRun();
+            while (i + 1 < pattern.size() && pattern.at(i + 1) != QLatin1Char(']'))
+                i += pattern.at(i + 1) == QLatin1Char('\\') ? 2 : 1;
+            ++i;
+        } else if (c == QLatin1Char('|')) {
+            return QString();
+        } else if (QStringLiteral(".*+?{}^$").contains(c)) {
+            if (QStringLiteral("?*{").contains(c)) run.chop(1);
+            endRun();
+        } else {
+            run += c;
+        }
+    }
+    endRun();
+    return longest;
+}
+
 LineMatch matchLine(const char* pattern, const QString& code) {
     struct Compiled {
         QRegularExpression expression;
         QString prefix;
+        QString required;
     };
     // Node-based, so a pattern stays where it is while others are added.
     static std::unordered_map<const char*, Compiled> compiled;
@@ -1277,16 +1323,20 @@ LineMatch matchLine(const char* pattern, const QString& code) {
             }
             prefix += c;
         }
-        found = compiled
-                    .emplace(pattern,
-                             Compiled{QRegularExpression(
-                                          QStringLiteral("^%1$").arg(text),
-                                          QRegularExpression::CaseInsensitiveOption |
-                                              QRegularExpression::DotMatchesEverythingOption),
-                                      prefix})
-                    .first;
+        found =
+            compiled
+                .emplace(pattern, Compiled{QRegularExpression(
+                                               QStringLiteral("^%1$").arg(text),
+                                               QRegularExpression::CaseInsensitiveOption |
+                                                   QRegularExpression::DotMatchesEverythingOption),
+                                           prefix, requiredText(text)})
+                .first;
     }
-    if (!mayBeginWith(code, found->second.prefix)) return LineMatch();
+    // Only a line with the pattern's first words and its longest literal text
+    // is worth running the expression over.
+    if (!mayBeginWith(code, found->second.prefix) ||
+        !code.contains(found->second.required, Qt::CaseInsensitive))
+        return LineMatch();
     return LineMatch(found->second.expression.match(code));
 }
 

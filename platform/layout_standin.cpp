@@ -1245,17 +1245,23 @@ private:
     std::optional<QRegularExpressionMatch> m_match;
 };
 
-// Whether a code may begin with a pattern's literal text (ASCII): letters in
-// any case; a character outside ASCII is left for the expression to judge.
-bool mayBeginWith(const QString& code, const QString& prefix) {
-    if (code.size() < prefix.size()) return false;
-    for (qsizetype i = 0; i < prefix.size(); ++i) {
-        const char16_t c = code.at(i).unicode();
-        const char16_t p = prefix.at(i).unicode();
+// Whether a code may hold a pattern's literal text (ASCII) at a place: letters
+// in any case; a character outside ASCII is left for the expression to judge.
+bool mayHoldAt(QStringView code, qsizetype at, QStringView text) {
+    if (code.size() - at < text.size()) return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = code[at + i].unicode();
+        const char16_t p = text[i].unicode();
         const bool letter = (p | 0x20) >= u'a' && (p | 0x20) <= u'z';
         if (c != p && c < 0x80 && !(letter && (c | 0x20) == (p | 0x20))) return false;
     }
     return true;
+}
+
+bool mayHold(QStringView code, QStringView text) {
+    for (qsizetype at = 0; at + text.size() <= code.size(); ++at)
+        if (mayHoldAt(code, at, text)) return true;
+    return false;
 }
 
 // The longest run of literal text that every match of a pattern holds: text
@@ -1334,8 +1340,7 @@ LineMatch matchLine(const char* pattern, const QString& code) {
     }
     // Only a line with the pattern's first words and its longest literal text
     // is worth running the expression over.
-    if (!mayBeginWith(code, found->second.prefix) ||
-        !code.contains(found->second.required, Qt::CaseInsensitive))
+    if (!mayHoldAt(code, 0, found->second.prefix) || !mayHold(code, found->second.required))
         return LineMatch();
     return LineMatch(found->second.expression.match(code));
 }

@@ -449,7 +449,6 @@ public:
         }
     }
 
-    // The reading of a line in a context (below 16), read() when it is new.
     // The reading of a line in a context (below 16); null for a line not read
     // there yet.
     const LineReading* find(QByteArrayView code, unsigned context) const {
@@ -1370,7 +1369,7 @@ bool unknownLine(LineReading* reading, const QString& code) {
 }
 
 // A statement: "return", a line of the command table, or "set <variable> to".
-// False when the line is none of them.
+// False when the line is none of them, or its values do not read.
 bool readStatement(const QString& code, unsigned dictionary, bool inDocument,
                    LineReading* reading) {
     if (code.compare(QLatin1String("return"), Qt::CaseInsensitive) == 0) {

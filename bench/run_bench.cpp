@@ -7,7 +7,9 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#ifdef __GLIBC__
 #include <malloc.h>
+#endif
 
 #include "generation/file_transporter.h"
 #include "generation/indesign_editor.h"
@@ -98,8 +100,15 @@ void BM_PeerWritesTheSameFiles(benchmark::State& state) {
 
 BENCHMARK(BM_PeerWritesTheSameFiles)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
-// Megabytes of the heap in use and of resident memory.
-double heapMegabytes() { return double(mallinfo2().uordblks) / (1024 * 1024); }
+// Megabytes of the heap in use and of resident memory (0 where the system
+// does not tell).
+double heapMegabytes() {
+#ifdef __GLIBC__
+    return double(mallinfo2().uordblks) / (1024 * 1024);
+#else
+    return 0;
+#endif
+}
 
 double residentMegabytes() {
     long pages = 0;

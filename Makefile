@@ -35,15 +35,12 @@ bench:
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := plist text_box_record layout_script
-# Longer inputs can nest deep enough to overflow the stack of the stand-in's
-# parser under the sanitizers.
-FUZZ_MAX_LEN_layout_script := 4096
 
 define fuzz_run
 	@echo "fuzz: $(1), $(FUZZ_SECONDS) s"
 	@mkdir -p $(FUZZ_BUILD)/corpus/$(1) $(FUZZ_BUILD)/crashes
 	@QT_QPA_PLATFORM=$${QT_QPA_PLATFORM:-offscreen} $(FUZZ_BUILD)/bin/$(1)_fuzzer \
-		-max_total_time=$(FUZZ_SECONDS) $(if $(FUZZ_MAX_LEN_$(1)),-max_len=$(FUZZ_MAX_LEN_$(1))) \
+		-max_total_time=$(FUZZ_SECONDS) \
 		-artifact_prefix=$(FUZZ_BUILD)/crashes/$(1)- -print_final_stats=1 -print_funcs=0 \
 		$(FUZZ_BUILD)/corpus/$(1) fuzz/corpus/$(1)
 

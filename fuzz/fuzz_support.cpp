@@ -1,5 +1,3 @@
 // The sanitizer settings every fuzz target is built with: undefined behaviour
-// ends the run as a crash does, except what the suppressions list names.
-extern "C" const char* __ubsan_default_options() {
-    return "halt_on_error=1:print_stacktrace=1:suppressions=" VARNOLA_UBSAN_SUPPRESSIONS;
-}
+// ends the run as a crash does.
+extern "C" const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }

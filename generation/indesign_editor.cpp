@@ -15,19 +15,16 @@ const zvPageEditor::Justification kJustifications[] = {
 // page, then the document, then every page of master spread 1. Only the top
 // lines put "margin preferences" in parentheses.
 QStringList newDocumentLines(const QString& pageHeight, const QString& pageWidth) {
+    using scriptrun::line;
     QStringList lines{QStringLiteral("set mydoc to make document at beginning")};
-    for (const char* target :
-         {"every page of mydoc", "mydoc", "every page of master spread 1 of mydoc"}) {
-        for (const char* side : {"left", "right", "bottom"})
-            lines << QStringLiteral("set %1 of margin preferences of %2 to \"0\"")
-                         .arg(QLatin1String(side), QLatin1String(target));
-        lines << QStringLiteral("set top of (margin preferences) of %1 to \"0\"")
-                     .arg(QLatin1String(target));
+    for (const char16_t* target :
+         {u"every page of mydoc", u"mydoc", u"every page of master spread 1 of mydoc"}) {
+        for (const char16_t* side : {u"left", u"right", u"bottom"})
+            lines << line({u"set ", side, u" of margin preferences of ", target, u" to \"0\""});
+        lines << line({u"set top of (margin preferences) of ", target, u" to \"0\""});
     }
-    lines
-        << QStringLiteral(
-               "set properties of mydoc to {document preferences:{page width:%1, page height:%2}}")
-               .arg(pageWidth, pageHeight);
+    lines << line({u"set properties of mydoc to {document preferences:{page width:", pageWidth,
+                   u", page height:", pageHeight, u"}}"});
     return lines;
 }
 
@@ -42,7 +39,7 @@ int32_t zvIndesignEditor::getJustificationInput(const QString& name) {
 QString zvIndesignEditor::scriptMakeDocument(const QString& templatePath, const QString&,
                                              const QString& pageHeight, const QString& pageWidth) {
     const QString open =
-        QStringLiteral("open alias \"%1\"").arg(scriptrun::pathValue(templatePath));
+        scriptrun::line({u"open alias \"", scriptrun::pathValue(templatePath), u"\""});
     return scriptrun::run(makeDocumentLines(kIndesign, templatePath, open,
                                             newDocumentLines(pageHeight, pageWidth), pageHeight,
                                             pageWidth));
@@ -56,10 +53,10 @@ QString zvIndesignEditor::scriptSaveEps(const QString& path, bool saveEps, bool 
         // The one line that names CS4, as the program always has.
         lines << QStringLiteral("set page range of EPS export preferences of application \"Adobe "
                                 "InDesign CS4\" to myPageName");
-        lines << QStringLiteral("set myFilePath to \"%1\" & \".eps\"").arg(target);
+        lines << scriptrun::line({u"set myFilePath to \"", target, u"\" & \".eps\""});
         lines << QStringLiteral("export format EPS type to myFilePath without showing options");
     }
-    if (saveDocument) lines << QStringLiteral("save to \"%1\"").arg(target);
+    if (saveDocument) lines << scriptrun::line({u"save to \"", target, u"\""});
     lines << QStringLiteral("close saving no");
     return scriptrun::run(documentOneLines(kIndesign, lines));
 }

@@ -10,6 +10,8 @@
 
 namespace {
 
+using scriptrun::line;
+
 // A number as InDesign reads it: a point, no grouping, as few digits as give
 // the value back.
 QString plain(double value) {
@@ -21,17 +23,18 @@ QString bound(double value) {
     return QString::number(value, 'f', 1);
 }
 
-const char* const kJustifications[] = {"left align", "center align", "left justified",
-                                       "right align", "fully justified"};
-const char* const kVerticalJustifications[] = {"top align", "center align", "bottom align"};
+const char16_t* const kJustifications[] = {u"left align", u"center align", u"left justified",
+                                           u"right align", u"fully justified"};
+const char16_t* const kVerticalJustifications[] = {u"top align", u"center align", u"bottom align"};
 
 // A CMYK process swatch; the colour value list has a blank only after its
 // second component.
 QString makeColour(const QString& variable, const QString& name, const QString& c, const QString& m,
                    const QString& y, const QString& k) {
-    return QStringLiteral("set %1 to make new color at beginning with properties {space:CMYK, "
-                          "name:\"%2\", color value:{%3,%4, %5,%6}, model:process}")
-        .arg(variable, name, c, m, y, k);
+    return line({u"set ", variable,
+                 u" to make new color at beginning with properties {space:CMYK, "
+                 u"name:\"",
+                 name, u"\", color value:{", c, u",", m, u", ", y, u",", k, u"}, model:process}"});
 }
 
 // The four components of a colour as plain numbers.
@@ -43,25 +46,24 @@ QString makeColour(const QString& variable, const QString& name, double c, doubl
 // The text of a box with plain text and its properties, which tagged text
 // carries in its own style sheets.
 void plainTextLines(QStringList& lines, const zvAdObjectTextData& box, const QString& number) {
-    lines << QStringLiteral("set every text of mTempBox to \"%1\"")
-                 .arg(scriptrun::literalValue(box.text()));
+    lines << line(
+        {u"set every text of mTempBox to \"", scriptrun::literalValue(box.text()), u"\""});
     lines << QStringLiteral("set mStory to parent story of properties of mTempBox");
     lines << QStringLiteral("try");
-    lines << QStringLiteral("set point size of every character of mStory to \"%1\"")
-                 .arg(plain(box.textSize()));
+    lines << line(
+        {u"set point size of every character of mStory to \"", plain(box.textSize()), u"\""});
     lines << QStringLiteral("end try");
     lines << QStringLiteral("try");
-    lines << QStringLiteral("set applied font of paragraph 1 of mstory to \"%1\"")
-                 .arg(scriptrun::literalValue(box.textFont()));
+    lines << line({u"set applied font of paragraph 1 of mstory to \"",
+                   scriptrun::literalValue(box.textFont()), u"\""});
     lines << QStringLiteral("end try");
     lines << QStringLiteral("try");
     const double leading =
         box.relativeLeading ? box.textSize() * (box.leading / 100.0) : box.leading;
-    lines << QStringLiteral("set leading of paragraph 1 of mStory to \"%1\"").arg(plain(leading));
+    lines << line({u"set leading of paragraph 1 of mStory to \"", plain(leading), u"\""});
     lines << QStringLiteral("end try");
     lines << QStringLiteral("try");
-    lines
-        << QStringLiteral("set tracking of every character of mStory to %1").arg(plain(box.track));
+    lines << line({u"set tracking of every character of mStory to ", plain(box.track)});
     lines << QStringLiteral("end try");
     lines << QStringLiteral("try");
     if (textboxscript::isColour(box.textColorC(), box.textColorM(), box.textColorY(),
@@ -71,15 +73,15 @@ void plainTextLines(QStringList& lines, const zvAdObjectTextData& box, const QSt
                             misc::stringValue(box.textColorM()),
                             misc::stringValue(box.textColorY()),
                             misc::stringValue(box.textColorK()));
-        lines << QStringLiteral("set fill color of every character of mStory to \"%1\"").arg(name);
+        lines << line({u"set fill color of every character of mStory to \"", name, u"\""});
     } else {
         lines << QStringLiteral("set fill color of every character of mStory to swatch \"None\"");
     }
     lines << QStringLiteral("end try");
     lines << QStringLiteral("try");
-    if (const char* name = textboxscript::nameOfCode(kJustifications, box.horizontalJustification))
-        lines << QStringLiteral("set justification of every paragraph of mStory to %1")
-                     .arg(QLatin1String(name));
+    if (const char16_t* name =
+            textboxscript::nameOfCode(kJustifications, box.horizontalJustification))
+        lines << line({u"set justification of every paragraph of mStory to ", name});
     lines << QStringLiteral("end try");
 }
 
@@ -91,10 +93,10 @@ QString zvIndesignEditor::scriptCreateObject(zvAdObjectTextData& box, double adW
     const QString number = misc::stringValue(index);
 
     QStringList lines;
-    lines << QStringLiteral("set mTempBox to make text frame with properties {geometric "
-                            "bounds:{%1,%2,%3,%4}}")
-                 .arg(bound(bounds.top), bound(bounds.left), bound(bounds.bottom),
-                      bound(bounds.right));
+    lines.reserve(48);
+    lines << line({u"set mTempBox to make text frame with properties {geometric bounds:{",
+                   bound(bounds.top), u",", bound(bounds.left), u",", bound(bounds.bottom), u",",
+                   bound(bounds.right), u"}}"});
 
     QString taggedFile;
     if (box.taggedText()) {
@@ -113,7 +115,7 @@ QString zvIndesignEditor::scriptCreateObject(zvAdObjectTextData& box, double adW
         const QString name = QStringLiteral("boxcolor-") + number;
         lines << makeColour(QStringLiteral("mBColor"), name, box.backgroundColorC(),
                             box.backgroundColorM(), box.backgroundColorY(), box.backgroundColorK());
-        lines << QStringLiteral("set fill color of mTempBox  to \"%1\"").arg(name);
+        lines << line({u"set fill color of mTempBox  to \"", name, u"\""});
     } else {
         lines << QStringLiteral("set fill color of mTempBox to swatch \"None\"");
     }
@@ -125,9 +127,9 @@ QString zvIndesignEditor::scriptCreateObject(zvAdObjectTextData& box, double adW
         const QString name = QStringLiteral("framecolor-") + number;
         lines << makeColour(QStringLiteral("mfColor"), name, box.frameColorC(), box.frameColorM(),
                             box.frameColorY(), box.frameColorK());
-        lines << QStringLiteral("set stroke color of mTempBox  to \"%1\"").arg(name);
+        lines << line({u"set stroke color of mTempBox  to \"", name, u"\""});
         lines << QStringLiteral("set stroke alignment of mTempBox to inside alignment");
-        lines << QStringLiteral("set stroke weight of mTempBox to %1").arg(plain(box.frameWIdth()));
+        lines << line({u"set stroke weight of mTempBox to ", plain(box.frameWIdth())});
     } else {
         lines << QStringLiteral("set stroke weight of mTempBox to 0");
         lines << QStringLiteral("set stroke color of mTempBox to swatch \"None\"");
@@ -135,27 +137,25 @@ QString zvIndesignEditor::scriptCreateObject(zvAdObjectTextData& box, double adW
     lines << QStringLiteral("end try");
 
     lines << QStringLiteral("try");
-    lines << QStringLiteral("set inset spacing of text frame preferences of mTempBox to {%1, %2, "
-                            "%3, %4}")
-                 .arg(plain(box.insetTop), plain(box.insetLeft), plain(box.insetBottom),
-                      plain(box.insetRight));
+    lines << line({u"set inset spacing of text frame preferences of mTempBox to {",
+                   plain(box.insetTop), u", ", plain(box.insetLeft), u", ", plain(box.insetBottom),
+                   u", ", plain(box.insetRight), u"}"});
     lines << QStringLiteral("end try");
 
     lines << QStringLiteral("try");
-    if (const char* name =
+    if (const char16_t* name =
             textboxscript::nameOfCode(kVerticalJustifications, box.verticalJustification))
-        lines << QStringLiteral("set vertical justification of text frame preferences of "
-                                "mTempBox to %1")
-                     .arg(QLatin1String(name));
+        lines << line(
+            {u"set vertical justification of text frame preferences of mTempBox to ", name});
     lines << QStringLiteral("end try");
 
     lines << QStringLiteral("try");
     lines << QStringLiteral("set mTempOutset to text wrap preferences of mTempBox");
     if (box.outsetOver != -1) {
         lines << QStringLiteral("set text wrap mode of mTempOutset to bounding box text wrap");
-        lines << QStringLiteral("set text wrap offset of mTempOutset to {%1, %2, %3, %4}")
-                     .arg(plain(box.outsetOver), plain(box.outsetLeft), plain(box.outsetUnder),
-                          plain(box.outsetRight));
+        lines << line({u"set text wrap offset of mTempOutset to {", plain(box.outsetOver), u", ",
+                       plain(box.outsetLeft), u", ", plain(box.outsetUnder), u", ",
+                       plain(box.outsetRight), u"}"});
     } else {
         lines << QStringLiteral("set text wrap mode of mTempOutset to none");
     }

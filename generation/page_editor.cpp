@@ -64,7 +64,7 @@ int32_t zvPageEditor::justificationCode(const QString& name, std::span<const Jus
 }
 
 QString zvPageEditor::tellApplication(const QString& application) {
-    return QStringLiteral("tell application \"%1\"").arg(application);
+    return scriptrun::line({u"tell application \"", application, u"\""});
 }
 
 QStringList zvPageEditor::makeDocumentLines(const QString& application, const QString& templatePath,
@@ -75,8 +75,8 @@ QStringList zvPageEditor::makeDocumentLines(const QString& application, const QS
     QStringList lines;
     lines << tellApplication(QStringLiteral("Finder"));
     if (fromTemplate) {
-        lines
-            << QStringLiteral("if file \"%1\" exists then").arg(scriptrun::pathValue(templatePath));
+        lines << scriptrun::line(
+            {u"if file \"", scriptrun::pathValue(templatePath), u"\" exists then"});
         lines << QStringLiteral("else");
         lines << QStringLiteral("Return \"No template found\"");
         lines << QStringLiteral("end if");
@@ -87,8 +87,8 @@ QStringList zvPageEditor::makeDocumentLines(const QString& application, const QS
     if (fromTemplate) {
         lines << openTemplate;
         lines << QStringLiteral("Tell document 1");
-        lines << QStringLiteral("set properties to {page width:%1, page height:%2}")
-                     .arg(pageWidth, pageHeight);
+        lines << scriptrun::line(
+            {u"set properties to {page width:", pageWidth, u", page height:", pageHeight, u"}"});
         lines << QStringLiteral("end tell");
     } else {
         lines << newDocument;

@@ -24,11 +24,11 @@ int32_t zvQuarkPageEditor::getJustificationInput(const QString& name) {
 
 QString zvQuarkPageEditor::scriptMakeDocument(const QString& templatePath, const QString&,
                                               const QString& pageHeight, const QString& pageWidth) {
-    const QString open = QStringLiteral("open alias \"%1\" as alias use doc prefs yes")
-                             .arg(scriptrun::pathValue(templatePath));
+    const QString open = scriptrun::line(
+        {u"open alias \"", scriptrun::pathValue(templatePath), u"\" as alias use doc prefs yes"});
     const QString make =
-        QStringLiteral("make document at beginning with properties {page width:%1, page height:%2}")
-            .arg(pageWidth, pageHeight);
+        scriptrun::line({u"make document at beginning with properties {page width:", pageWidth,
+                         u", page height:", pageHeight, u"}"});
     return scriptrun::run(
         makeDocumentLines(kQuark, templatePath, open, {make}, pageHeight, pageWidth));
 }
@@ -37,12 +37,12 @@ QString zvQuarkPageEditor::scriptSaveEps(const QString& path, bool saveEps, bool
     const QString target = scriptrun::pathValue(path);
     QStringList lines;
     if (saveEps)
-        lines << QStringLiteral(
-                     "save page 1 of spread 1 in \"%1.eps\" EPS format ASCII EPS EPS data "
-                     "binary EPS with include preview")
-                     .arg(target);
+        lines << scriptrun::line({u"save page 1 of spread 1 in \"", target,
+                                  u".eps\" EPS format ASCII EPS EPS data binary EPS with include "
+                                  u"preview"});
     if (saveDocument)
-        lines << QStringLiteral("save in \"%1.qxd\" without template -- as document").arg(target);
+        lines << scriptrun::line(
+            {u"save in \"", target, u".qxd\" without template -- as document"});
     lines << QStringLiteral("close without saving");
     return scriptrun::run(documentOneLines(kQuark, lines));
 }

@@ -7,24 +7,25 @@
 
 namespace {
 
+using scriptrun::line;
 using scriptrun::literalValue;
 
-const char* const kVerticalJustifications[] = {"top justified", "centered", "bottom justified"};
-const char* const kJustifications[] = {"left justified", "centered", "fully justified",
-                                       "right justified", "force"};
+const char16_t* const kVerticalJustifications[] = {u"top justified", u"centered",
+                                                   u"bottom justified"};
+const char16_t* const kJustifications[] = {u"left justified", u"centered", u"fully justified",
+                                           u"right justified", u"force"};
 
 // Four measures as QuarkXPress reads them in a list: quoted, with " pt".
 QString pointList(double a, double b, double c, double d) {
-    return QStringLiteral("{\"%1 pt\", \"%2 pt\", \"%3 pt\", \"%4 pt\"}")
-        .arg(misc::format2(a), misc::format2(b), misc::format2(c), misc::format2(d));
+    return line({u"{\"", misc::format2(a), u" pt\", \"", misc::format2(b), u" pt\", \"",
+                 misc::format2(c), u" pt\", \"", misc::format2(d), u" pt\"}"});
 }
 
 QString colourSpec(const QString& name, int32_t c, int32_t m, int32_t y, int32_t k) {
     // The line ends with a blank after its closing brace.
-    return QStringLiteral("make new color spec at beginning with properties {name:\"%1\", CMYK "
-                          "color value:{%2, %3, %4, %5}} ")
-        .arg(name, misc::stringValue(c), misc::stringValue(m), misc::stringValue(y),
-             misc::stringValue(k));
+    return line({u"make new color spec at beginning with properties {name:\"", name,
+                 u"\", CMYK color value:{", misc::stringValue(c), u", ", misc::stringValue(m),
+                 u", ", misc::stringValue(y), u", ", misc::stringValue(k), u"}} "});
 }
 
 } // namespace
@@ -38,16 +39,16 @@ QString zvQuarkPageEditor::scriptCreateObject(zvAdObjectTextData& box, double ad
     const QString frameColour = QStringLiteral("framecolor-") + number;
 
     QStringList lines;
+    lines.reserve(48);
     lines << tellApplication(QStringLiteral("QuarkXPress"));
     lines << QStringLiteral("set import styles to true");
     lines << QStringLiteral("set oldDelimiters to AppleScript's text item delimiters");
     lines << QStringLiteral("set AppleScript's text item delimiters to \":\"");
     lines << QStringLiteral("tell document 1");
     lines << QStringLiteral("set AppleScript's text item delimiters to oldDelimiters");
-    lines << QStringLiteral("set mTempBox to make new text box at beginning with properties "
-                            "{bounds:{\"%1\", \"%2\", \"%3\", \"%4\"}}")
-                 .arg(misc::format3(bounds.top), misc::format3(bounds.left),
-                      misc::format3(bounds.bottom), misc::format3(bounds.right));
+    lines << line({u"set mTempBox to make new text box at beginning with properties {bounds:{\"",
+                   misc::format3(bounds.top), u"\", \"", misc::format3(bounds.left), u"\", \"",
+                   misc::format3(bounds.bottom), u"\", \"", misc::format3(bounds.right), u"\"}}"});
 
     if (box.taggedText()) {
         // Without a temporary file the box is made without its text.
@@ -56,8 +57,7 @@ QString zvQuarkPageEditor::scriptCreateObject(zvAdObjectTextData& box, double ad
             lines << QStringLiteral("set every text of mTempBox to alias {\"%1\"}")
                          .arg(scriptrun::pathValue(file));
     } else {
-        lines
-            << QStringLiteral("set every text of mTempBox to \"%1\"").arg(literalValue(box.text()));
+        lines << line({u"set every text of mTempBox to \"", literalValue(box.text()), u"\""});
         if (box.textBold())
             lines << QStringLiteral("try")
                   << QStringLiteral("set style of every text style range of mTempBox to bold")
@@ -67,8 +67,8 @@ QString zvQuarkPageEditor::scriptCreateObject(zvAdObjectTextData& box, double ad
                   << QStringLiteral("set style of every text style range of mTempBox to italic")
                   << QStringLiteral("end try");
         lines << QStringLiteral("try");
-        lines << QStringLiteral("set size of every text style range of mTempBox to \"%1\"")
-                     .arg(misc::format3(box.textSize()));
+        lines << line({u"set size of every text style range of mTempBox to \"",
+                       misc::format3(box.textSize()), u"\""});
         lines << QStringLiteral("end try");
         // A text without colour keeps the application's: a colour spec of
         // negative components would stop the script outside any try block.
@@ -80,63 +80,65 @@ QString zvQuarkPageEditor::scriptCreateObject(zvAdObjectTextData& box, double ad
                                 getColorValue(box.textColorK()));
         lines << QStringLiteral("try");
         if (coloured) {
-            lines << QStringLiteral("set color of every text style range of mTempBox to \"%1\"")
-                         .arg(textColour);
-            lines << QStringLiteral("set shade of every text style range of mTempBox to \"%1\"")
-                         .arg(misc::format3(box.textColorShade));
+            lines << line(
+                {u"set color of every text style range of mTempBox to \"", textColour, u"\""});
+            lines << line({u"set shade of every text style range of mTempBox to \"",
+                           misc::format3(box.textColorShade), u"\""});
         }
         lines << QStringLiteral("end try");
         lines << QStringLiteral("try");
-        lines << QStringLiteral("set font of every text style range of mTempBox to \"%1\"")
-                     .arg(literalValue(box.textFont()));
+        lines << line({u"set font of every text style range of mTempBox to \"",
+                       literalValue(box.textFont()), u"\""});
         lines << QStringLiteral("end try");
         lines << QStringLiteral("try");
-        lines << QStringLiteral("set track of every text of mTempBox to \"%1\"")
-                     .arg(misc::format3(box.track));
+        lines << line(
+            {u"set track of every text of mTempBox to \"", misc::format3(box.track), u"\""});
         lines << QStringLiteral("end try");
         lines << QStringLiteral("try");
-        lines << QStringLiteral("set relative leading of every paragraph of mTempBox to %1")
-                     .arg(box.relativeLeading ? QStringLiteral("true") : QStringLiteral("false"));
-        lines << QStringLiteral("copy (coerce \"%1pt\" to leading units) to mlead")
-                     .arg(misc::format3(box.leading));
+        lines << (box.relativeLeading
+                      ? QStringLiteral(
+                            "set relative leading of every paragraph of mTempBox to true")
+                      : QStringLiteral(
+                            "set relative leading of every paragraph of mTempBox to false"));
+        lines << line(
+            {u"copy (coerce \"", misc::format3(box.leading), u"pt\" to leading units) to mlead"});
         lines << QStringLiteral("set leading of every paragraph of mTempBox to mlead");
         lines << QStringLiteral("end try");
     }
 
     lines << QStringLiteral("try");
-    if (const char* name =
+    if (const char16_t* name =
             textboxscript::nameOfCode(kVerticalJustifications, box.verticalJustification))
-        lines << QStringLiteral("set vertical justification of mTempBox to %1")
-                     .arg(QLatin1String(name));
+        lines << line({u"set vertical justification of mTempBox to ", name});
     lines << QStringLiteral("end try");
 
     lines << QStringLiteral("try");
     const bool runaround =
         box.runaroundType.compare(QLatin1String("object"), Qt::CaseInsensitive) == 0 ||
         box.runaroundType.compare(QLatin1String("item runaround"), Qt::CaseInsensitive) == 0;
-    lines << QStringLiteral("set runaround of mTempBox to %1")
-                 .arg(runaround ? QStringLiteral("item runaround")
-                                : QStringLiteral("none runaround"));
-    lines << QStringLiteral("set text outset of mTempBox to %1 ")
-                 .arg(pointList(box.outsetOver, box.outsetLeft, box.outsetUnder, box.outsetRight));
+    lines << (runaround ? QStringLiteral("set runaround of mTempBox to item runaround")
+                        : QStringLiteral("set runaround of mTempBox to none runaround"));
+    lines << line({u"set text outset of mTempBox to ",
+                   pointList(box.outsetOver, box.outsetLeft, box.outsetUnder, box.outsetRight),
+                   u" "});
     lines << QStringLiteral("end try");
 
     lines << QStringLiteral("try");
     if (box.insetsMulti) {
         lines << QStringLiteral("set multiple insets of mTempBox to true");
-        lines << QStringLiteral("set text inset of mTempBox to %1 ")
-                     .arg(pointList(box.insetTop, box.insetLeft, box.insetBottom, box.insetRight));
+        lines << line({u"set text inset of mTempBox to ",
+                       pointList(box.insetTop, box.insetLeft, box.insetBottom, box.insetRight),
+                       u" "});
     } else {
         lines << QStringLiteral("set multiple insets of mTempBox to false");
-        lines << QStringLiteral("set text inset of mTempBox to \"%1 pt\"")
-                     .arg(misc::format2(box.insetTop));
+        lines << line({u"set text inset of mTempBox to \"", misc::format2(box.insetTop), u" pt\""});
     }
     lines << QStringLiteral("end try");
 
     lines << QStringLiteral("try");
-    if (const char* name = textboxscript::nameOfCode(kJustifications, box.horizontalJustification))
-        lines << QStringLiteral("set justification of every story of mTempBox to %1")
-                     .arg(QLatin1String(name));
+    if (const char16_t* name =
+            textboxscript::nameOfCode(kJustifications, box.horizontalJustification))
+        lines << line({u"set justification of every story of mTempBox to ", name});
     lines << QStringLiteral("end try");
 
     if (textboxscript::isColour(box.backgroundColorC(), box.backgroundColorM(),
@@ -145,9 +147,9 @@ QString zvQuarkPageEditor::scriptCreateObject(zvAdObjectTextData& box, double ad
                             getColorValue(misc::toInt32(box.backgroundColorM())),
                             getColorValue(misc::toInt32(box.backgroundColorY())),
                             getColorValue(misc::toInt32(box.backgroundColorK())));
-        lines << QStringLiteral("set color of mTempBox to \"%1\"").arg(boxColour);
-        lines << QStringLiteral("set shade of mTempBox to \"%1\"")
-                     .arg(misc::format3(box.backGroundColorShade));
+        lines << line({u"set color of mTempBox to \"", boxColour, u"\""});
+        lines << line(
+            {u"set shade of mTempBox to \"", misc::format3(box.backGroundColorShade), u"\""});
     } else {
         lines << QStringLiteral("set color of mTempBox to \"Ingen\"");
     }
@@ -160,12 +162,12 @@ QString zvQuarkPageEditor::scriptCreateObject(zvAdObjectTextData& box, double ad
                             getColorValue(misc::toInt32(box.frameColorM())),
                             getColorValue(misc::toInt32(box.frameColorY())),
                             getColorValue(misc::toInt32(box.frameColorK())));
-    lines << QStringLiteral("set width of frame of mTempBox to \"%1pt\"")
-                 .arg(misc::format3(box.frameWIdth()));
+    lines << line(
+        {u"set width of frame of mTempBox to \"", misc::format3(box.frameWIdth()), u"pt\""});
     if (framed) {
-        lines << QStringLiteral("set color of frame of mTempBox to \"%1\"").arg(frameColour);
-        lines << QStringLiteral("set shade of frame of mTempBox to \"%1\"")
-                     .arg(misc::format3(box.FrameColorShade));
+        lines << line({u"set color of frame of mTempBox to \"", frameColour, u"\""});
+        lines << line(
+            {u"set shade of frame of mTempBox to \"", misc::format3(box.FrameColorShade), u"\""});
     }
     lines << QStringLiteral("end tell");
     lines << QStringLiteral("end tell");

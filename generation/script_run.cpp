@@ -1,12 +1,25 @@
 #include "generation/script_run.h"
 
+#include <algorithm>
+
 #include "platform/mac_roman.h"
 #include "platform/script_host.h"
 #include "platform/script_path.h"
 
 namespace scriptrun {
 
-QString joinLines(const QStringList& lines) { return lines.join(QLatin1Char('\r')); }
+QString line(std::initializer_list<QStringView> parts) {
+    qsizetype size = 0;
+    for (const QStringView part : parts)
+        size += part.size();
+    QString text(size, Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const QStringView part : parts) {
+        std::copy(part.begin(), part.end(), out);
+        out += part.size();
+    }
+    return text;
+}
 
 QString clean(QString result, Cleaning cleaning) {
     if (cleaning == Cleaning::none) return result;
@@ -19,7 +32,7 @@ QString clean(QString result, Cleaning cleaning) {
 }
 
 QString run(const QStringList& lines, Cleaning cleaning) {
-    const QByteArray script = macroman::fromUnicode(joinLines(lines));
+    const QByteArray script = macroman::fromUnicodeLines(lines, '\r');
     return clean(scripthost::current().run(script), cleaning);
 }
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <initializer_list>
 
 // How every script operation of the page editors runs its script: the lines are
 // joined with a carriage return between neighbours, the text is reduced to Mac
@@ -20,7 +22,9 @@ enum class Cleaning {
     quotesAndMillimetres,
 };
 
-QString joinLines(const QStringList& lines);
+// A line made of its parts in one piece.
+QString line(std::initializer_list<QStringView> parts);
+
 QString clean(QString result, Cleaning cleaning);
 QString run(const QStringList& lines, Cleaning cleaning = Cleaning::none);
 

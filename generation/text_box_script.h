@@ -32,7 +32,8 @@ bool isColour(double c, double m, double y, double k);
 
 // The application's name of a code from a table indexed by code; null for a
 // code outside the table, for which the scripts send no line.
-template <std::size_t N> const char* nameOfCode(const char* const (&names)[N], int32_t code) {
+template <typename Char, std::size_t N>
+const Char* nameOfCode(const Char* const (&names)[N], int32_t code) {
     return code >= 0 && static_cast<std::size_t>(code) < N ? names[code] : nullptr;
 }
 

@@ -6,9 +6,16 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <deque>
 #include <optional>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/mac_roman.h"
 #include "platform/script_path.h"
@@ -34,6 +41,11 @@ unsigned dictionaryOf(const QString& application) {
     return 0;
 }
 
+// The place of an application's state: the Finder, QuarkXPress, InDesign.
+int applicationIndex(unsigned dictionary) {
+    return dictionary == quark ? 1 : dictionary == indesign ? 2 : 0;
+}
+
 struct ScriptError {
     int number = 0;
     QString message;
@@ -46,7 +58,9 @@ struct Value {
     enum class Part { box, story, wrap };
     QString text;
     double number = 0;
+    // The application as the script named it, and the place of its state.
     QString application;
+    int applicationIndex = 0;
     int documentId = 0;
     int boxId = 0;
     Part part = Part::box;
@@ -68,22 +82,150 @@ QString quoted(const QString& text) {
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
+// --- Script text -----------------------------------------------------------------
+
 // One part of an expression; parts are joined with "&".
 struct Term {
     enum class Kind { text, number, variable, makeDocument, pageName } kind = Kind::text;
     QString text;
     double number = 0;
+    // The measure that a text reads as, read with the line (measureOf).
+    std::optional<double> measure;
 };
 using Expression = QList<Term>;
 
-const QRegularExpression& numberPattern() {
-    static const QRegularExpression pattern(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
-    return pattern;
+bool isDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
 }
 
-const QRegularExpression& identifierPattern() {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return pattern;
+// A number as AppleScript writes it: an optional minus sign, digits, an
+// optional decimal part and an optional exponent ("12", "-0.5", "1e+05",
+// "2.5E-3"). The decimal mark is a point, or with comma true a point or a
+// comma. None for any other text.
+std::optional<double> numberOf(QStringView text, bool comma = false) {
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    const auto digits = [&] {
+        const qsizetype start = i;
+        while (i < size && isDigit(text[i].unicode()))
+            ++i;
+        return i > start;
+    };
+    if (i < size && text[i] == u'-') ++i;
+    if (!digits()) return std::nullopt;
+    if (i < size && (text[i] == u'.' || (comma && text[i] == u','))) {
+        ++i;
+        if (!digits()) return std::nullopt;
+    }
+    if (i < size && (text[i] == u'e' || text[i] == u'E')) {
+        ++i;
+        if (i < size && (text[i] == u'+' || text[i] == u'-')) ++i;
+        if (!digits()) return std::nullopt;
+    }
+    if (i != size) return std::nullopt;
+    // Only ASCII from here on; the decimal mark becomes a point.
+    std::string ascii(static_cast<std::size_t>(size), '\0');
+    for (qsizetype k = 0; k < size; ++k)
+        ascii[static_cast<std::size_t>(k)] =
+            text[k] == u',' ? '.' : static_cast<char>(text[k].unicode());
+    double number = 0;
+    const auto [end, failure] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), number);
+    // Out of range: infinity, or 0 for a number too small, as the platform reads them.
+    if (failure == std::errc::result_out_of_range)
+        return QString::fromLatin1(ascii.data(), qsizetype(ascii.size())).toDouble();
+    return number;
+}
+
+// A measure: a number with a point or a comma as its decimal mark and the
+// unit "pt" or "mm" after it, as the applications read measures typed in any
+// locale.
+std::optional<double> measureOf(QStringView text) {
+    text = text.trimmed();
+    if (text.endsWith(QLatin1String("pt"), Qt::CaseInsensitive) ||
+        text.endsWith(QLatin1String("mm"), Qt::CaseInsensitive))
+        text.chop(2);
+    return numberOf(text.trimmed(), true);
+}
+
+bool isIdentifier(QStringView text) {
+    if (text.isEmpty()) return false;
+    const auto letter = [](char16_t c) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+    };
+    if (!letter(text[0].unicode())) return false;
+    for (const QChar c : text.mid(1))
+        if (!letter(c.unicode()) && !isDigit(c.unicode())) return false;
+    return true;
+}
+
+// A blank of a Mac Roman script: the bytes whose characters are white space
+// (the ASCII blanks and the no-break space).
+bool isBlank(char byte) {
+    const auto b = static_cast<unsigned char>(byte);
+    return b == ' ' || (b >= 9 && b <= 13) || b == 0xCA;
+}
+
+// The first byte from i on that is one of the stops, or size when none is;
+// eight bytes at a time while none of them holds a stop.
+template <char... stops> qsizetype findAny(const char* data, qsizetype size, qsizetype i) {
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    constexpr quint64 highs = 0x8080808080808080ULL;
+    // Non-zero when a byte of the word is the byte (a byte of x is zero).
+    const auto holds = [](quint64 word, char byte) {
+        const quint64 x = word ^ (ones * static_cast<unsigned char>(byte));
+        return (x - ones) & ~x & highs;
+    };
+    for (; i + 8 <= size; i += 8) {
+        quint64 word = 0;
+        std::memcpy(&word, data + i, sizeof word);
+        if ((holds(word, stops) | ...)) break;
+    }
+    while (i < size && ((data[i] != stops) && ...))
+        ++i;
+    return i;
+}
+
+// The code of every line of a script in Mac Roman, without its comment and the
+// blanks around it; lines without code are left out. AppleScript takes a
+// carriage return, a line feed or both as a line's end, except inside a string
+// literal, which may hold line breaks; a comment ("--") runs to the line's
+// end. False when a literal is left open at the end.
+bool codeLines(QByteArrayView script, std::vector<QByteArrayView>* lines) {
+    const char* const data = script.data();
+    const qsizetype size = script.size();
+    qsizetype start = 0;
+    const auto endLine = [&](qsizetype end, qsizetype next) {
+        qsizetype first = start;
+        while (first < end && isBlank(data[first]))
+            ++first;
+        while (end > first && isBlank(data[end - 1]))
+            --end;
+        if (end > first) lines->push_back(QByteArrayView(data + first, end - first));
+        start = next;
+    };
+    qsizetype i = 0;
+    while ((i = findAny<'"', '\r', '\n', '-'>(data, size, i)) < size) {
+        const char c = data[i];
+        if (c == '"') {
+            // A literal, up to its closing quote; a backslash takes the byte after it.
+            while ((i = findAny<'"', '\\'>(data, size, i + 1)) < size && data[i] == '\\')
+                ++i;
+            if (i >= size) return false;
+            ++i;
+        } else if (c == '-' && i + 1 < size && data[i + 1] == '-') {
+            const qsizetype comment = i;
+            i = findAny<'\r', '\n'>(data, size, i);
+            endLine(comment, i + 1);
+            ++i;
+        } else if (c == '-') {
+            ++i;
+        } else {
+            endLine(i, i + 1);
+            ++i;
+        }
+    }
+    if (start < size) endLine(size, size);
+    return true;
 }
 
 // Calls stop(i) for every character i that stands outside string literals, up
@@ -106,23 +248,18 @@ template <typename Stop> bool scanOutsideLiterals(const QString& code, Stop stop
     return !inText;
 }
 
-// The code of a line without its comment. False when a string literal is left
-// open.
-bool codeOfLine(const QString& line, QString* code) {
-    qsizetype end = line.size();
-    const bool closed = scanOutsideLiterals(line, [&](qsizetype i) {
-        if (QStringView(line).mid(i, 2) != QLatin1String("--")) return false;
-        end = i;
-        return true;
-    });
-    *code = line.left(end).trimmed();
-    return closed;
-}
-
 // The text of a code that is exactly one string literal.
 std::optional<QString> literalText(const QString& code) {
     if (code.size() < 2 || !code.startsWith(QLatin1Char('"'))) return std::nullopt;
+    // Mostly a text without escapes between the quotes.
+    const qsizetype last = code.size() - 1;
+    qsizetype plain = 1;
+    while (plain < last && code.at(plain) != QLatin1Char('"') &&
+           code.at(plain) != QLatin1Char('\\'))
+        ++plain;
+    if (plain == last && code.at(last) == QLatin1Char('"')) return code.mid(1, last - 1);
     QString text;
+    text.reserve(code.size());
     for (qsizetype i = 1; i < code.size(); ++i) {
         const QChar c = code.at(i);
         if (c == QLatin1Char('"')) {
@@ -168,9 +305,10 @@ std::optional<Expression> parseExpression(const QString& code, unsigned dictiona
         Term term;
         if (const auto text = literalText(part)) {
             term.text = *text;
-        } else if (numberPattern().match(part).hasMatch()) {
+            term.measure = measureOf(term.text);
+        } else if (const auto number = numberOf(part)) {
             term.kind = Term::Kind::number;
-            term.number = part.toDouble();
+            term.number = *number;
         } else if ((dictionary & layout) &&
                    part.compare(QLatin1String("make document at beginning"), Qt::CaseInsensitive) ==
                        0) {
@@ -178,7 +316,7 @@ std::optional<Expression> parseExpression(const QString& code, unsigned dictiona
         } else if ((dictionary & layout) &&
                    part.compare(QLatin1String("name of page 1"), Qt::CaseInsensitive) == 0) {
             term.kind = Term::Kind::pageName;
-        } else if (identifierPattern().match(part).hasMatch()) {
+        } else if (isIdentifier(part)) {
             term.kind = Term::Kind::variable;
             term.text = part.toLower();
         } else {
@@ -198,28 +336,6 @@ std::optional<QList<Expression>> parseList(const QString& items, unsigned dictio
         list << *expression;
     }
     return list;
-}
-
-// The lines of a script: AppleScript takes a carriage return, a line feed or
-// both as a line's end, except inside a string literal, which may hold line
-// breaks. False when a literal is left open at the end.
-bool scriptLines(const QString& script, QStringList* lines) {
-    qsizetype start = 0;
-    const bool closed = scanOutsideLiterals(script, [&](qsizetype i) {
-        const QChar c = script.at(i);
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) return false;
-        // The line feed of a CR LF pair ends no further line.
-        if (c == QLatin1Char('\n') && i > 0 && script.at(i - 1) == QLatin1Char('\r') &&
-            start == i) {
-            start = i + 1;
-            return false;
-        }
-        *lines << script.mid(start, i - start);
-        start = i + 1;
-        return false;
-    });
-    *lines << script.mid(start);
-    return closed;
 }
 
 // --- Commands ---------------------------------------------------------------
@@ -245,14 +361,39 @@ struct Command {
     unsigned listGroups = 0;
 };
 
+// A command's line as read: its captures, and the expressions and lists of
+// its groups, by group number (empty for a group that holds none).
 struct Statement {
     const Command* command = nullptr;
     QStringList captures;
-    QHash<int, Expression> expressions;
-    QHash<int, QList<Expression>> lists;
+    // The captures in lower case: the keys of the variables they name.
+    QStringList names;
+    QList<Expression> expressions;
+    QList<QList<Expression>> lists;
+
+    const QString& capture(int group) const { return valueAt(captures, group); }
+    const QString& name(int group) const { return valueAt(names, group); }
+    const Expression& expression(int group) const { return valueAt(expressions, group); }
+    const QList<Expression>& list(int group) const { return valueAt(lists, group); }
+
+private:
+    template <typename T> static const T& valueAt(const QList<T>& values, int group) {
+        static const T none;
+        return group >= 0 && group < values.size() ? values.at(group) : none;
+    }
 };
 
-struct Node {
+// The lines that close a block, as bits.
+enum Closer : unsigned {
+    endTell = 1,
+    elseLine = 2,
+    endIf = 4,
+    onError = 8,
+    endTry = 16,
+};
+
+// What one line is, read in the kind of block it stands in.
+struct LineReading {
     enum class Kind {
         tellApplication,
         tellDocument,
@@ -260,16 +401,115 @@ struct Node {
         tryBlock,
         returnValue,
         assign,
-        command
+        command,
+        // A line that does not compile there; error holds why.
+        error
     };
-    Kind kind = Kind::command;
+    Kind kind = Kind::error;
+    // The closing line it is, 0 for none: a closing line that the block does
+    // not expect is read as any other line.
+    unsigned closer = 0;
+    // The application of "tell application", with its dictionary; the
+    // variable (lower case) of "set … to".
     QString name;
+    unsigned dictionary = 0;
+    // The number of "tell document N".
     int index = 0;
     Expression expression;
     bool hasExpression = false;
     Statement statement;
-    QList<Node> body;
-    QList<Node> otherwise;
+    ScriptError error;
+};
+
+// One line of a compiled script, in a flat list in the order of the lines: a
+// block's own lines follow it up to bodyEnd, its "else" or "on error" lines
+// from there up to end, where the next line of the same block begins.
+struct Node {
+    const LineReading* reading = nullptr;
+    qsizetype bodyEnd = 0;
+    qsizetype end = 0;
+};
+
+// The readings of the lines met so far, by where a line stood and its text:
+// a run repeats most of its lines ad after ad, and each distinct line is read
+// once. The cache holds at most about kBudget bytes; when it is full it starts
+// afresh before the next script, and lines read meanwhile are kept for their
+// script only.
+class LineCache {
+public:
+    static constexpr qsizetype kBudget = 4 * 1024 * 1024;
+
+    // Before every script.
+    void startScript() {
+        m_scriptOnly.clear();
+        if (m_bytes > kBudget) {
+            for (Readings& readings : m_readings)
+                readings.clear();
+            m_bytes = 0;
+        }
+    }
+
+    // The reading of a line in a context (below 16); null for a line not read
+    // there yet.
+    const LineReading* find(QByteArrayView code, unsigned context) const {
+        const Readings& readings = m_readings[context];
+        const auto found = readings.find(std::string_view(code.data(), std::size_t(code.size())));
+        return found != readings.end() ? &found->second : nullptr;
+    }
+
+    // Keeps the reading of a new line and answers it where it is kept.
+    const LineReading& add(QByteArrayView code, unsigned context, LineReading reading) {
+        const qsizetype bytes = footprint(reading) + code.size();
+        if (m_bytes + bytes > kBudget) return m_scriptOnly.emplace_back(std::move(reading));
+        m_bytes += bytes;
+        return m_readings[context]
+            .emplace(std::string(code.data(), std::size_t(code.size())), std::move(reading))
+            .first->second;
+    }
+
+private:
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>()(text);
+        }
+    };
+    using Readings = std::unordered_map<std::string, LineReading, TextHash, std::equal_to<>>;
+
+    // What a reading takes, roughly: its parts and the blocks they own.
+    static qsizetype footprint(const LineReading& reading) {
+        // A block of its own: the allocator's and the container's headers.
+        constexpr qsizetype block = 48;
+        const auto text = [](const QString& s) { return s.isEmpty() ? 0 : block + 2 * s.size(); };
+        const auto expression = [&](const Expression& e) {
+            qsizetype bytes = e.isEmpty() ? 0 : block + e.size() * qsizetype(sizeof(Term));
+            for (const Term& term : e)
+                bytes += text(term.text);
+            return bytes;
+        };
+        qsizetype bytes = qsizetype(sizeof(LineReading)) + 4 * block;
+        bytes += text(reading.name) + text(reading.error.message) + expression(reading.expression);
+        const Statement& statement = reading.statement;
+        for (const QStringList* list : {&statement.captures, &statement.names}) {
+            bytes += block + list->size() * qsizetype(sizeof(QString));
+            for (const QString& s : *list)
+                bytes += text(s);
+        }
+        bytes += block + statement.expressions.size() * qsizetype(sizeof(Expression));
+        for (const Expression& e : statement.expressions)
+            bytes += expression(e);
+        bytes += block + statement.lists.size() * qsizetype(sizeof(QList<Expression>));
+        for (const QList<Expression>& list : statement.lists) {
+            bytes += list.isEmpty() ? 0 : block + list.size() * qsizetype(sizeof(Expression));
+            for (const Expression& e : list)
+                bytes += expression(e);
+        }
+        return bytes;
+    }
+
+    std::array<Readings, 16> m_readings;
+    std::deque<LineReading> m_scriptOnly;
+    qsizetype m_bytes = 0;
 };
 
 } // namespace
@@ -280,22 +520,24 @@ struct LayoutStandIn::State {
         QList<StandInDocument> documents;
         int made = 0;
     };
-    QHash<QString, Application> applications;
+    // The Finder, QuarkXPress and InDesign.
+    std::array<Application, 3> applications;
     QString epsPageRange;
     int lastDocumentId = 0;
     int lastTextBoxId = 0;
-
-    Application& application(const QString& name) { return applications[name.toLower()]; }
+    LineCache lines;
 };
 
 namespace {
 
 class Machine {
 public:
-    explicit Machine(LayoutStandIn::State& state) : m_state(state) {}
+    Machine(LayoutStandIn::State& state, const std::vector<Node>& nodes)
+        : m_state(state), m_nodes(nodes) {}
 
-    // Runs the nodes; answers false at an error that no try block caught.
-    bool run(const QList<Node>& nodes, ScriptError* error);
+    // Runs the nodes from begin to end; answers false at an error that no try
+    // block caught.
+    bool run(qsizetype begin, qsizetype end, ScriptError* error);
     const Value& result() const { return m_result; }
     QString render(const Value& value) const;
 
@@ -306,34 +548,44 @@ public:
 
     QString application() const { return m_application; }
     LayoutStandIn::State::Application& applicationState() {
-        return m_state.application(m_application);
+        return m_state.applications[m_applicationIndex];
     }
     // The document of the enclosing "tell document N".
     StandInDocument* target(ScriptError* error) { return documentAt(m_documentIndex, error); }
     StandInDocument* documentAt(int index, ScriptError* error);
-    StandInDocument* documentOfVariable(const QString& name, ScriptError* error);
+    // name: a variable as the script wrote it; key: the same in lower case.
+    StandInDocument* documentOfVariable(const QString& name, const QString& key,
+                                        ScriptError* error);
     StandInDocument& makeDocument(double width, double height);
     Value referenceTo(const StandInDocument& document) const;
     LayoutStandIn::State& state() { return m_state; }
 
-    void assign(const QString& variable, const Value& value) {
-        m_variables.insert(variable.toLower(), value);
-    }
+    // key: the variable in lower case.
+    void assign(const QString& key, const Value& value) { m_variables.insert(key, value); }
     QString& textItemDelimiters() { return m_delimiters; }
     // A new text box on top of the document's others.
     StandInTextBox& makeTextBox(StandInDocument& document);
     Value referenceTo(const StandInDocument& document, const StandInTextBox& box,
                       Value::Part part) const;
     // The box that a variable names as the part, and the document it lies in.
-    StandInTextBox* boxOfVariable(const QString& name, Value::Part part, StandInDocument** document,
-                                  ScriptError* error);
+    StandInTextBox* boxOfVariable(const QString& name, const QString& key, Value::Part part,
+                                  StandInDocument** document, ScriptError* error);
 
 private:
-    bool runNode(const Node& node, ScriptError* error);
+    bool runNode(qsizetype at, ScriptError* error);
+    // The blocks of a script nest by recursion: the work of a single line stays
+    // out of their frames.
+    Q_NEVER_INLINE bool runStatement(const LineReading& line, ScriptError* error);
+    Q_NEVER_INLINE bool fileExists(const Expression& expression, bool* exists, ScriptError* error);
+    bool evaluateTerm(const Term& term, Value* value, ScriptError* error);
+    // The value of a variable, or null after an error.
+    const Value* variable(const QString& name, const QString& key, ScriptError* error) const;
 
     LayoutStandIn::State& m_state;
+    const std::vector<Node>& m_nodes;
     QHash<QString, Value> m_variables;
     QString m_application;
+    int m_applicationIndex = 0;
     QString m_delimiters;
     int m_documentIndex = 0;
     bool m_returned = false;
@@ -364,13 +616,14 @@ bool filePath(Machine& machine, const Expression& expression, QString* path, Scr
     return true;
 }
 
+// Written straight, as the applications write their files.
 bool writeFile(const QString& path, const QByteArray& bytes, ScriptError* error) {
-    if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
+    std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (!file && !QFileInfo(QFileInfo(path).absolutePath()).isDir())
         return fail(error, -43, QStringLiteral("File %1 wasn't found.").arg(path));
-    // Written straight, as the applications write their files.
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(bytes) != bytes.size() || !file.flush())
+    const auto size = static_cast<std::size_t>(bytes.size());
+    const bool written = file && std::fwrite(bytes.constData(), 1, size, file) == size;
+    if (!file || std::fclose(file) != 0 || !written)
         return fail(error, -5000, QStringLiteral("Can't save %1.").arg(path));
     return true;
 }
@@ -380,10 +633,12 @@ bool writeFile(const QString& path, const QByteArray& bytes, ScriptError* error)
 
 bool saveEps(Machine& machine, const Statement& statement, int group, ScriptError* error) {
     QString path;
-    if (!filePath(machine, statement.expressions.value(group), &path, error)) return false;
+    if (!filePath(machine, statement.expression(group), &path, error)) return false;
     StandInDocument* document = machine.target(error);
-    return document &&
-           writeFile(path, LayoutStandIn::epsFile(*document, machine.application()), error);
+    if (!document) return false;
+    if (!LayoutStandIn::fitsEpsFile(*document))
+        return fail(error, -50, QStringLiteral("The page is too large for an EPS file."));
+    return writeFile(path, LayoutStandIn::epsFile(*document, machine.application()), error);
 }
 
 // number: the document's number; none for the document of "tell document N".
@@ -412,8 +667,8 @@ bool closeTarget(Machine& machine, const Statement&, ScriptError* error) {
 bool quarkMakeDocument(Machine& machine, const Statement& statement, ScriptError* error) {
     double width = 0;
     double height = 0;
-    if (!pageSize(machine, statement.expressions.value(1), statement.expressions.value(2), &width,
-                  &height, error))
+    if (!pageSize(machine, statement.expression(1), statement.expression(2), &width, &height,
+                  error))
         return false;
     machine.makeDocument(width, height);
     return true;
@@ -422,8 +677,8 @@ bool quarkMakeDocument(Machine& machine, const Statement& statement, ScriptError
 bool setPageSize(Machine& machine, const Statement& statement, ScriptError* error) {
     double width = 0;
     double height = 0;
-    if (!pageSize(machine, statement.expressions.value(1), statement.expressions.value(2), &width,
-                  &height, error))
+    if (!pageSize(machine, statement.expression(1), statement.expression(2), &width, &height,
+                  error))
         return false;
     StandInDocument* document = machine.target(error);
     if (!document) return false;
@@ -434,7 +689,7 @@ bool setPageSize(Machine& machine, const Statement& statement, ScriptError* erro
 
 bool openTemplate(Machine& machine, const Statement& statement, ScriptError* error) {
     QString path;
-    if (!filePath(machine, statement.expressions.value(1), &path, error)) return false;
+    if (!filePath(machine, statement.expression(1), &path, error)) return false;
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return fail(error, -43, QStringLiteral("File %1 wasn't found.").arg(path));
@@ -449,8 +704,8 @@ bool openTemplate(Machine& machine, const Statement& statement, ScriptError* err
 
 bool setMargin(Machine& machine, const Statement& statement, ScriptError* error) {
     Value margin;
-    if (!machine.documentOfVariable(statement.captures.value(4), error) ||
-        !machine.evaluate(statement.expressions.value(5), &margin, error))
+    if (!machine.documentOfVariable(statement.capture(4), statement.name(4), error) ||
+        !machine.evaluate(statement.expression(5), &margin, error))
         return false;
     return true;
 }
@@ -458,10 +713,11 @@ bool setMargin(Machine& machine, const Statement& statement, ScriptError* error)
 bool setDocumentPreferences(Machine& machine, const Statement& statement, ScriptError* error) {
     double width = 0;
     double height = 0;
-    if (!pageSize(machine, statement.expressions.value(2), statement.expressions.value(3), &width,
-                  &height, error))
+    if (!pageSize(machine, statement.expression(2), statement.expression(3), &width, &height,
+                  error))
         return false;
-    StandInDocument* document = machine.documentOfVariable(statement.captures.value(1), error);
+    StandInDocument* document =
+        machine.documentOfVariable(statement.capture(1), statement.name(1), error);
     if (!document) return false;
     document->pageWidth = width;
     document->pageHeight = height;
@@ -469,8 +725,7 @@ bool setDocumentPreferences(Machine& machine, const Statement& statement, Script
 }
 
 bool setEpsPageRange(Machine& machine, const Statement& statement, ScriptError* error) {
-    return machine.evaluateText(statement.expressions.value(1), &machine.state().epsPageRange,
-                                error);
+    return machine.evaluateText(statement.expression(1), &machine.state().epsPageRange, error);
 }
 
 bool exportEps(Machine& machine, const Statement& statement, ScriptError* error) {
@@ -478,12 +733,11 @@ bool exportEps(Machine& machine, const Statement& statement, ScriptError* error)
 }
 
 bool saveTargetDocument(Machine& machine, const Statement& statement, ScriptError* error) {
-    return saveDocument(machine, std::nullopt, statement.expressions.value(1), error);
+    return saveDocument(machine, std::nullopt, statement.expression(1), error);
 }
 
 bool saveNumberedDocument(Machine& machine, const Statement& statement, ScriptError* error) {
-    return saveDocument(machine, statement.captures.value(1).toInt(),
-                        statement.expressions.value(2), error);
+    return saveDocument(machine, statement.capture(1).toInt(), statement.expression(2), error);
 }
 
 bool quarkSaveEps(Machine& machine, const Statement& statement, ScriptError* error) {
@@ -492,10 +746,12 @@ bool quarkSaveEps(Machine& machine, const Statement& statement, ScriptError* err
 
 // --- Text boxes ------------------------------------------------------------------
 
-// A measure: a number, or the text of a number with a point or a comma as its
-// decimal mark and the unit "pt" or "mm" after it, as the applications read
-// measures typed in any locale.
+// A measure: a number, or the text of one (measureOf).
 bool measure(Machine& machine, const Expression& expression, double* number, ScriptError* error) {
+    if (expression.size() == 1 && expression.first().measure) {
+        *number = *expression.first().measure;
+        return true;
+    }
     Value value;
     if (!machine.evaluate(expression, &value, error)) return false;
     if (value.kind == Value::Kind::number) {
@@ -503,13 +759,8 @@ bool measure(Machine& machine, const Expression& expression, double* number, Scr
         return true;
     }
     if (value.kind == Value::Kind::text) {
-        QString text = value.text.trimmed();
-        if (text.endsWith(QLatin1String("pt"), Qt::CaseInsensitive) ||
-            text.endsWith(QLatin1String("mm"), Qt::CaseInsensitive))
-            text.chop(2);
-        text = text.trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
-        if (numberPattern().match(text).hasMatch()) {
-            *number = text.toDouble();
+        if (const auto read = measureOf(value.text)) {
+            *number = *read;
             return true;
         }
     }
@@ -517,26 +768,28 @@ bool measure(Machine& machine, const Expression& expression, double* number, Scr
                 QStringLiteral("Can't make %1 into type number.").arg(machine.render(value)));
 }
 
-bool measures(Machine& machine, const QList<Expression>& list, qsizetype count,
-              QList<double>* numbers, ScriptError* error) {
+// The measures of a list of count items into numbers; null numbers only reads them.
+bool measures(Machine& machine, const QList<Expression>& list, qsizetype count, double* numbers,
+              ScriptError* error) {
     if (list.size() != count)
         return fail(error, -1700, QStringLiteral("A list of %1 items was expected.").arg(count));
-    for (const Expression& item : list) {
+    for (qsizetype i = 0; i < count; ++i) {
         double number = 0;
-        if (!measure(machine, item, &number, error)) return false;
-        *numbers << number;
+        if (!measure(machine, list.at(i), &number, error)) return false;
+        if (numbers) numbers[i] = number;
     }
     return true;
 }
 
 bool isSet(const Statement& statement, int group) {
-    return statement.captures.value(group).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    return statement.name(group) == QLatin1String("true");
 }
 
 // The colour a name gives in a document: the colours made there, the
 // applications' own few (in English and Swedish), and none for "None".
-bool namedColor(const StandInDocument& document, const QString& name,
-                std::optional<StandInColor>* color, ScriptError* error) {
+// False when the name is none of them.
+bool findColor(const StandInDocument& document, const QString& name,
+               std::optional<StandInColor>* color) {
     const QString key = name.toLower();
     if (key == QLatin1String("none") || key == QLatin1String("ingen")) {
         color->reset();
@@ -545,19 +798,25 @@ bool namedColor(const StandInDocument& document, const QString& name,
     } else if (key == QLatin1String("white") || key == QLatin1String("vit") ||
                key == QLatin1String("paper")) {
         *color = StandInColor{};
-    } else if (document.colors.contains(key)) {
-        *color = document.colors.value(key);
+    } else if (const auto made = document.colors.constFind(key); made != document.colors.cend()) {
+        *color = *made;
     } else {
-        return fail(error, -1728, QStringLiteral("Can't get color %1.").arg(quoted(name)));
+        return false;
     }
     return true;
+}
+
+bool namedColor(const StandInDocument& document, const QString& name,
+                std::optional<StandInColor>* color, ScriptError* error) {
+    return findColor(document, name, color) ||
+           fail(error, -1728, QStringLiteral("Can't get color %1.").arg(quoted(name)));
 }
 
 // A new box at the bounds (top, left, bottom, right) of list group 2, named by
 // the variable of group 1.
 StandInTextBox* makeBox(Machine& machine, const Statement& statement, ScriptError* error) {
-    QList<double> bounds;
-    if (!measures(machine, statement.lists.value(2), 4, &bounds, error)) return nullptr;
+    std::array<double, 4> bounds{};
+    if (!measures(machine, statement.list(2), 4, bounds.data(), error)) return nullptr;
     for (const double bound : bounds)
         if (!std::isfinite(bound)) {
             fail(error, -50, QStringLiteral("The bounds are out of range."));
@@ -566,13 +825,12 @@ StandInTextBox* makeBox(Machine& machine, const Statement& statement, ScriptErro
     StandInDocument* document = machine.target(error);
     if (!document) return nullptr;
     StandInTextBox& box = machine.makeTextBox(*document);
-    box.top = bounds.at(0);
-    box.left = bounds.at(1);
-    box.bottom = bounds.at(2);
-    box.right = bounds.at(3);
+    box.top = bounds[0];
+    box.left = bounds[1];
+    box.bottom = bounds[2];
+    box.right = bounds[3];
     box.textColor = StandInColor{0, 0, 0, 1};
-    machine.assign(statement.captures.value(1),
-                   machine.referenceTo(*document, box, Value::Part::box));
+    machine.assign(statement.name(1), machine.referenceTo(*document, box, Value::Part::box));
     return &box;
 }
 
@@ -612,67 +870,59 @@ QString taggedText(const QByteArray& bytes) {
     return text.remove(tags);
 }
 
-// The text of the file that expression names goes into the box of variable.
-bool readTaggedFile(Machine& machine, const QString& variable, const Expression& expression,
+// The text of the file that expression names goes into the box of the
+// variable of group 1.
+bool readTaggedFile(Machine& machine, const Statement& statement, const Expression& expression,
                     ScriptError* error) {
     QString path;
     if (!filePath(machine, expression, &path, error)) return false;
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return fail(error, -43, QStringLiteral("File %1 wasn't found.").arg(path));
-    StandInTextBox* box = machine.boxOfVariable(variable, Value::Part::box, nullptr, error);
+    StandInTextBox* box = machine.boxOfVariable(statement.capture(1), statement.name(1),
+                                                Value::Part::box, nullptr, error);
     if (!box) return false;
     box->text = taggedText(file.readAll());
     return true;
 }
 
 bool quarkImportText(Machine& machine, const Statement& statement, ScriptError* error) {
-    const QList<Expression> files = statement.lists.value(2);
+    const QList<Expression>& files = statement.list(2);
     if (files.size() != 1)
         return fail(error, -1700, QStringLiteral("Can't make the list into type alias."));
-    return readTaggedFile(machine, statement.captures.value(1), files.first(), error);
+    return readTaggedFile(machine, statement, files.first(), error);
 }
 
 bool indesignPlaceText(Machine& machine, const Statement& statement, ScriptError* error) {
-    return readTaggedFile(machine, statement.captures.value(1), statement.expressions.value(2),
-                          error);
+    return readTaggedFile(machine, statement, statement.expression(2), error);
 }
 
 // The box or part that the variable of group 1 names.
 template <Value::Part part>
 StandInTextBox* boxOf(Machine& machine, const Statement& statement, ScriptError* error,
                       StandInDocument** document = nullptr) {
-    return machine.boxOfVariable(statement.captures.value(1), part, document, error);
+    return machine.boxOfVariable(statement.capture(1), statement.name(1), part, document, error);
 }
 
 // A text of the box or part that the line sets from group 2.
 template <Value::Part part, QString StandInTextBox::*field>
 bool setTextProperty(Machine& machine, const Statement& statement, ScriptError* error) {
     QString text;
-    if (!machine.evaluateText(statement.expressions.value(2), &text, error)) return false;
+    if (!machine.evaluateText(statement.expression(2), &text, error)) return false;
     StandInTextBox* box = boxOf<part>(machine, statement, error);
     if (!box) return false;
     box->*field = text;
     return true;
 }
 
-// The values a measure may take, as in the applications.
-struct MeasureRange {
-    double lowest;
-    double highest;
-};
-constexpr MeasureRange kTextSizeRange{0.1, 1296.0};
-constexpr MeasureRange kShadeRange{0.0, 100.0};
-constexpr MeasureRange kLeadingRange{-5000.0, 5000.0};
-constexpr MeasureRange kFrameWidthRange{0.0, 864.0};
-
 // A measure of the box or part that the line sets from group 2; one outside
 // the range is an error, as in the applications.
-template <Value::Part part, double StandInTextBox::*field, const MeasureRange& range>
-bool setMeasure(Machine& machine, const Statement& statement, ScriptError* error) {
+template <Value::Part part, double StandInTextBox::*field>
+bool setMeasure(Machine& machine, const Statement& statement, ScriptError* error, double lowest,
+                double highest) {
     double value = 0;
-    if (!measure(machine, statement.expressions.value(2), &value, error)) return false;
-    if (!(value >= range.lowest && value <= range.highest))
+    if (!measure(machine, statement.expression(2), &value, error)) return false;
+    if (!(value >= lowest && value <= highest))
         return fail(error, -50, QStringLiteral("The value %1 is out of range.").arg(value));
     StandInTextBox* box = boxOf<part>(machine, statement, error);
     if (!box) return false;
@@ -683,7 +933,7 @@ bool setMeasure(Machine& machine, const Statement& statement, ScriptError* error
 bool setStyle(Machine& machine, const Statement& statement, ScriptError* error) {
     StandInTextBox* box = boxOf<Value::Part::box>(machine, statement, error);
     if (!box) return false;
-    const QString style = statement.captures.value(2).toLower();
+    const QString& style = statement.name(2);
     box->bold = style == QLatin1String("bold") || (box->bold && style != QLatin1String("plain"));
     box->italic =
         style == QLatin1String("italic") || (box->italic && style != QLatin1String("plain"));
@@ -700,8 +950,8 @@ bool setRelativeLeading(Machine& machine, const Statement& statement, ScriptErro
 bool coerceLeading(Machine& machine, const Statement& statement, ScriptError* error) {
     Value leading;
     leading.kind = Value::Kind::number;
-    if (!measure(machine, statement.expressions.value(1), &leading.number, error)) return false;
-    machine.assign(statement.captures.value(2), leading);
+    if (!measure(machine, statement.expression(1), &leading.number, error)) return false;
+    machine.assign(statement.name(2), leading);
     return true;
 }
 
@@ -715,7 +965,7 @@ std::optional<StandInColor>& paintOf(StandInTextBox& box, Paint paint) {
 template <Value::Part part, Paint paint>
 bool setColor(Machine& machine, const Statement& statement, ScriptError* error) {
     QString name;
-    if (!machine.evaluateText(statement.expressions.value(2), &name, error)) return false;
+    if (!machine.evaluateText(statement.expression(2), &name, error)) return false;
     StandInDocument* document = nullptr;
     StandInTextBox* box = boxOf<part>(machine, statement, error, &document);
     return box && namedColor(*document, name, &paintOf(*box, paint), error);
@@ -726,13 +976,11 @@ bool setColor(Machine& machine, const Statement& statement, ScriptError* error) 
 template <Value::Part part>
 bool acceptSetting(Machine& machine, const Statement& statement, ScriptError* error) {
     for (const QList<Expression>& list : statement.lists) {
-        QList<double> numbers;
-        if (!measures(machine, list, list.size(), &numbers, error)) return false;
+        if (!measures(machine, list, list.size(), nullptr, error)) return false;
     }
-    for (auto expression = statement.expressions.cbegin();
-         expression != statement.expressions.cend(); ++expression) {
+    for (const Expression& expression : statement.expressions) {
         Value value;
-        if (!machine.evaluate(expression.value(), &value, error)) return false;
+        if (!expression.isEmpty() && !machine.evaluate(expression, &value, error)) return false;
     }
     return boxOf<part>(machine, statement, error) != nullptr;
 }
@@ -741,10 +989,10 @@ bool acceptSetting(Machine& machine, const Statement& statement, ScriptError* er
 template <Value::Part part>
 bool referToPart(Machine& machine, const Statement& statement, ScriptError* error) {
     StandInDocument* document = nullptr;
-    StandInTextBox* box =
-        machine.boxOfVariable(statement.captures.value(2), Value::Part::box, &document, error);
+    StandInTextBox* box = machine.boxOfVariable(statement.capture(2), statement.name(2),
+                                                Value::Part::box, &document, error);
     if (!box) return false;
-    machine.assign(statement.captures.value(1), machine.referenceTo(*document, *box, part));
+    machine.assign(statement.name(1), machine.referenceTo(*document, *box, part));
     return true;
 }
 
@@ -753,9 +1001,9 @@ bool referToPart(Machine& machine, const Statement& statement, ScriptError* erro
 bool makeColor(Machine& machine, const Statement& statement, int name, int components, double full,
                QString* madeName, ScriptError* error) {
     QString colorName;
-    QList<double> cmyk;
-    if (!machine.evaluateText(statement.expressions.value(name), &colorName, error) ||
-        !measures(machine, statement.lists.value(components), 4, &cmyk, error))
+    std::array<double, 4> cmyk{};
+    if (!machine.evaluateText(statement.expression(name), &colorName, error) ||
+        !measures(machine, statement.list(components), 4, cmyk.data(), error))
         return false;
     for (const double component : cmyk)
         if (!(component >= 0 && component <= full))
@@ -763,8 +1011,7 @@ bool makeColor(Machine& machine, const Statement& statement, int name, int compo
     StandInDocument* document = machine.target(error);
     if (!document) return false;
     std::optional<StandInColor> known;
-    ScriptError unknown;
-    if (colorName.isEmpty() || namedColor(*document, colorName, &known, &unknown))
+    if (colorName.isEmpty() || findColor(*document, colorName, &known))
         return fail(error, -10000,
                     QStringLiteral("The name %1 is already in use.").arg(quoted(colorName)));
     *madeName = colorName;
@@ -782,18 +1029,17 @@ bool quarkMakeColorSpec(Machine& machine, const Statement& statement, ScriptErro
 bool indesignMakeColor(Machine& machine, const Statement& statement, ScriptError* error) {
     QString name;
     if (!makeColor(machine, statement, 2, 3, 100, &name, error)) return false;
-    machine.assign(statement.captures.value(1), textValue(name));
+    machine.assign(statement.name(1), textValue(name));
     return true;
 }
 
 bool keepDelimiters(Machine& machine, const Statement& statement, ScriptError*) {
-    machine.assign(statement.captures.value(1), textValue(machine.textItemDelimiters()));
+    machine.assign(statement.name(1), textValue(machine.textItemDelimiters()));
     return true;
 }
 
 bool setDelimiters(Machine& machine, const Statement& statement, ScriptError* error) {
-    return machine.evaluateText(statement.expressions.value(1), &machine.textItemDelimiters(),
-                                error);
+    return machine.evaluateText(statement.expression(1), &machine.textItemDelimiters(), error);
 }
 
 bool setImportStyles(Machine&, const Statement&, ScriptError*) {
@@ -849,7 +1095,10 @@ const Command kCommands[] = {
     {"set style of every text style range of ([A-Za-z_][A-Za-z0-9_]*) to (bold|italic|plain)",
      quark, Where::document, 0, setStyle, 0},
     {"set size of every text style range of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", quark,
-     Where::document, group(2), setMeasure<Value::Part::box, &StandInTextBox::size, kTextSizeRange>,
+     Where::document, group(2),
+     [](Machine& m, const Statement& s, ScriptError* e) {
+         return setMeasure<Value::Part::box, &StandInTextBox::size>(m, s, e, 0.1, 1296.0);
+     },
      0},
     {"make new color spec at beginning with properties \\{name:(.+), CMYK color "
      "value:\\{(.+)\\}\\}",
@@ -858,7 +1107,10 @@ const Command kCommands[] = {
      Where::document, group(2), setColor<Value::Part::box, Paint::text>, 0},
     {"set shade of every text style range of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", quark,
      Where::document, group(2),
-     setMeasure<Value::Part::box, &StandInTextBox::textShade, kShadeRange>, 0},
+     [](Machine& m, const Statement& s, ScriptError* e) {
+         return setMeasure<Value::Part::box, &StandInTextBox::textShade>(m, s, e, 0.0, 100.0);
+     },
+     0},
     {"set font of every text style range of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", quark,
      Where::document, group(2), setTextProperty<Value::Part::box, &StandInTextBox::font>, 0},
     {"set track of every text of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", quark, Where::document,
@@ -868,7 +1120,11 @@ const Command kCommands[] = {
     {"copy \\(coerce (.+) to leading units\\) to ([A-Za-z_][A-Za-z0-9_]*)", quark, Where::document,
      group(1), coerceLeading, 0},
     {"set leading of every paragraph of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", quark, Where::document,
-     group(2), setMeasure<Value::Part::box, &StandInTextBox::leading, kLeadingRange>, 0},
+     group(2),
+     [](Machine& m, const Statement& s, ScriptError* e) {
+         return setMeasure<Value::Part::box, &StandInTextBox::leading>(m, s, e, -5000.0, 5000.0);
+     },
+     0},
     {"set vertical justification of ([A-Za-z_][A-Za-z0-9_]*) to (top justified|centered|bottom "
      "justified)",
      quark, Where::document, 0, acceptSetting<Value::Part::box>, 0},
@@ -888,13 +1144,22 @@ const Command kCommands[] = {
     {"set color of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", quark, Where::document, group(2),
      setColor<Value::Part::box, Paint::fill>, 0},
     {"set shade of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", quark, Where::document, group(2),
-     setMeasure<Value::Part::box, &StandInTextBox::fillShade, kShadeRange>, 0},
+     [](Machine& m, const Statement& s, ScriptError* e) {
+         return setMeasure<Value::Part::box, &StandInTextBox::fillShade>(m, s, e, 0.0, 100.0);
+     },
+     0},
     {"set width of frame of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", quark, Where::document, group(2),
-     setMeasure<Value::Part::box, &StandInTextBox::frameWidth, kFrameWidthRange>, 0},
+     [](Machine& m, const Statement& s, ScriptError* e) {
+         return setMeasure<Value::Part::box, &StandInTextBox::frameWidth>(m, s, e, 0.0, 864.0);
+     },
+     0},
     {"set color of frame of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", quark, Where::document, group(2),
      setColor<Value::Part::box, Paint::frame>, 0},
     {"set shade of frame of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", quark, Where::document, group(2),
-     setMeasure<Value::Part::box, &StandInTextBox::frameShade, kShadeRange>, 0},
+     [](Machine& m, const Statement& s, ScriptError* e) {
+         return setMeasure<Value::Part::box, &StandInTextBox::frameShade>(m, s, e, 0.0, 100.0);
+     },
+     0},
     // InDesign text frames; a swatch named after "swatch" is read before any other value.
     {"set ([A-Za-z_][A-Za-z0-9_]*) to make text frame with properties \\{geometric "
      "bounds:\\{(.+)\\}\\}",
@@ -905,11 +1170,18 @@ const Command kCommands[] = {
      indesign, Where::document, 0, referToPart<Value::Part::story>, 0},
     {"set point size of every character of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", indesign,
      Where::document, group(2),
-     setMeasure<Value::Part::story, &StandInTextBox::size, kTextSizeRange>, 0},
+     [](Machine& m, const Statement& s, ScriptError* e) {
+         return setMeasure<Value::Part::story, &StandInTextBox::size>(m, s, e, 0.1, 1296.0);
+     },
+     0},
     {"set applied font of paragraph 1 of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", indesign,
      Where::document, group(2), setTextProperty<Value::Part::story, &StandInTextBox::font>, 0},
     {"set leading of paragraph 1 of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", indesign, Where::document,
-     group(2), setMeasure<Value::Part::story, &StandInTextBox::leading, kLeadingRange>, 0},
+     group(2),
+     [](Machine& m, const Statement& s, ScriptError* e) {
+         return setMeasure<Value::Part::story, &StandInTextBox::leading>(m, s, e, -5000.0, 5000.0);
+     },
+     0},
     {"set tracking of every character of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", indesign,
      Where::document, group(2), acceptSetting<Value::Part::story>, 0},
     {"set ([A-Za-z_][A-Za-z0-9_]*) to make new color at beginning with properties \\{space:CMYK, "
@@ -934,7 +1206,10 @@ const Command kCommands[] = {
      "alignment|outside alignment)",
      indesign, Where::document, 0, acceptSetting<Value::Part::box>, 0},
     {"set stroke weight of ([A-Za-z_][A-Za-z0-9_]*) to (.+)", indesign, Where::document, group(2),
-     setMeasure<Value::Part::box, &StandInTextBox::frameWidth, kFrameWidthRange>, 0},
+     [](Machine& m, const Statement& s, ScriptError* e) {
+         return setMeasure<Value::Part::box, &StandInTextBox::frameWidth>(m, s, e, 0.0, 864.0);
+     },
+     0},
     {"set inset spacing of text frame preferences of ([A-Za-z_][A-Za-z0-9_]*) to \\{(.+)\\}",
      indesign, Where::document, 0, acceptSetting<Value::Part::box>, group(2)},
     {"set vertical justification of text frame preferences of ([A-Za-z_][A-Za-z0-9_]*) to (top "
@@ -969,10 +1244,75 @@ private:
     std::optional<QRegularExpressionMatch> m_match;
 };
 
+// Whether a code may hold a pattern's literal text (ASCII) at a place: letters
+// in any case; a character outside ASCII is left for the expression to judge.
+bool mayHoldAt(QStringView code, qsizetype at, QStringView text) {
+    if (code.size() - at < text.size()) return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = code[at + i].unicode();
+        const char16_t p = text[i].unicode();
+        const bool letter = (p | 0x20) >= u'a' && (p | 0x20) <= u'z';
+        if (c != p && c < 0x80 && !(letter && (c | 0x20) == (p | 0x20))) return false;
+    }
+    return true;
+}
+
+bool mayHold(QStringView code, QStringView text) {
+    for (qsizetype at = 0; at + text.size() <= code.size(); ++at)
+        if (mayHoldAt(code, at, text)) return true;
+    return false;
+}
+
+// The longest run of literal text that every match of a pattern holds: text
+// outside groups and character classes, without a character that a quantifier
+// may leave out. Empty when the pattern is an alternation as a whole.
+QString requiredText(const QString& pattern) {
+    QString run;
+    QString longest;
+    const auto endRun = [&] {
+        if (run.size() > longest.size()) longest = run;
+        run.clear();
+    };
+    int depth = 0;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern.at(i);
+        if (c == QLatin1Char('\\') && i + 1 < pattern.size()) {
+            // An escaped character is itself; \s and the like are classes.
+            const QChar next = pattern.at(++i);
+            if (depth == 0 && !next.isLetterOrNumber())
+                run += next;
+            else
+                endRun();
+        } else if (c == QLatin1Char('(')) {
+            endRun();
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (depth > 0) {
+            continue;
+        } else if (c == QLatin1Char('[')) {
+            endRun();
+            while (i + 1 < pattern.size() && pattern.at(i + 1) != QLatin1Char(']'))
+                i += pattern.at(i + 1) == QLatin1Char('\\') ? 2 : 1;
+            ++i;
+        } else if (c == QLatin1Char('|')) {
+            return QString();
+        } else if (QStringLiteral(".*+?{}^$").contains(c)) {
+            if (QStringLiteral("?*{").contains(c)) run.chop(1);
+            endRun();
+        } else {
+            run += c;
+        }
+    }
+    endRun();
+    return longest;
+}
+
 LineMatch matchLine(const char* pattern, const QString& code) {
     struct Compiled {
         QRegularExpression expression;
         QString prefix;
+        QString required;
     };
     // Node-based, so a pattern stays where it is while others are added.
     static std::unordered_map<const char*, Compiled> compiled;
@@ -988,28 +1328,156 @@ LineMatch matchLine(const char* pattern, const QString& code) {
             }
             prefix += c;
         }
-        found = compiled
-                    .emplace(pattern,
-                             Compiled{QRegularExpression(
-                                          QStringLiteral("^%1$").arg(text),
-                                          QRegularExpression::CaseInsensitiveOption |
-                                              QRegularExpression::DotMatchesEverythingOption),
-                                      prefix})
-                    .first;
+        found =
+            compiled
+                .emplace(pattern, Compiled{QRegularExpression(
+                                               QStringLiteral("^%1$").arg(text),
+                                               QRegularExpression::CaseInsensitiveOption |
+                                                   QRegularExpression::DotMatchesEverythingOption),
+                                           prefix, requiredText(text)})
+                .first;
     }
-    if (!code.startsWith(found->second.prefix, Qt::CaseInsensitive)) return LineMatch();
+    // Only a line with the pattern's first words and its longest literal text
+    // is worth running the expression over.
+    if (!mayHoldAt(code, 0, found->second.prefix) || !mayHold(code, found->second.required))
+        return LineMatch();
     return LineMatch(found->second.expression.match(code));
+}
+
+// --- Reading lines ----------------------------------------------------------------
+
+// The closing line that a short line in lower case with its blanks simplified
+// is; 0 for any other.
+unsigned closerOf(const QString& lower) {
+    if (lower == QLatin1String("end tell")) return endTell;
+    if (lower == QLatin1String("else")) return elseLine;
+    if (lower == QLatin1String("end if")) return endIf;
+    if (lower == QLatin1String("on error")) return onError;
+    if (lower == QLatin1String("end try")) return endTry;
+    return 0;
+}
+
+bool syntaxError(LineReading* reading, const QString& message) {
+    reading->kind = LineReading::Kind::error;
+    reading->statement = Statement();
+    reading->error = {-2740, message};
+    return false;
+}
+
+bool unknownLine(LineReading* reading, const QString& code) {
+    return syntaxError(reading, QStringLiteral("The line \"%1\" is not understood.").arg(code));
+}
+
+// A statement: "return", a line of the command table, or "set <variable> to".
+// False when the line is none of them, or its values do not read.
+bool readStatement(const QString& code, unsigned dictionary, bool inDocument,
+                   LineReading* reading) {
+    if (code.compare(QLatin1String("return"), Qt::CaseInsensitive) == 0) {
+        reading->kind = LineReading::Kind::returnValue;
+        return true;
+    }
+    if (const auto ret = matchLine("return (.+)", code); ret.hasMatch()) {
+        const auto value = parseExpression(ret.captured(1), dictionary);
+        if (!value) return unknownLine(reading, code);
+        reading->kind = LineReading::Kind::returnValue;
+        reading->expression = *value;
+        reading->hasExpression = true;
+        return true;
+    }
+    for (const Command& command : kCommands) {
+        const auto match = matchLine(command.pattern, code);
+        if (!match.hasMatch() || !(command.dictionaries & dictionary)) continue;
+        if (command.where != Where::anywhere && (command.where == Where::document) != inDocument)
+            continue;
+        reading->kind = LineReading::Kind::command;
+        Statement& statement = reading->statement;
+        statement.command = &command;
+        const int groups = match.lastCapturedIndex() + 1;
+        statement.captures.resize(groups);
+        statement.names.resize(groups);
+        statement.expressions.resize(groups);
+        statement.lists.resize(groups);
+        // The groups of expressions and lists are kept read; the others, which
+        // name variables and settings, as written and in lower case.
+        for (int n = 1; n < groups; ++n) {
+            if (command.expressionGroups & group(n)) {
+                const auto expression = parseExpression(match.captured(n), dictionary);
+                if (!expression) return unknownLine(reading, code);
+                statement.expressions[n] = *expression;
+            } else if (command.listGroups & group(n)) {
+                const auto items = parseList(match.captured(n), dictionary);
+                if (!items) return unknownLine(reading, code);
+                statement.lists[n] = *items;
+            } else {
+                statement.captures[n] = match.captured(n);
+                statement.names[n] = statement.captures[n].toLower();
+            }
+        }
+        return true;
+    }
+    if (const auto set = matchLine("set ([A-Za-z_][A-Za-z0-9_]*) to (.+)", code); set.hasMatch()) {
+        const auto value = parseExpression(set.captured(2), dictionary);
+        if (!value) return unknownLine(reading, code);
+        reading->kind = LineReading::Kind::assign;
+        reading->name = set.captured(1).toLower();
+        reading->expression = *value;
+        return true;
+    }
+    return unknownLine(reading, code);
+}
+
+// What a line of code is inside a tell block of the dictionary's application,
+// directly or (inDocument) inside its "tell document N".
+LineReading readLine(const QString& code, unsigned dictionary, bool inDocument) {
+    LineReading reading;
+    // Only short lines can be a block's closing line or "try".
+    const QString lower = code.size() <= 24 ? code.toLower().simplified() : QString();
+    reading.closer = closerOf(lower);
+    if (const auto tell = matchLine("tell application \"([^\"]*)\"", code); tell.hasMatch()) {
+        reading.name = tell.captured(1);
+        reading.dictionary = dictionaryOf(reading.name);
+        if (!reading.dictionary)
+            syntaxError(&reading, QStringLiteral("Can't find application %1.").arg(reading.name));
+        else
+            reading.kind = LineReading::Kind::tellApplication;
+    } else if (const auto tell = matchLine("tell document (\\d+)", code); tell.hasMatch()) {
+        if (!(dictionary & layout) || inDocument) {
+            syntaxError(&reading,
+                        QStringLiteral("Expected a layout application for \"%1\".").arg(code));
+        } else {
+            reading.kind = LineReading::Kind::tellDocument;
+            reading.index = tell.captured(1).toInt();
+        }
+    } else if (const auto test = matchLine("if file (.+) exists then", code); test.hasMatch()) {
+        const auto path = parseExpression(test.captured(1), dictionary);
+        if (dictionary != finder || !path) {
+            unknownLine(&reading, code);
+        } else {
+            reading.kind = LineReading::Kind::ifFileExists;
+            reading.expression = *path;
+        }
+    } else if (lower == QLatin1String("try")) {
+        reading.kind = LineReading::Kind::tryBlock;
+    } else {
+        readStatement(code, dictionary, inDocument, &reading);
+    }
+    return reading;
 }
 
 // --- Compiling -----------------------------------------------------------------
 
+// Blocks nest at most this deep; a deeper one is a syntax error. Both the
+// compiler and the machine take a few frames of the stack per level.
+constexpr int kDeepestNesting = 100;
+
 class Compiler {
 public:
-    explicit Compiler(QStringList lines) : m_lines(std::move(lines)) {}
+    Compiler(const std::vector<QByteArrayView>& lines, LineCache& cache, std::vector<Node>* nodes)
+        : m_lines(lines), m_cache(cache), m_nodes(*nodes) {}
 
-    bool compile(QList<Node>* nodes, ScriptError* error) {
-        QString closer;
-        if (block(nodes, {}, &closer)) return true;
+    bool compile(ScriptError* error) {
+        unsigned closer = 0;
+        if (block(0, nullptr, &closer, 0)) return true;
         *error = m_error;
         return false;
     }
@@ -1020,241 +1488,207 @@ private:
         return false;
     }
 
-    // Reads nodes up to one of the closing lines (lower case), which it answers.
-    bool block(QList<Node>* nodes, const QStringList& closers, QString* closer) {
+    const LineReading& read(QByteArrayView code) {
+        const unsigned context = m_dictionary | (m_inDocument ? 8u : 0u);
+        if (const LineReading* known = m_cache.find(code, context)) return *known;
+        return readNew(code, context);
+    }
+
+    // The blocks of a script nest by recursion: what only a new line or an
+    // error needs stays out of their frames.
+    Q_NEVER_INLINE const LineReading& readNew(QByteArrayView code, unsigned context) {
+        const QString text = macroman::toUnicode(QByteArray::fromRawData(code.data(), code.size()));
+        return m_cache.add(code, context, readLine(text, m_dictionary, m_inDocument));
+    }
+
+    Q_NEVER_INLINE bool expectedLine(const char* expected) {
+        return syntaxError(QStringLiteral("Expected \"%1\".").arg(QLatin1String(expected)));
+    }
+
+    Q_NEVER_INLINE bool nestedTooDeeply() {
+        return syntaxError(QStringLiteral("The blocks are nested too deeply."));
+    }
+
+    // Reads nodes up to one of the closing lines (bits of Closer), which it
+    // answers; expected: the last of them, for the error when none comes.
+    bool block(unsigned closers, const char* expected, unsigned* closer, int depth) {
         while (m_position < m_lines.size()) {
-            const QString code = m_lines.at(m_position++);
-            // Only short lines can be a block's closing line or "try".
-            const QString lower = code.size() <= 24 ? code.toLower().simplified() : QString();
-            if (closers.contains(lower)) {
-                *closer = lower;
+            const LineReading& reading = read(m_lines[m_position++]);
+            if (reading.closer & closers) {
+                *closer = reading.closer;
                 return true;
             }
-            Node node;
-            if (!line(code, lower, &node)) return false;
-            nodes->append(node);
+            if (reading.kind == LineReading::Kind::error) {
+                m_error = reading.error;
+                return false;
+            }
+            const qsizetype at = qsizetype(m_nodes.size());
+            m_nodes.push_back({&reading, at + 1, at + 1});
+            if (!inner(reading, at, depth)) return false;
         }
-        if (!closers.isEmpty())
-            return syntaxError(QStringLiteral("Expected \"%1\".").arg(closers.last()));
-        return true;
+        return !closers || expectedLine(expected);
     }
 
-    bool line(const QString& code, const QString& lower, Node* node) {
-        QString closer;
-        if (const auto tell = matchLine("tell application \"([^\"]*)\"", code); tell.hasMatch()) {
-            if (!dictionaryOf(tell.captured(1)))
-                return syntaxError(
-                    QStringLiteral("Can't find application %1.").arg(tell.captured(1)));
-            node->kind = Node::Kind::tellApplication;
-            node->name = tell.captured(1);
-            const QString outer = m_application;
+    // The lines inside the block that the node at begins, if it begins one.
+    bool inner(const LineReading& reading, qsizetype at, int depth) {
+        using Kind = LineReading::Kind;
+        if (reading.kind != Kind::tellApplication && reading.kind != Kind::tellDocument &&
+            reading.kind != Kind::ifFileExists && reading.kind != Kind::tryBlock)
+            return true;
+        if (depth >= kDeepestNesting) return nestedTooDeeply();
+        unsigned closer = 0;
+        bool ok = true;
+        if (reading.kind == Kind::tellApplication) {
+            const unsigned outer = m_dictionary;
             const bool outerDocument = m_inDocument;
-            m_application = node->name;
+            m_dictionary = reading.dictionary;
             m_inDocument = false;
-            const bool ok = block(&node->body, {QStringLiteral("end tell")}, &closer);
-            m_application = outer;
+            ok = block(endTell, "end tell", &closer, depth + 1);
+            m_dictionary = outer;
             m_inDocument = outerDocument;
-            return ok;
-        }
-        if (const auto tell = matchLine("tell document (\\d+)", code); tell.hasMatch()) {
-            if (!(dictionaryOf(m_application) & layout) || m_inDocument)
-                return syntaxError(
-                    QStringLiteral("Expected a layout application for \"%1\".").arg(code));
-            node->kind = Node::Kind::tellDocument;
-            node->index = tell.captured(1).toInt();
+        } else if (reading.kind == Kind::tellDocument) {
             m_inDocument = true;
-            const bool ok = block(&node->body, {QStringLiteral("end tell")}, &closer);
+            ok = block(endTell, "end tell", &closer, depth + 1);
             m_inDocument = false;
+        } else {
+            const bool test = reading.kind == Kind::ifFileExists;
+            const unsigned otherwise = test ? elseLine : onError;
+            const unsigned last = test ? endIf : endTry;
+            const char* expected = test ? "end if" : "end try";
+            ok = block(otherwise | last, expected, &closer, depth + 1);
+            m_nodes[at].bodyEnd = qsizetype(m_nodes.size());
+            if (ok && closer == otherwise) ok = block(last, expected, &closer, depth + 1);
+            m_nodes[at].end = qsizetype(m_nodes.size());
             return ok;
         }
-        if (const auto test = matchLine("if file (.+) exists then", code); test.hasMatch()) {
-            const auto path = parseExpression(test.captured(1), dictionary());
-            if (dictionary() != finder || !path) return unknownLine(code);
-            node->kind = Node::Kind::ifFileExists;
-            node->expression = *path;
-            if (!block(&node->body, {QStringLiteral("else"), QStringLiteral("end if")}, &closer))
-                return false;
-            return closer != QLatin1String("else") ||
-                   block(&node->otherwise, {QStringLiteral("end if")}, &closer);
-        }
-        if (lower == QLatin1String("try")) {
-            node->kind = Node::Kind::tryBlock;
-            if (!block(&node->body, {QStringLiteral("on error"), QStringLiteral("end try")},
-                       &closer))
-                return false;
-            return closer != QLatin1String("on error") ||
-                   block(&node->otherwise, {QStringLiteral("end try")}, &closer);
-        }
-        return statement(code, node);
+        m_nodes[at].bodyEnd = m_nodes[at].end = qsizetype(m_nodes.size());
+        return ok;
     }
 
-    // A statement is read the same way wherever it stands in the same kind of
-    // block, and runs repeat most of their lines ad after ad: each is read once.
-    bool statement(const QString& code, Node* node) {
-        static QHash<QString, Node> known;
-        const QString key = QString::number(dictionary()) + (m_inDocument ? u'd' : u'-') + code;
-        if (const auto found = known.constFind(key); found != known.constEnd()) {
-            *node = found.value();
-            return true;
-        }
-        if (!readStatement(code, node)) return false;
-        if (known.size() >= 20000) known.clear();
-        known.insert(key, *node);
-        return true;
-    }
-
-    bool readStatement(const QString& code, Node* node) {
-        if (code.compare(QLatin1String("return"), Qt::CaseInsensitive) == 0) {
-            node->kind = Node::Kind::returnValue;
-            return true;
-        }
-        if (const auto ret = matchLine("return (.+)", code); ret.hasMatch()) {
-            const auto value = parseExpression(ret.captured(1), dictionary());
-            if (!value) return unknownLine(code);
-            node->kind = Node::Kind::returnValue;
-            node->expression = *value;
-            node->hasExpression = true;
-            return true;
-        }
-        for (const Command& command : kCommands) {
-            const auto match = matchLine(command.pattern, code);
-            if (!match.hasMatch() || !(command.dictionaries & dictionary())) continue;
-            if (command.where != Where::anywhere &&
-                (command.where == Where::document) != m_inDocument)
-                continue;
-            node->kind = Node::Kind::command;
-            node->statement.command = &command;
-            node->statement.captures = match.capturedTexts();
-            for (int n = 1; n <= match.lastCapturedIndex(); ++n) {
-                if (!(command.expressionGroups & group(n))) continue;
-                const auto expression = parseExpression(match.captured(n), dictionary());
-                if (!expression) return unknownLine(code);
-                node->statement.expressions.insert(n, *expression);
-            }
-            for (int n = 1; n <= match.lastCapturedIndex(); ++n) {
-                if (!(command.listGroups & group(n))) continue;
-                const auto items = parseList(match.captured(n), dictionary());
-                if (!items) return unknownLine(code);
-                node->statement.lists.insert(n, *items);
-            }
-            return true;
-        }
-        if (const auto set = matchLine("set ([A-Za-z_][A-Za-z0-9_]*) to (.+)", code);
-            set.hasMatch()) {
-            const auto value = parseExpression(set.captured(2), dictionary());
-            if (!value) return unknownLine(code);
-            node->kind = Node::Kind::assign;
-            node->name = set.captured(1).toLower();
-            node->expression = *value;
-            return true;
-        }
-        return unknownLine(code);
-    }
-
-    bool unknownLine(const QString& code) {
-        return syntaxError(QStringLiteral("The line \"%1\" is not understood.").arg(code));
-    }
-
-    unsigned dictionary() const { return dictionaryOf(m_application); }
-
-    QStringList m_lines;
-    qsizetype m_position = 0;
-    QString m_application;
+    const std::vector<QByteArrayView>& m_lines;
+    LineCache& m_cache;
+    std::vector<Node>& m_nodes;
+    std::size_t m_position = 0;
+    unsigned m_dictionary = 0;
     bool m_inDocument = false;
     ScriptError m_error;
 };
 
 // --- Running -------------------------------------------------------------------
 
-bool Machine::run(const QList<Node>& nodes, ScriptError* error) {
-    for (const Node& node : nodes) {
-        if (!runNode(node, error)) return false;
+bool Machine::run(qsizetype begin, qsizetype end, ScriptError* error) {
+    for (qsizetype at = begin; at < end; at = m_nodes[at].end) {
+        if (!runNode(at, error)) return false;
         if (m_returned) return true;
     }
     return true;
 }
 
-bool Machine::runNode(const Node& node, ScriptError* error) {
-    switch (node.kind) {
-    case Node::Kind::tellApplication: {
+bool Machine::runNode(qsizetype at, ScriptError* error) {
+    const Node& node = m_nodes[at];
+    const LineReading& line = *node.reading;
+    switch (line.kind) {
+    case LineReading::Kind::tellApplication: {
         const QString outer = m_application;
+        const int outerIndex = m_applicationIndex;
         const int outerDocument = m_documentIndex;
-        m_application = node.name;
+        m_application = line.name;
+        m_applicationIndex = applicationIndex(line.dictionary);
         m_documentIndex = 0;
-        const bool ok = run(node.body, error);
+        const bool ok = run(at + 1, node.bodyEnd, error);
         m_application = outer;
+        m_applicationIndex = outerIndex;
         m_documentIndex = outerDocument;
         return ok;
     }
-    case Node::Kind::tellDocument: {
-        m_documentIndex = node.index;
-        const bool ok = run(node.body, error);
+    case LineReading::Kind::tellDocument: {
+        m_documentIndex = line.index;
+        const bool ok = run(at + 1, node.bodyEnd, error);
         m_documentIndex = 0;
         return ok;
     }
-    case Node::Kind::ifFileExists: {
-        QString path;
-        if (!evaluateText(node.expression, &path, error)) return false;
-        path = scriptpath::fromScriptPath(path);
-        const bool exists = QDir::isAbsolutePath(path) && QFileInfo(path).isFile();
-        return run(exists ? node.body : node.otherwise, error);
+    case LineReading::Kind::ifFileExists: {
+        bool exists = false;
+        if (!fileExists(line.expression, &exists, error)) return false;
+        return exists ? run(at + 1, node.bodyEnd, error) : run(node.bodyEnd, node.end, error);
     }
-    case Node::Kind::tryBlock: {
+    case LineReading::Kind::tryBlock: {
         ScriptError caught;
-        if (run(node.body, &caught)) return true;
-        return run(node.otherwise, error);
+        if (run(at + 1, node.bodyEnd, &caught)) return true;
+        return run(node.bodyEnd, node.end, error);
     }
-    case Node::Kind::returnValue:
+    case LineReading::Kind::returnValue:
+    case LineReading::Kind::assign:
+    case LineReading::Kind::command:
+        return runStatement(line, error);
+    case LineReading::Kind::error:
+        break;
+    }
+    return true;
+}
+
+bool Machine::fileExists(const Expression& expression, bool* exists, ScriptError* error) {
+    QString path;
+    if (!evaluateText(expression, &path, error)) return false;
+    path = scriptpath::fromScriptPath(path);
+    *exists = QDir::isAbsolutePath(path) && QFileInfo(path).isFile();
+    return true;
+}
+
+bool Machine::runStatement(const LineReading& line, ScriptError* error) {
+    switch (line.kind) {
+    case LineReading::Kind::returnValue:
         m_result = Value();
-        if (node.hasExpression && !evaluate(node.expression, &m_result, error)) return false;
+        if (line.hasExpression && !evaluate(line.expression, &m_result, error)) return false;
         m_returned = true;
         return true;
-    case Node::Kind::assign: {
+    case LineReading::Kind::assign: {
         Value value;
-        if (!evaluate(node.expression, &value, error)) return false;
-        m_variables.insert(node.name, value);
+        if (!evaluate(line.expression, &value, error)) return false;
+        m_variables.insert(line.name, value);
         m_result = value;
         return true;
     }
-    case Node::Kind::command:
+    default:
         m_result = Value();
-        return node.statement.command->perform(*this, node.statement, error);
+        return line.statement.command->perform(*this, line.statement, error);
+    }
+}
+
+bool Machine::evaluateTerm(const Term& term, Value* value, ScriptError* error) {
+    switch (term.kind) {
+    case Term::Kind::text:
+        *value = textValue(term.text);
+        break;
+    case Term::Kind::number:
+        *value = Value();
+        value->kind = Value::Kind::number;
+        value->number = term.number;
+        break;
+    case Term::Kind::variable: {
+        const Value* known = variable(term.text, term.text, error);
+        if (!known) return false;
+        *value = *known;
+        break;
+    }
+    case Term::Kind::makeDocument:
+        *value = referenceTo(makeDocument(210, 297));
+        break;
+    case Term::Kind::pageName:
+        if (!target(error)) return false;
+        *value = textValue(QStringLiteral("1"));
+        break;
     }
     return true;
 }
 
 bool Machine::evaluate(const Expression& expression, Value* value, ScriptError* error) {
+    if (expression.size() == 1) return evaluateTerm(expression.first(), value, error);
     QString joined;
     for (const Term& term : expression) {
         Value part;
-        switch (term.kind) {
-        case Term::Kind::text:
-            part = textValue(term.text);
-            break;
-        case Term::Kind::number:
-            part.kind = Value::Kind::number;
-            part.number = term.number;
-            break;
-        case Term::Kind::variable:
-            if (!m_variables.contains(term.text))
-                return fail(error, -2753,
-                            QStringLiteral("The variable %1 is not defined.").arg(term.text));
-            part = m_variables.value(term.text);
-            break;
-        case Term::Kind::makeDocument:
-            part = referenceTo(makeDocument(210, 297));
-            break;
-        case Term::Kind::pageName:
-            if (!target(error)) return false;
-            part = textValue(QStringLiteral("1"));
-            break;
-        }
-        if (expression.size() == 1) {
-            *value = part;
-            return true;
-        }
         QString piece;
-        if (!asText(part, &piece, error)) return false;
+        if (!evaluateTerm(term, &part, error) || !asText(part, &piece, error)) return false;
         joined += piece;
     }
     *value = textValue(joined);
@@ -1284,11 +1718,20 @@ bool Machine::evaluateNumber(const Expression& expression, double* number, Scrip
         *number = value.number;
         return true;
     }
-    if (value.kind == Value::Kind::text && numberPattern().match(value.text.trimmed()).hasMatch()) {
-        *number = value.text.trimmed().toDouble();
-        return true;
+    if (value.kind == Value::Kind::text) {
+        if (const auto read = numberOf(QStringView(value.text).trimmed())) {
+            *number = *read;
+            return true;
+        }
     }
     return fail(error, -1700, QStringLiteral("Can't make %1 into type number.").arg(render(value)));
+}
+
+const Value* Machine::variable(const QString& name, const QString& key, ScriptError* error) const {
+    const auto found = m_variables.constFind(key);
+    if (found != m_variables.constEnd()) return &found.value();
+    fail(error, -2753, QStringLiteral("The variable %1 is not defined.").arg(name));
+    return nullptr;
 }
 
 StandInDocument* Machine::documentAt(int index, ScriptError* error) {
@@ -1300,18 +1743,15 @@ StandInDocument* Machine::documentAt(int index, ScriptError* error) {
     return &documents[index - 1];
 }
 
-StandInDocument* Machine::documentOfVariable(const QString& name, ScriptError* error) {
-    const QString key = name.toLower();
-    if (!m_variables.contains(key)) {
-        fail(error, -2753, QStringLiteral("The variable %1 is not defined.").arg(name));
-        return nullptr;
+StandInDocument* Machine::documentOfVariable(const QString& name, const QString& key,
+                                             ScriptError* error) {
+    const Value* value = variable(name, key, error);
+    if (!value) return nullptr;
+    if (value->kind == Value::Kind::document) {
+        for (StandInDocument& document : m_state.applications[value->applicationIndex].documents)
+            if (document.id == value->documentId) return &document;
     }
-    const Value value = m_variables.value(key);
-    if (value.kind == Value::Kind::document) {
-        for (StandInDocument& document : m_state.application(value.application).documents)
-            if (document.id == value.documentId) return &document;
-    }
-    fail(error, -1728, QStringLiteral("Can't get %1.").arg(render(value)));
+    fail(error, -1728, QStringLiteral("Can't get %1.").arg(render(*value)));
     return nullptr;
 }
 
@@ -1330,6 +1770,7 @@ Value Machine::referenceTo(const StandInDocument& document) const {
     Value value;
     value.kind = Value::Kind::document;
     value.application = m_application;
+    value.applicationIndex = m_applicationIndex;
     value.documentId = document.id;
     value.text = document.name;
     return value;
@@ -1351,25 +1792,21 @@ Value Machine::referenceTo(const StandInDocument& document, const StandInTextBox
     return value;
 }
 
-StandInTextBox* Machine::boxOfVariable(const QString& name, Value::Part part,
+StandInTextBox* Machine::boxOfVariable(const QString& name, const QString& key, Value::Part part,
                                        StandInDocument** document, ScriptError* error) {
-    const QString key = name.toLower();
-    if (!m_variables.contains(key)) {
-        fail(error, -2753, QStringLiteral("The variable %1 is not defined.").arg(name));
-        return nullptr;
-    }
-    const Value value = m_variables.value(key);
-    if (value.kind == Value::Kind::box && value.part == part) {
-        for (StandInDocument& open : m_state.application(value.application).documents) {
-            if (open.id != value.documentId) continue;
+    const Value* value = variable(name, key, error);
+    if (!value) return nullptr;
+    if (value->kind == Value::Kind::box && value->part == part) {
+        for (StandInDocument& open : m_state.applications[value->applicationIndex].documents) {
+            if (open.id != value->documentId) continue;
             for (StandInTextBox& box : open.textBoxes) {
-                if (box.id != value.boxId) continue;
+                if (box.id != value->boxId) continue;
                 if (document) *document = &open;
                 return &box;
             }
         }
     }
-    fail(error, -1728, QStringLiteral("Can't get %1.").arg(render(value)));
+    fail(error, -1728, QStringLiteral("Can't get %1.").arg(render(*value)));
     return nullptr;
 }
 
@@ -1403,27 +1840,25 @@ LayoutStandIn::LayoutStandIn() : m_state(std::make_unique<State>()) {}
 LayoutStandIn::~LayoutStandIn() = default;
 
 QString LayoutStandIn::run(const QByteArray& script) {
-    QStringList rawLines;
-    const bool closed = scriptLines(macroman::toUnicode(script), &rawLines);
-    QStringList lines;
-    for (const QString& raw : rawLines) {
-        QString code;
-        if (!codeOfLine(raw, &code) || !closed)
-            return scripthost::failedScript(
-                QStringLiteral("syntax"),
-                QStringLiteral("Expected \"\"\" but found end of script."), -2741);
-        if (!code.isEmpty()) lines << code;
-    }
-    QList<Node> nodes;
+    std::vector<QByteArrayView> lines;
+    if (!codeLines(script, &lines))
+        return scripthost::failedScript(QStringLiteral("syntax"),
+                                        QStringLiteral("Expected \"\"\" but found end of script."),
+                                        -2741);
+    std::vector<Node> nodes;
+    nodes.reserve(lines.size());
+    m_state->lines.startScript();
     ScriptError error;
-    if (!Compiler(lines).compile(&nodes, &error))
+    if (!Compiler(lines, m_state->lines, &nodes).compile(&error))
         return scripthost::failedScript(QStringLiteral("syntax"), error.message, error.number);
-    Machine machine(*m_state);
-    if (!machine.run(nodes, &error))
+    Machine machine(*m_state, nodes);
+    if (!machine.run(0, qsizetype(nodes.size()), &error))
         return scripthost::failedScript(QStringLiteral("execution"), error.message, error.number);
     return machine.render(machine.result());
 }
 
 QList<StandInDocument> LayoutStandIn::documents(const QString& application) const {
-    return m_state->applications.value(application.toLower()).documents;
+    const unsigned dictionary = dictionaryOf(application);
+    if (!dictionary) return {};
+    return m_state->applications[applicationIndex(dictionary)].documents;
 }

@@ -70,8 +70,9 @@ struct StandInDocument {
 // frames, saving EPS files and documents, closing), keeps
 // the open documents of each application as the applications would (document 1
 // is the front one), really writes the files, and answers as the applications
-// would. A line it does not know, or a string literal left open, fails the whole
-// script before anything of it is carried out.
+// would. A line it does not know, a string literal left open, or blocks nested
+// deeper than it takes (100), fails the whole script before anything of it is
+// carried out.
 //
 // The files it writes: an EPS file (PostScript, bounding box of the page in
 // points, every text box drawn as its fill, its text and its frame) and a small
@@ -88,6 +89,9 @@ public:
 
     // The file formats, for whoever reads the stand-in's files back.
     static QByteArray epsFile(const StandInDocument& document, const QString& application);
+    // False when the page is too large for the bounding box of an EPS file,
+    // whose whole points are integers of PostScript.
+    static bool fitsEpsFile(const StandInDocument& document);
     static QByteArray documentFile(const StandInDocument& document, const QString& application);
     // False when the bytes are no document file of that application.
     static bool readDocumentFile(const QByteArray& bytes, const QString& application,

@@ -1,7 +1,8 @@
 #include "platform/mac_roman.h"
 
-#include <QHash>
+#include <QStringList>
 #include <array>
+#include <cstring>
 
 namespace macroman {
 namespace {
@@ -27,39 +28,96 @@ constexpr std::array<char16_t, 128> kUpperHalf = {
     0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7, //
 };
 
-const QHash<char32_t, char>& upperHalfBytes() {
-    static const QHash<char32_t, char> bytes = [] {
-        QHash<char32_t, char> table;
-        for (int i = 0; i < 128; ++i)
-            table.insert(kUpperHalf[i], static_cast<char>(0x80 + i));
-        return table;
-    }();
+// The Mac Roman byte of every character of the basic plane; 0 where Mac Roman
+// has none (the character 0 itself is ASCII and never looked up).
+struct ByteTable {
+    std::array<unsigned char, 0x10000> bytes{};
+    ByteTable() {
+        for (unsigned b = 0; b < 0x80; ++b)
+            bytes[b] = static_cast<unsigned char>(b);
+        for (unsigned i = 0; i < 128; ++i)
+            bytes[kUpperHalf[i]] = static_cast<unsigned char>(0x80 + i);
+    }
+};
+
+const ByteTable& byteTable() {
+    static const ByteTable table;
+    return table;
+}
+
+// The text composed first, then character by character; "?" where Mac Roman
+// has no byte.
+QByteArray composedFromUnicode(const QString& text) {
+    const QString composed = text.normalized(QString::NormalizationForm_C);
+    const auto& table = byteTable().bytes;
+    QByteArray bytes;
+    bytes.reserve(composed.size());
+    for (const char32_t c : composed.toUcs4()) {
+        const unsigned char byte = c < table.size() ? table[c] : 0;
+        bytes.append(byte != 0 || c == 0 ? static_cast<char>(byte) : '?');
+    }
     return bytes;
+}
+
+// The bytes of a text of ASCII and Mac Roman characters only, which is
+// composed already (none of them combines with another), straight through the
+// table into out; false at the first other character.
+bool tableBytes(QStringView text, char* out) {
+    const auto& table = byteTable().bytes;
+    const char16_t* units = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    while (i < size) {
+        // Four ASCII characters at a time: the low byte of each unit, packed in
+        // the same order of bytes as the units.
+        quint64 four = 0;
+        if (i + 4 <= size &&
+            (std::memcpy(&four, units + i, sizeof four), (four & 0xFF80FF80FF80FF80ULL) == 0)) {
+            const auto bytes =
+                static_cast<quint32>((four & 0xFF) | ((four >> 8) & 0xFF00) |
+                                     ((four >> 16) & 0xFF0000) | ((four >> 24) & 0xFF000000));
+            std::memcpy(out + i, &bytes, sizeof bytes);
+            i += 4;
+            continue;
+        }
+        const char16_t unit = units[i];
+        const unsigned char byte = table[unit];
+        if (byte == 0 && unit != 0) return false;
+        out[i++] = static_cast<char>(byte);
+    }
+    return true;
 }
 
 } // namespace
 
+// Any character outside ASCII and Mac Roman sends the whole text the long way.
 QByteArray fromUnicode(const QString& text) {
-    const QString composed = text.normalized(QString::NormalizationForm_C);
-    QByteArray bytes;
-    bytes.reserve(composed.size());
-    for (const char32_t c : composed.toUcs4()) {
-        if (c < 0x80) {
-            bytes.append(static_cast<char>(c));
-            continue;
-        }
-        const auto found = upperHalfBytes().constFind(c);
-        bytes.append(found != upperHalfBytes().constEnd() ? *found : '?');
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    return tableBytes(text, bytes.data()) ? bytes : composedFromUnicode(text);
+}
+
+QByteArray fromUnicodeLines(const QStringList& lines, char separator) {
+    qsizetype size = lines.isEmpty() ? 0 : lines.size() - 1;
+    for (const QString& line : lines)
+        size += line.size();
+    QByteArray bytes(size, Qt::Uninitialized);
+    char* out = bytes.data();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0) *out++ = separator;
+        if (!tableBytes(lines.at(i), out)) return fromUnicode(lines.join(QLatin1Char(separator)));
+        out += lines.at(i).size();
     }
     return bytes;
 }
 
 QString toUnicode(const QByteArray& bytes) {
-    QString text;
-    text.reserve(bytes.size());
-    for (const char byte : bytes) {
-        const auto b = static_cast<unsigned char>(byte);
-        text.append(b < 0x80 ? QChar(b) : QChar(kUpperHalf[b - 0x80]));
+    const qsizetype size = bytes.size();
+    QString text(size, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    const char* in = bytes.constData();
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto b = static_cast<unsigned char>(in[i]);
+        out[i] = b < 0x80 ? char16_t(b) : kUpperHalf[b - 0x80];
     }
     return text;
 }

@@ -102,6 +102,23 @@ TEST_P(DocumentScriptsInStandIn, ASaveIntoAMissingFolderFailsAndLeavesTheDocumen
     EXPECT_EQ(openDocuments(), 1);
 }
 
+TEST_P(DocumentScriptsInStandIn, APageWidthInExponentFormIsANumber) {
+    // The run writes the width 100,000 mm as "1e+05".
+    EXPECT_EQ(m_editor->scriptMakeDocument("", "", "100", "1e+05"), "\"OK\"");
+    ASSERT_EQ(openDocuments(), 1);
+    EXPECT_EQ(m_standIn.documents(GetParam().application).first().pageWidth, 100000);
+    EXPECT_EQ(m_editor->scriptSaveEps(folder() + "/a", true, false), "");
+    EXPECT_TRUE(read(folder() + "/a.eps").contains("\n%%BoundingBox: 0 0 283465 284\n"));
+}
+
+TEST_P(DocumentScriptsInStandIn, APageTooLargeForTheEpsBoundingBoxFailsTheSave) {
+    EXPECT_EQ(m_editor->scriptMakeDocument("", "", "100", "1e+300"), "\"OK\"");
+    EXPECT_EQ(m_editor->scriptSaveEps(folder() + "/a", true, false),
+              "execution error: The page is too large for an EPS file. (-50)");
+    EXPECT_FALSE(QFile::exists(folder() + "/a.eps"));
+    EXPECT_EQ(openDocuments(), 1);
+}
+
 TEST_P(DocumentScriptsInStandIn, SaveDocumentUnderAPathSavesTheFrontDocument) {
     m_editor->scriptMakeDocument("", "", "100", "50");
     auto* quark = dynamic_cast<zvQuarkPageEditor*>(m_editor.get());

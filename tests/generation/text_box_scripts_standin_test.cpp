@@ -116,6 +116,15 @@ TEST_P(TextBoxesInStandIn, TheEpsDrawsTheTextAndTheFrame) {
     EXPECT_TRUE(eps.contains("28.346 97.559 moveto (V\\344lkommen) show\n"));
 }
 
+TEST_P(TextBoxesInStandIn, ANumberWrittenInExponentFormIsRead) {
+    // InDesign's tracking goes as the plain number "1e+05".
+    box.track = 100000;
+    const StandInDocument document = makeAd();
+    EXPECT_EQ(scriptResult, "");
+    ASSERT_EQ(document.textBoxes.size(), 1);
+    EXPECT_DOUBLE_EQ(document.textBoxes.first().size, 14);
+}
+
 TEST_P(TextBoxesInStandIn, TaggedTextComesFromItsFileWithoutTags) {
     box.setTaggedText(true);
     box.setText("<ParaStyle:Rubrik>Rea<ParaStyle:>\nnu");

@@ -32,6 +32,36 @@ TEST(LayoutStandIn, AnswersTheValueOfTheLastStatementInAppleScriptNotation) {
     EXPECT_EQ(standIn.documents(kQuark).size(), 1);
 }
 
+TEST(LayoutStandIn, ReadsNumbersAsAppleScriptWritesThem) {
+    LayoutStandIn standIn;
+    const std::pair<QString, QString> numbers[] = {
+        {"12", "12"},         {"-0.5", "-0.5"},  {"1e+05", "100000"},
+        {"2.5E-3", "0.0025"}, {"1e5", "100000"}, {"1e400", "inf"},
+    };
+    for (const auto& [number, answer] : numbers)
+        EXPECT_EQ(run(standIn, {"return " + number}), answer) << number.toStdString();
+    for (const char* notNumber : {"1e", "1.", ".5", "1e+", "1,5", "- 1", "0x10"})
+        EXPECT_TRUE(run(standIn, {QString("return ") + notNumber}).startsWith("syntax error:"))
+            << notNumber;
+}
+
+TEST(LayoutStandIn, BlocksNestedDeeperThanTheLimitDoNotCompile) {
+    const auto nested = [](int depth) {
+        QStringList lines;
+        for (int i = 0; i < depth; ++i)
+            lines << "try";
+        lines << "return \"OK\"";
+        for (int i = 0; i < depth; ++i)
+            lines << "end try";
+        return lines;
+    };
+    LayoutStandIn standIn;
+    EXPECT_EQ(run(standIn, nested(100)), "\"OK\"");
+    for (const int depth : {101, 12000})
+        EXPECT_EQ(run(standIn, nested(depth)),
+                  "syntax error: The blocks are nested too deeply. (-2740)");
+}
+
 TEST(LayoutStandIn, AScriptThatDoesNotCompileDoesNothing) {
     const QList<QStringList> scripts = {
         quarkMake("50", "100") << "frobnicate the page",
@@ -52,6 +82,15 @@ TEST(LayoutStandIn, AScriptThatDoesNotCompileDoesNothing) {
             << script.join('|').toStdString();
         EXPECT_TRUE(standIn.documents(kQuark).isEmpty()) << script.join('|').toStdString();
     }
+    // A line read once where it belongs is read again where it does not.
+    LayoutStandIn standIn;
+    run(standIn, quarkMake("50", "100"));
+    EXPECT_EQ(run(standIn, {"tell application \"QuarkXPress\"", "tell document 1",
+                            "close without saving", "end tell", "end tell"}),
+              "");
+    EXPECT_TRUE(
+        run(standIn, {"tell application \"QuarkXPress\"", "close without saving", "end tell"})
+            .startsWith("syntax error:"));
 }
 
 TEST(LayoutStandIn, AnErrorOutsideATryBlockStopsTheScriptAndKeepsWhatWasDone) {
@@ -103,6 +142,13 @@ TEST(LayoutStandIn, EpsFileHasThePageAsBoundingBoxInPoints) {
     EXPECT_TRUE(eps.contains("\n%%HiResBoundingBox: 0 0 256.535 283.465\n"));
     EXPECT_TRUE(eps.contains("\n%%EndComments\n"));
     EXPECT_TRUE(eps.endsWith("%%EOF\n"));
+    EXPECT_TRUE(LayoutStandIn::fitsEpsFile(document));
+
+    // A page beyond the integers of PostScript does not fit; its box is cut to them.
+    document.pageWidth = 1e300;
+    EXPECT_FALSE(LayoutStandIn::fitsEpsFile(document));
+    EXPECT_TRUE(
+        LayoutStandIn::epsFile(document, kQuark).contains("\n%%BoundingBox: 0 0 2147483647 284\n"));
 }
 
 TEST(LayoutStandIn, OpensItsOwnDocumentsOfTheSameApplicationOnly) {
@@ -209,6 +255,20 @@ TEST(LayoutStandInTextBoxes, EpsStringsAreEscapedAndReducedToLatin1) {
     EXPECT_TRUE(eps.contains("0.2500 0.0000 0.0000 0.0000 setcmykcolor\nnewpath"));
     EXPECT_EQ(eps.count(" show\n"), 1);
     EXPECT_FALSE(eps.contains("stroke"));
+}
+
+TEST(LayoutStandInTextBoxes, EpsNumbersHalfWayRoundAwayFromZero) {
+    StandInDocument document;
+    StandInTextBox box;
+    box.fill = StandInColor{0.5, 0, 0, 0};
+    // 0.5 × 6.25 % = 0.03125 and 0.0625 pt lie half-way between two written values.
+    box.fillShade = 6.25;
+    box.frameColor = StandInColor{};
+    box.frameWidth = 0.0625;
+    document.textBoxes << box;
+    const QByteArray eps = LayoutStandIn::epsFile(document, kQuark);
+    EXPECT_TRUE(eps.contains("\n0.0313 0.0000 0.0000 0.0000 setcmykcolor\n")) << eps.constData();
+    EXPECT_TRUE(eps.contains("\n0.063 setlinewidth\n"));
 }
 
 } // namespace

@@ -47,6 +47,20 @@ TEST(MacRoman, EveryByteGoesRoundTheTable) {
     EXPECT_EQ(macroman::fromUnicode(text), all);
 }
 
+TEST(MacRoman, LinesGoAsTheirJoinedTextWould) {
+    const QList<QStringList> cases = {
+        {},
+        {"", "", ""},
+        {"tell \"OK\"", QStringLiteral("Åäö é och € i mitten av raden"), "end tell"},
+        // A decomposed ring in a later line, and characters Mac Roman lacks.
+        {"abcdefgh", QStringLiteral("a\u030Ab"), QStringLiteral("\u0151\U0001F600xyzw")},
+    };
+    for (const QStringList& lines : cases)
+        EXPECT_EQ(macroman::fromUnicodeLines(lines, '\r'),
+                  macroman::fromUnicode(lines.join(QLatin1Char('\r'))))
+            << lines.join('|').toStdString();
+}
+
 TEST(ScriptPath, ColonFormOfTheMac) {
     const QString boot = QStringLiteral("Macintosh HD");
     const std::pair<const char*, const char*> cases[] = {

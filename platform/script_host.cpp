@@ -31,7 +31,8 @@ ScriptHost* install(ScriptHost* host) {
 }
 
 QString failedScript(const QString& kind, const QString& message, int number) {
-    return QStringLiteral("%1 error: %2 (%3)").arg(kind, message).arg(number);
+    // One arg call: a message holding "%1" must not take the number's place.
+    return QStringLiteral("%1 error: %2 (%3)").arg(kind, message, QString::number(number));
 }
 
 } // namespace scripthost

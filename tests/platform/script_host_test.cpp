@@ -25,6 +25,11 @@ TEST(ScriptHost, ThePlatformsOwnHostUnlessOneIsInstalled) {
     EXPECT_EQ(&scripthost::current(), own);
 }
 
+TEST(ScriptHost, AFailedScriptsAnswerKeepsItsMessageAsWritten) {
+    EXPECT_EQ(scripthost::failedScript("execution", "File %1 wasn't found.", -43),
+              "execution error: File %1 wasn't found. (-43)");
+}
+
 // A program in osascript's place that shows its arguments and its standard input.
 class OsascriptHost : public ::testing::Test {
 protected:

@@ -10,7 +10,7 @@
 
 #include "app/menu_main.h"
 #include "app/opener.h"
-#include "app/page_editor_factory.h"
+#include "generation/page_editor_factory.h"
 #include "app/set_editor_link.h"
 #include "generation/file_transporter.h"
 #include "generation/page_editor.h"

@@ -23,7 +23,7 @@
 
 #include "app/main_window.h"
 #include "app/menu_main.h"
-#include "app/page_editor_factory.h"
+#include "generation/page_editor_factory.h"
 #include "controls/alternating_list.h"
 #include "controls/cont_ok.h"
 #include "controls/data_popup.h"

@@ -17,13 +17,13 @@
 #include <QTextBoundaryFinder>
 #include <QTreeWidgetItem>
 #include <algorithm>
-#include <cmath>
 #include <functional>
 #include <limits>
 
 #include "app/main_window.h"
 #include "app/menu_main.h"
 #include "generation/page_editor_factory.h"
+#include "generation/text_box_import.h"
 #include "controls/alternating_list.h"
 #include "controls/cont_ok.h"
 #include "controls/data_popup.h"
@@ -48,8 +48,6 @@
 namespace {
 constexpr int32_t kWindowWidth = 712;
 constexpr int32_t kWindowHeight = 603;
-// More text boxes than any ad holds: a count beyond it is a broken answer.
-constexpr int32_t kMostImportedBoxes = 1000;
 // Row texts of the text-box list show the whole text below this many
 // characters, else its first kShortenedLength and "...".
 constexpr int32_t kWholeTextBelow = 32;
@@ -104,15 +102,6 @@ QString objectRowText(const QString& text) {
     shown.replace(lineBreak, QStringLiteral(" "));
     return QStringLiteral("Textobjekt (") + shown +
            (count < kWholeTextBelow ? QStringLiteral(")") : QStringLiteral("...)"));
-}
-
-// A property record of the import begins with the box's type; only text boxes
-// are taken.
-bool isTextBoxRecord(const QString& record) {
-    const QStringList first =
-        record.section(QStringLiteral("<#nl#>"), 0, 0).split(QStringLiteral("<#br#>"));
-    return first.size() == 2 && equalText(first.at(0).trimmed(), QStringLiteral("Type")) &&
-           equalText(first.at(1).trimmed(), QStringLiteral("textbox"));
 }
 } // namespace
 
@@ -932,56 +921,24 @@ void frmNewAd::btnAddWidth12_Action() {
     updateObjects();
 }
 
-// The page size W:H: the width is taken with a decimal comma or point, the
-// height by its whole millimetres before any comma, as the applications write
-// them.
-bool frmNewAd::importPageSize(const QString& bounds) {
-    const QStringList fields =
-        QString(bounds).replace(QLatin1Char(','), QLatin1Char('.')).split(QLatin1Char(':'));
-    if (fields.size() < 2) return false;
-    bool widthRead = false;
-    bool heightRead = false;
-    const double width = fields.at(0).trimmed().toDouble(&widthRead);
-    fields.at(1).trimmed().toDouble(&heightRead);
-    const int32_t height =
-        misc::toInt32(misc::readPointNumber(bounds.section(QLatin1Char(':'), 1, 1)));
-    if (!widthRead || !heightRead || !std::isfinite(width) || width <= 0 || height <= 0)
-        return false;
-    AdSet->maxHeight = height;
-    AdSet->minHeight = AdSet->maxHeight;
-    AdSet->appendWidth(width);
-    return true;
-}
-
 // The text boxes of the document open in the layout application, last first,
 // after the set's own boxes, and its page size as the heights and a width.
 void frmNewAd::btnImportObjects_Action() {
     if (!AdSet) return;
     const bool quark = equalText(popEditor()->currentText(), pageeditors::kQuarkXPress);
     const auto editor = makePageEditor(quark ? pageeditors::kQuarkXPress : pageeditors::kInDesign);
-    dialogs::DisplayDialog(QString(), lang::kDIALOG_SUPPORT_ONLY_TEXT());
     if (!editor) return;
-
-    const bool sized = importPageSize(editor->scriptGetDocumentBounds());
-    if (!sized)
-        dialogs::DisplayDialog(QString(),
-                               QStringLiteral("Det gick inte att läsa dokumentets sidstorlek. "
-                                              "Höjder och bredder är oförändrade."));
-
-    const int32_t count =
-        std::clamp(misc::toInt32(misc::readPointNumber(editor->scriptGetTextBoxCount())), 0,
-                   kMostImportedBoxes);
-    for (int32_t i = count; i >= 1; --i) {
-        const QString record = editor->scriptGetTextBoxProperties(i);
-        if (isTextBoxRecord(record)) {
-            auto box = std::make_shared<zvAdObjectTextData>(editor.get(), record, AdSet->getId());
-            box->setText(editor->scriptGetText(i));
-            AdSet->appendTextObject(box);
-        }
-        coopYield();
+    const textboximport::Document document =
+        textboximport::importFrontDocument(*editor, AdSet->getId());
+    if (document.pageSizeRead) {
+        AdSet->maxHeight = document.pageHeight;
+        AdSet->minHeight = AdSet->maxHeight;
+        AdSet->appendWidth(document.pageWidth);
     }
+    for (const auto& box : document.boxes)
+        AdSet->appendTextObject(box);
 
-    if (sized) {
+    if (document.pageSizeRead) {
         txtAdSetMaxHeight()->setText(misc::stringValue(AdSet->maxHeight));
         txtAdSetMinimalHeight()->setText(misc::stringValue(AdSet->minHeight));
         txtAdSetHeightStep()->setText(QStringLiteral("1"));

@@ -200,9 +200,6 @@ private:
     void editSelectedObject();
     // The control of the field that holds a fault of the set.
     QWidget* fieldOf(adsetcheck::Field field) const;
-    // Takes the page size W:H into the heights and the widths; false, and
-    // nothing changed, when it does not read as two numbers.
-    bool importPageSize(const QString& bounds);
 
     void closeEvent(QCloseEvent* event) override;
 

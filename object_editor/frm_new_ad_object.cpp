@@ -1,9 +1,7 @@
 #include "object_editor/frm_new_ad_object.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -95,7 +93,6 @@ void selectDesignRow(QComboBox* popup) {
 frmNewAdObject::frmNewAdObject(QWidget* parent) : QDialog(parent) {
     Layout();
     CreateControls();
-    AddMenuHandlers();
     openControls();
     // The window's own open step runs here, before any box is handed to it, so
     // that it never replaces a caller's box.
@@ -128,11 +125,7 @@ void frmNewAdObject::Layout() {
                    Qt::WindowCloseButtonHint);
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
-    // Where the platform has no global menu bar the window shows the program's
-    // bar above its content; File > Close then comes through the bar.
-    m_menuBar = windowmenu::makeBar(
-        this, {{QStringLiteral("FileClose"), [this] { return _FileClose_Action(); }}});
-    if (m_menuBar) m_contentTop = m_menuBar->sizeHint().height();
+    AddMenuHandlers();
     resize(kWindowWidth, kWindowHeight + m_contentTop);
 }
 
@@ -414,16 +407,12 @@ void frmNewAdObject::orderFocus() {
     applyFocusOrder(this, places);
 }
 
-// Without a menu bar of its own the window is modal over a bar whose
-// shortcuts do not reach it: File > Close has a shortcut of the window's own.
+// Where the platform has no global menu bar the window shows the program's
+// bar above its content.
 void frmNewAdObject::AddMenuHandlers() {
-    if (m_menuBar) return;
-    auto* close = new QAction(lang::kMENU_FILE_CLOSE(), this);
-    close->setObjectName(QStringLiteral("FileClose"));
-    close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
-    close->setShortcutContext(Qt::WindowShortcut);
-    connect(close, &QAction::triggered, this, [this] { _FileClose_Action(); });
-    addAction(close);
+    m_menuBar = windowmenu::addMenuHandlers(
+        this, {{QStringLiteral("FileClose"), [this] { return FileClose_Action(); }}});
+    if (m_menuBar) m_contentTop = m_menuBar->sizeHint().height();
 }
 
 // The open events of the controls, in creation order, once all exist.
@@ -625,7 +614,7 @@ void frmNewAdObject::zvOkControl1_OkClick() {
 
 void frmNewAdObject::zvOkControl1_CancelClick() { reject(); }
 
-bool frmNewAdObject::_FileClose_Action() {
+bool frmNewAdObject::FileClose_Action() {
     reject();
     return true;
 }

@@ -135,7 +135,7 @@ public:
 
     // File > Close while the window is in front (Ctrl+W): as Cancel. Answers
     // that the command was handled.
-    bool _FileClose_Action();
+    bool FileClose_Action();
 
     // The box being created or edited; null once the window has been closed
     // other than by OK.

@@ -20,8 +20,6 @@
 #include <functional>
 #include <limits>
 
-#include "app/main_window.h"
-#include "app/menu_main.h"
 #include "generation/page_editor_factory.h"
 #include "generation/text_box_import.h"
 #include "controls/alternating_list.h"
@@ -134,7 +132,6 @@ frmNewAd::frmNewAd() : QWidget(nullptr) {
     Layout();
     CreateControls();
     bindHandlers();
-    AddMenuHandlers();
     // The open events of the controls.
     listColumnWidths_Open();
     listObjects_Open();
@@ -176,12 +173,7 @@ void frmNewAd::Layout() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    // Where the platform has no global menu bar the window shows the program's
-    // bar above its content.
-    if (QMenuBar* bar = windowmenu::makeBar(this)) {
-        m_contentTop = bar->sizeHint().height();
-        bar->setGeometry(0, 0, kWindowWidth, m_contentTop);
-    }
+    AddMenuHandlers();
     setFixedSize(kWindowWidth, kWindowHeight + m_contentTop);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame(QPoint(0, 0), size());
@@ -459,12 +451,17 @@ void frmNewAd::orderFocus() {
     applyFocusOrder(this, places);
 }
 
+// Where the platform has no global menu bar the window shows the program's
+// bar above its content.
 void frmNewAd::AddMenuHandlers() {
-    menuMain::instance()->bindHandler(QStringLiteral("FileClose"), this,
-                                      [this] { return _FileClose_Action(); });
+    QMenuBar* bar = windowmenu::addMenuHandlers(
+        this, {{QStringLiteral("FileClose"), [this] { return FileClose_Action(); }}});
+    if (!bar) return;
+    m_contentTop = bar->sizeHint().height();
+    bar->setGeometry(0, 0, kWindowWidth, m_contentTop);
 }
 
-bool frmNewAd::_FileClose_Action() {
+bool frmNewAd::FileClose_Action() {
     close();
     return true;
 }
@@ -577,7 +574,7 @@ void frmNewAd::contOk1_OkClick() {
     // A failed save has shown its message; the window stays as the user left it.
     const bool saved = AdSet->getId() == 0 ? AdSet->saveNew() : AdSet->saveData();
     if (!saved) return;
-    if (frmMain* main = frmMain::current()) main->getAdSets();
+    emit adSetSaved();
     close();
 }
 

@@ -113,8 +113,13 @@ public:
 
     // File > Close while the window is in front: closes it. Answers that the
     // command was handled.
-    bool _FileClose_Action();
+    bool FileClose_Action();
 
+signals:
+    // OK has stored the set.
+    void adSetSaved();
+
+public:
     // The handlers of the controls.
     void txtAdSetName_TextChange();
     void txtAdSetMinimalHeight_TextChange();

@@ -290,7 +290,7 @@ TEST_F(ObjectEditor, EveryOtherWayOfClosingLeavesTheBoxAlone) {
     const std::pair<const char*, std::function<void(frmNewAdObject&)>> ways[] = {
         {"Cancel", [](frmNewAdObject& w) { w.zvOkControl1()->btnUserChoice(0)->click(); }},
         {"close box", [](frmNewAdObject& w) { w.close(); }},
-        {"File > Close", [](frmNewAdObject& w) { EXPECT_TRUE(w._FileClose_Action()); }},
+        {"File > Close", [](frmNewAdObject& w) { EXPECT_TRUE(w.FileClose_Action()); }},
         {"Ctrl+W",
          [](frmNewAdObject& w) {
              w.activateWindow();
@@ -338,7 +338,7 @@ TEST_F(ObjectEditor, EveryOtherWayOfClosingLeavesTheBoxAlone) {
 TEST_F(ObjectEditor, ItsOwnMenuBarActsOnThisWindow) {
     menuMain::giveWindowsBars();
     frmNewAdObject editor;
-    windowmenu::setBarMaker({});
+    menuMain::giveWindowsBars(false);
     auto* bar = editor.findChild<QMenuBar*>();
 #ifdef Q_OS_MACOS
     EXPECT_EQ(bar, nullptr);

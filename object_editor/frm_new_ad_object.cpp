@@ -319,11 +319,8 @@ void frmNewAdObject::CreateControls2(WindowBuilder& build) {
                              QString(), Qt::AlignRight);
     m_txtY = build.field("txtY", m_GroupBox5, {153, 370, 62, 22}, 1, lang::kTAG_YPOS(), QString(),
                          Qt::AlignRight);
-    m_txtHeight = build.field(
-        "txtHeight", m_GroupBox5, {392, 370, 54, 22}, 3,
-        QStringLiteral("Höjd för objektet, standard är i millimeter, använd % för procent av "
-                       "dokumenthöjden."),
-        QString(), Qt::AlignRight);
+    m_txtHeight = build.field("txtHeight", m_GroupBox5, {392, 370, 54, 22}, 3, lang::kTAG_HEIGHT(),
+                              QString(), Qt::AlignRight);
 
     m_zvOkControl1 = build.makeAnchored<contOk>("zvOkControl1", this, 1);
     connect(m_zvOkControl1, &contOk::OkClick, this, &frmNewAdObject::zvOkControl1_OkClick);

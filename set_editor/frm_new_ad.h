@@ -119,11 +119,6 @@ public:
     // command was handled.
     bool FileClose_Action();
 
-signals:
-    // OK has stored the set.
-    void adSetSaved();
-
-public:
     // The handlers of the controls.
     void txtAdSetName_TextChange();
     void txtAdSetMinimalHeight_TextChange();
@@ -162,6 +157,10 @@ public:
     void btnAddWidth12_Action();
     void chkRemoveFileEnding_Action();
     void btnEdit_Action();
+
+signals:
+    // OK has stored the set.
+    void adSetSaved();
 
 private:
     frmNewAd();

@@ -182,7 +182,9 @@ TEST_F(Shell, ADamagedDatabaseIsUsedAsNewOrShownWithItsReasonAndLeftAsItWas) {
         if (!c.messages.isEmpty()) {
             EXPECT_TRUE(bytes() == before);
         }
-        EXPECT_EQ(QDir(caseHome.programFolder()).entryList(QDir::Files),
+        // No file of a database creation is left beside the database (the
+        // hot-folder journal lives there as well).
+        EXPECT_EQ(QDir(caseHome.programFolder()).entryList({"Varnola.sqlite*"}, QDir::Files),
                   QStringList{"Varnola.sqlite"});
     }
 }

@@ -25,7 +25,7 @@ App::~App() {
     forgetSchemaText();
     Db::closeDatabase();
     misc::fonts.clear();
-    windowmenu::setBarMaker({});
+    menuMain::giveWindowsBars(false);
     menuMain::release();
     preferences::releaseSettings();
     dialogs::setService(m_previousDialogs);

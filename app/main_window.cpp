@@ -3,17 +3,16 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 
 #include "app/menu_main.h"
 #include "app/opener.h"
-#include "app/page_editor_factory.h"
 #include "app/set_editor_link.h"
+#include "controls/window_builder.h"
 #include "generation/file_transporter.h"
 #include "generation/page_editor.h"
+#include "generation/page_editor_factory.h"
 #include "model/ad_object_set.h"
 #include "model/db.h"
 #include "model/dialogs.h"
@@ -69,27 +68,13 @@ std::unique_ptr<frmMain>& ownedWindow() {
 
 constexpr int kWidth = 600;
 constexpr int kHeight = 401;
-
-QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption,
-                        const QRect& geometry, bool bevel) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setGeometry(geometry);
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    // Bevel buttons take no focus; push buttons do.
-    if (bevel) button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
 } // namespace
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     openWindow = this;
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(lang::kCAP_ADSETLIST());
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | kTitleBarFlags);
 #ifndef Q_OS_MACOS
     // On the Mac the bar is the global one; elsewhere the window shows it.
     setMenuBar(menuMain::instance());
@@ -102,11 +87,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     resize(kWidth, kHeight + barHeight);
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(0, 0), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(this);
     AddMenuHandlers();
     getAdSets();
 }
@@ -132,9 +113,8 @@ void frmMain::buildControls() {
     setCentralWidget(area);
 
     // Every control keeps its place and size when the window is resized.
-    m_listAd = new AdSetList(area);
-    m_listAd->setObjectName(QStringLiteral("listAd"));
-    m_listAd->setGeometry(20, 14, 560, 298);
+    WindowBuilder build(area);
+    m_listAd = build.make<AdSetList>("listAd", area, {20, 14, 560, 298}, 0);
     m_listAd->setColumnCount(1);
     m_listAd->setHeaderLabels({lang::kCAP_ADSETLIST()});
     m_listAd->setSortingEnabled(false);
@@ -145,19 +125,16 @@ void frmMain::buildControls() {
     m_listAd->onOpen = [this] { listAd_Open(); };
     m_listAd->onDoubleClick = [this] { listAd_DoubleClick(); };
 
-    m_btnAdd = makeButton(area, QStringLiteral("btnAdd"), QStringLiteral("+"), {557, 318, 23, 22}, true);
-    m_btnRun = makeButton(area, QStringLiteral("btnRun"), lang::kCAP_RUN_SET(), {500, 361, 80, 20}, false);
-    m_btnDelete = makeButton(area, QStringLiteral("btnDelete"), QStringLiteral("-"), {530, 318, 23, 22}, true);
-    m_btnDuplicate = makeButton(area, QStringLiteral("btnDuplicate"), lang::kCAP_DUPLICATE(),
-                                {445, 318, 81, 22}, true);
-    m_btnCancel = makeButton(area, QStringLiteral("btnCancel"), lang::kCAP_CANCEL(), {408, 361, 80, 20}, false);
+    m_btnAdd =
+        build.bevelButton("btnAdd", area, {557, 318, 23, 22}, QStringLiteral("+"), QString());
+    m_btnRun = build.pushButton("btnRun", area, {500, 361, 80, 20}, 1, lang::kCAP_RUN_SET());
+    m_btnDelete =
+        build.bevelButton("btnDelete", area, {530, 318, 23, 22}, QStringLiteral("-"), QString());
+    m_btnDuplicate = build.bevelButton("btnDuplicate", area, {445, 318, 81, 22},
+                                       lang::kCAP_DUPLICATE(), QString());
+    m_btnCancel = build.pushButton("btnCancel", area, {408, 361, 80, 20}, 2, lang::kCAP_CANCEL());
     m_btnCancel->setEnabled(false);
-
-    setTabOrder(m_listAd, m_btnAdd);
-    setTabOrder(m_btnAdd, m_btnRun);
-    setTabOrder(m_btnRun, m_btnDelete);
-    setTabOrder(m_btnDelete, m_btnDuplicate);
-    setTabOrder(m_btnDuplicate, m_btnCancel);
+    build.finish();
 
     connect(m_btnAdd, &QPushButton::clicked, this, [this] { btnAdd_Action(); });
     connect(m_btnRun, &QPushButton::clicked, this, [this] { btnRun_Action(); });

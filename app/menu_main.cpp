@@ -16,6 +16,11 @@ QPointer<menuMain>& theBar() {
 }
 
 const QString kSeparator = QStringLiteral("-");
+
+bool& windowsGetBars() {
+    static bool give = false;
+    return give;
+}
 } // namespace
 
 menuMain* menuMain::instance() {
@@ -32,6 +37,14 @@ menuMain::menuMain() : QMenuBar(nullptr) {
     Help();
     // On the Mac the bar is global and belongs to no window.
     followMenus(this, [this]() -> QWidget* { return parentWidget() ? window() : nullptr; });
+    m_previousBinder =
+        windowmenu::setBinder([this](QWidget* window, const windowmenu::Handlers& handlers) {
+            return addWindowHandlers(window, handlers);
+        });
+}
+
+menuMain::~menuMain() {
+    windowmenu::setBinder(std::move(m_previousBinder));
 }
 
 void menuMain::followMenus(QMenuBar* bar, const std::function<QWidget*()>& window) {
@@ -95,7 +108,19 @@ void menuMain::Help() {
 
 QAction* menuMain::item(const QString& name) const { return findChild<QAction*>(name); }
 
-QMenuBar* menuMain::windowBar(QWidget* window, const windowmenu::Handlers& handlers) {
+QMenuBar* menuMain::addWindowHandlers(QWidget* window, const windowmenu::Handlers& handlers) {
+    for (const auto& [name, handler] : handlers)
+        bindHandler(name, window, handler);
+    if (windowsGetBars()) return windowBar(window);
+    // Without a bar of its own the window takes in the items it handles, so
+    // that their shortcuts reach it also where the bar's do not (a modal window
+    // over a bar of no window). One action keeps one shortcut.
+    for (const auto& [name, handler] : handlers)
+        if (QAction* action = item(name)) window->addAction(action);
+    return nullptr;
+}
+
+QMenuBar* menuMain::windowBar(QWidget* window) {
     auto* bar = new QMenuBar(window);
     bar->setObjectName(QStringLiteral("windowMenuBar"));
     for (QAction* title : actions()) {
@@ -105,17 +130,15 @@ QMenuBar* menuMain::windowBar(QWidget* window, const windowmenu::Handlers& handl
         copy->setObjectName(menu->objectName());
         copy->addActions(menu->actions());
     }
-    for (const auto& [name, handler] : handlers)
-        bindHandler(name, window, handler);
     followMenus(bar, [window] { return window; });
     return bar;
 }
 
-void menuMain::giveWindowsBars() {
+void menuMain::giveWindowsBars(bool give) {
 #ifndef Q_OS_MACOS
-    windowmenu::setBarMaker([](QWidget* window, const windowmenu::Handlers& handlers) {
-        return instance()->windowBar(window, handlers);
-    });
+    windowsGetBars() = give;
+#else
+    Q_UNUSED(give);
 #endif
 }
 

@@ -39,16 +39,23 @@ public:
     // handled it.
     bool dispatch(const QString& name);
 
-    // A bar of the window's own that holds this bar's items themselves (the same
-    // actions, so one choice or shortcut runs one command), with the window's
-    // handlers bound.
-    QMenuBar* windowBar(QWidget* window, const windowmenu::Handlers& handlers);
-    // Where the platform has no global menu bar, every window that asks gets
-    // its own bar; on the Mac none does.
-    static void giveWindowsBars();
+    // Binds the window's handlers (what a window installs through
+    // windowmenu::addMenuHandlers while this bar exists) and answers the
+    // window's own bar, or null.
+    QMenuBar* addWindowHandlers(QWidget* window, const windowmenu::Handlers& handlers);
+    // Where the platform has no global menu bar, every window that installs its
+    // handlers from now on gets a bar of its own (none after false); on the Mac
+    // none does.
+    static void giveWindowsBars(bool give = true);
+
+    ~menuMain() override;
 
 private:
     menuMain();
+
+    // A bar of the window's own that holds this bar's items themselves (the same
+    // actions, so one choice or shortcut runs one command).
+    QMenuBar* windowBar(QWidget* window);
 
     void FileMenu();
     void EditMenu();
@@ -77,4 +84,5 @@ private:
     QList<Binding> m_bindings;
     // The window of the bar whose menu is open, or null.
     QPointer<QWidget> m_menuWindow;
+    windowmenu::Binder m_previousBinder;
 };

@@ -1,5 +1,6 @@
 #include "app/set_editor_link.h"
 
+#include "app/main_window.h"
 #include "model/ad_object_set.h"
 #include "set_editor/frm_new_ad.h"
 
@@ -9,8 +10,20 @@
 // accessor again would leave a new editor without a set.
 namespace seteditor {
 namespace {
-template <typename Fill> void fill(Fill fillEditor) {
+// The open editor, or a new one that has the main window read its list again
+// after each set it stores.
+frmNewAd* openEditor() {
+    const bool made = !frmNewAd::current();
     frmNewAd* editor = frmNewAd::instance();
+    if (made)
+        QObject::connect(editor, &frmNewAd::adSetSaved, editor, [] {
+            if (frmMain* main = frmMain::current()) main->getAdSets();
+        });
+    return editor;
+}
+
+template <typename Fill> void fill(Fill fillEditor) {
+    frmNewAd* editor = openEditor();
     editor->initializing = true;
     fillEditor(*editor);
     if (frmNewAd* open = frmNewAd::current()) open->initializing = false;

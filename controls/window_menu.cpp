@@ -4,17 +4,17 @@
 
 namespace windowmenu {
 namespace {
-BarMaker& installed() {
-    static BarMaker maker;
-    return maker;
+Binder& installed() {
+    static Binder binder;
+    return binder;
 }
 } // namespace
 
-BarMaker setBarMaker(BarMaker maker) {
-    return std::exchange(installed(), std::move(maker));
+Binder setBinder(Binder binder) {
+    return std::exchange(installed(), std::move(binder));
 }
 
-QMenuBar* makeBar(QWidget* window, const Handlers& handlers) {
+QMenuBar* addMenuHandlers(QWidget* window, const Handlers& handlers) {
     return installed() ? installed()(window, handlers) : nullptr;
 }
 

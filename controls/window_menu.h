@@ -8,23 +8,24 @@
 class QMenuBar;
 class QWidget;
 
-// The program's menu bar for a window of its own, where the platform has no
-// global menu bar. The application installs the maker; a window asks for its
-// bar when it is built, with the handlers of the bar's items that it serves
-// (by the item's name, "FileClose" for File > Close). Without a maker a
-// window gets no bar and keeps its own shortcuts.
+// How a window reaches the program's menu bar. A window installs its handlers
+// of the bar's items (by the item's name, "FileClose" for File > Close) when it
+// is built; the bar, once the application has made it, binds them for that
+// window and decides how the window reaches the items: a bar of the window's
+// own where the platform has no global menu bar, else the global one. Without
+// the program's bar a window has no menu commands.
 namespace windowmenu {
 
 using Handler = std::function<bool()>;
 using Handlers = QList<QPair<QString, Handler>>;
-// Makes the bar inside the window and binds the window's handlers to its
-// items; null where the window shows no bar of its own.
-using BarMaker = std::function<QMenuBar*(QWidget* window, const Handlers& handlers)>;
+// Binds the window's handlers to the bar's items; answers the window's own
+// bar, or null.
+using Binder = std::function<QMenuBar*(QWidget* window, const Handlers& handlers)>;
 
-// Installs the maker; an empty one removes it. Answers the one installed before.
-BarMaker setBarMaker(BarMaker maker);
+// Installs the binder; an empty one removes it. Answers the one installed before.
+Binder setBinder(Binder binder);
 
-// The window's own menu bar, or null.
-QMenuBar* makeBar(QWidget* window, const Handlers& handlers = {});
+// The window's handlers bound; answers its own menu bar, or null.
+QMenuBar* addMenuHandlers(QWidget* window, const Handlers& handlers);
 
 } // namespace windowmenu

@@ -1,9 +1,7 @@
 #include "object_editor/frm_new_ad_object.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -14,13 +12,11 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
-#include <limits>
 
 #include "controls/cont_ok.h"
 #include "controls/data_popup.h"
-#include "controls/focus_order.h"
-#include "controls/help_tags.h"
 #include "controls/text_fit.h"
+#include "controls/window_builder.h"
 #include "controls/window_menu.h"
 #include "model/ad_object.h"
 #include "model/ad_object_text.h"
@@ -42,23 +38,6 @@ const QRect kOkBarRect(678, 419, 217, 32);
 const QString kNoRunaround = QStringLiteral("none runaround");
 const QString kItemRunaround = QStringLiteral("item runaround");
 const QString kObjectRunaround = QStringLiteral("object");
-
-// An element of one of the window's radio-button arrays, told apart by its
-// index; its object name is the array's name followed by the index.
-class RadioElement : public QRadioButton {
-public:
-    RadioElement(const QString& arrayName, int32_t index, QWidget* parent)
-        : QRadioButton(parent), m_index(index) {
-        setObjectName(arrayName + QString::number(index));
-    }
-    int32_t index() const { return m_index; }
-
-private:
-    int32_t m_index;
-};
-
-// The ad object editor's own OK/Cancel bar: it knows the window that holds it
-// and its index there.
 
 bool equalText(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -95,7 +74,6 @@ void selectDesignRow(QComboBox* popup) {
 frmNewAdObject::frmNewAdObject(QWidget* parent) : QDialog(parent) {
     Layout();
     CreateControls();
-    AddMenuHandlers();
     openControls();
     // The window's own open step runs here, before any box is handed to it, so
     // that it never replaces a caller's box.
@@ -104,109 +82,67 @@ frmNewAdObject::frmNewAdObject(QWidget* parent) : QDialog(parent) {
 
 frmNewAdObject::~frmNewAdObject() = default;
 
-// ---- Controls by name ---------------------------------------------------
+// ---- Controls -----------------------------------------------------------
 
 QRadioButton* frmNewAdObject::rbType(int32_t index) const {
-    return findChild<QRadioButton*>(QStringLiteral("rbType%1").arg(index));
+    return index >= 0 && index < int32_t(m_rbType.size()) ? m_rbType[index] : nullptr;
 }
 
 QRadioButton* frmNewAdObject::rbTextType(int32_t index) const {
-    return findChild<QRadioButton*>(QStringLiteral("rbTextType%1").arg(index));
+    return index >= 0 && index < int32_t(m_rbTextType.size()) ? m_rbTextType[index] : nullptr;
 }
-
-#define FRM_NEW_AD_OBJECT_ACCESSOR(Type, name)                                                     \
-    Type* frmNewAdObject::name() const { return findChild<Type*>(QStringLiteral(#name)); }
-FRM_NEW_AD_OBJECT_CONTROLS(FRM_NEW_AD_OBJECT_ACCESSOR)
-#undef FRM_NEW_AD_OBJECT_ACCESSOR
 
 // ---- Building the window ------------------------------------------------
 
 void frmNewAdObject::Layout() {
     setWindowTitle(captions::CREATE_AD_OBJECT());
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | kTitleBarFlags);
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
-    // Where the platform has no global menu bar the window shows the program's
-    // bar above its content; File > Close then comes through the bar.
-    m_menuBar = windowmenu::makeBar(
-        this, {{QStringLiteral("FileClose"), [this] { return _FileClose_Action(); }}});
-    if (m_menuBar) m_contentTop = m_menuBar->sizeHint().height();
+    AddMenuHandlers();
     resize(kWindowWidth, kWindowHeight + m_contentTop);
 }
 
 void frmNewAdObject::CreateControls() {
-    _CreateControls0();
-    _CreateControls1();
-    _CreateControls2();
-    placeControls();
+    m_build = std::make_unique<WindowBuilder>(this, m_contentTop);
+    CreateControls0(*m_build);
+    CreateControls1(*m_build);
+    CreateControls2(*m_build);
     placeAnchoredControls();
-    orderFocus();
-    for (const Control& control : std::as_const(m_controls))
-        showOwnHelpTagOnly(control.widget);
+    m_build->place();
+    m_build->finish();
     // Usual values, shown with three decimals, fill these narrow fields.
     fitTextInto(txtTextSize(), misc::format3(12));
     fitTextInto(txtLeading(), misc::format3(14));
     fitTextInto(txtTrack(), misc::format3(-10));
 }
 
-template <typename T>
-T* frmNewAdObject::make(const char* name, QWidget* parent, const QRect& windowRect,
-                        int32_t focusPlace) {
-    auto* control = new T(parent);
-    control->setObjectName(QLatin1String(name));
-    m_controls.append({control, windowRect, focusPlace});
-    return control;
+QWidget* frmNewAdObject::pagePanelPage() const {
+    return PagePanel1()->widget(0);
 }
-
-QLabel* frmNewAdObject::label(const char* name, QWidget* parent, const QRect& windowRect,
-                              const QString& text, bool rightAligned) {
-    auto* control = make<QLabel>(name, parent, windowRect, -1);
-    control->setText(text);
-    control->setAlignment((rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    return control;
-}
-
-QLineEdit* frmNewAdObject::field(const char* name, QWidget* parent, const QRect& windowRect,
-                                 int32_t focusPlace, const QString& helpTag, const QString& text,
-                                 bool rightAligned) {
-    auto* control = make<QLineEdit>(name, parent, windowRect, focusPlace);
-    control->setToolTip(helpTag);
-    // No length limit: a stored text must come back whole.
-    control->setMaxLength(std::numeric_limits<int>::max());
-    control->setText(text);
-    if (rightAligned) control->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return control;
-}
-
-QWidget* frmNewAdObject::pagePanelPage() const { return PagePanel1()->widget(0); }
 
 QWidget* frmNewAdObject::tab(int32_t index) const { return TabPanel1()->widget(index); }
 
-void frmNewAdObject::_CreateControls0() {
+void frmNewAdObject::CreateControls0(WindowBuilder& build) {
     const char* typeCaptions[] = {"Textfält", "Bild", "Rektangel"};
     const QRect typeRects[] = {{19, -50, 80, 20}, {102, -50, 57, 20}, {161, -50, 96, 20}};
     for (int32_t index = 0; index < 3; ++index) {
-        auto* element = new RadioElement(QStringLiteral("rbType"), index, this);
-        m_controls.append({element, typeRects[index], -1});
-        element->setText(QString::fromUtf8(typeCaptions[index]));
-        element->setFocusPolicy(Qt::NoFocus);
+        QRadioButton* element = m_rbType[index] =
+            build.radio("rbType", index, this, typeRects[index], -1,
+                        QString::fromUtf8(typeCaptions[index]), QString());
         element->setVisible(false);
         connect(element, &QRadioButton::toggled, this, [this, index](bool on) {
             if (on) rbType_Action(index);
         });
     }
 
-    auto* pages = new QStackedWidget(this);
-    pages->setObjectName(QStringLiteral("PagePanel1"));
-    m_controls.append({pages, kPagePanelRect, 0});
-    pages->addWidget(new QWidget);
-    pages->addWidget(new QWidget);
-    pages->setCurrentIndex(0);
+    m_PagePanel1 = build.makeAnchored<QStackedWidget>("PagePanel1", this, 0);
+    m_PagePanel1->addWidget(new QWidget);
+    m_PagePanel1->addWidget(new QWidget);
+    m_PagePanel1->setCurrentIndex(0);
 
-    auto* textGroup = make<QGroupBox>("GroupBox3", pagePanelPage(), {19, 15, 446, 307}, 0);
-    textGroup->setTitle(lang::kCAP_PLAINTEXT());
+    m_GroupBox3 = build.make<QGroupBox>("GroupBox3", pagePanelPage(), {19, 15, 446, 307}, 0);
+    m_GroupBox3->setTitle(lang::kCAP_PLAINTEXT());
 
     // Element 1 is created first.
     const struct {
@@ -219,181 +155,193 @@ void frmNewAdObject::_CreateControls0() {
         {0, {34, 42, 57, 20}, lang::kCAP_PLAINTEXT(), lang::kTAG_TEXT(), true},
     };
     for (const auto& design : textTypes) {
-        auto* element = new RadioElement(QStringLiteral("rbTextType"), design.index, textGroup);
-        m_controls.append({element, design.rect, design.index});
-        element->setText(design.caption);
-        element->setToolTip(design.helpTag);
+        QRadioButton* element = m_rbTextType[design.index] =
+            build.radio("rbTextType", design.index, m_GroupBox3, design.rect, design.index,
+                        design.caption, design.helpTag);
         element->setChecked(design.selected);
         connect(element, &QRadioButton::toggled, this, [this, index = design.index](bool on) {
             if (on) rbTextType_Action(index);
         });
     }
 
-    auto* text = make<StyledTextArea>("txtText", textGroup, {34, 74, 412, 63}, 2);
-    text->setToolTip(lang::kTAG_TEXT_BOX());
-    text->setTabChangesFocus(true);
-    text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_txtText = build.make<StyledTextArea>("txtText", m_GroupBox3, {34, 74, 412, 63}, 2);
+    m_txtText->setToolTip(lang::kTAG_TEXT_BOX());
+    m_txtText->setTabChangesFocus(true);
+    m_txtText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_txtText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    field("txtTrack", textGroup, {392, 235, 53, 22}, 9, lang::kTAG_TRACKING());
-    label("Label26", textGroup, {313, 236, 74, 20}, lang::kCAP_TRACKING(), true);
-    label("Label27", textGroup, {146, 235, 53, 20}, lang::kCAP_LEADING(), true);
-    field("txtLeading", textGroup, {203, 235, 43, 22}, 7, lang::kTAG_LEADING());
-    auto* size = field("txtTextSize", textGroup, {93, 235, 46, 22}, 6, lang::kTAG_TEXT_SIZE());
-    connect(size, &QLineEdit::textChanged, this, &frmNewAdObject::txtTextSize_TextChange);
-    label("Label15", textGroup, {34, 235, 54, 20}, lang::kCAP_FONTSIZE());
-    make<DataPopUp>("popVJustification", textGroup, {93, 190, 151, 20}, 4);
-    label("Label25", textGroup, {34, 190, 46, 20}, lang::kCAP_VERTICAL_ALIGN());
+    m_txtTrack = build.field("txtTrack", m_GroupBox3, {392, 235, 53, 22}, 9, lang::kTAG_TRACKING());
+    m_Label26 = build.label("Label26", m_GroupBox3, {313, 236, 74, 20}, lang::kCAP_TRACKING(),
+                            Qt::AlignRight);
+    m_Label27 = build.label("Label27", m_GroupBox3, {146, 235, 53, 20}, lang::kCAP_LEADING(),
+                            Qt::AlignRight);
+    m_txtLeading =
+        build.field("txtLeading", m_GroupBox3, {203, 235, 43, 22}, 7, lang::kTAG_LEADING());
+    m_txtTextSize =
+        build.field("txtTextSize", m_GroupBox3, {93, 235, 46, 22}, 6, lang::kTAG_TEXT_SIZE());
+    connect(m_txtTextSize, &QLineEdit::textChanged, this, &frmNewAdObject::txtTextSize_TextChange);
+    m_Label15 = build.label("Label15", m_GroupBox3, {34, 235, 54, 20}, lang::kCAP_FONTSIZE());
+    m_popVJustification =
+        build.make<DataPopUp>("popVJustification", m_GroupBox3, {93, 190, 151, 20}, 4);
+    m_Label25 = build.label("Label25", m_GroupBox3, {34, 190, 46, 20}, lang::kCAP_VERTICAL_ALIGN());
 
-    auto* fonts = make<zvShortcutPopup>("popFonts", textGroup, {93, 149, 353, 20}, 3);
-    fonts->setToolTip(lang::kTAG_TEXT_FONT());
-    connect(fonts, &QComboBox::currentIndexChanged, this, &frmNewAdObject::popFonts_Change);
+    m_popFonts = build.make<zvShortcutPopup>("popFonts", m_GroupBox3, {93, 149, 353, 20}, 3);
+    m_popFonts->setToolTip(lang::kTAG_TEXT_FONT());
+    connect(m_popFonts, &QComboBox::currentIndexChanged, this, &frmNewAdObject::popFonts_Change);
     // Picking the row that is already shown is a choice of font as well.
-    connect(fonts, &QComboBox::activated, this, [this] { m_keepUnlistedFont = false; });
+    connect(m_popFonts, &QComboBox::activated, this, [this] { m_keepUnlistedFont = false; });
 
-    field("txtTextColorK", textGroup, {309, 280, 53, 22}, 13, lang::kTAG_TEXT_K(), "100", true);
-    label("Label13", textGroup, {283, 281, 19, 20}, "K:");
-    field("txtTextColorY", textGroup, {220, 280, 53, 22}, 12, lang::kTAG_TEXT_Y(), "0", true);
-    label("Label12", textGroup, {203, 281, 12, 20}, "Y:");
-    field("txtTextColorM", textGroup, {138, 280, 53, 22}, 11, lang::kTAG_TEXT_M(), "0", true);
-    label("Label11", textGroup, {120, 281, 19, 20}, "M:");
-    field("txtTextColorC", textGroup, {57, 280, 53, 22}, 10, lang::kTAG_TEXT_C(), "0", true);
-    label("Label10", textGroup, {33, 281, 19, 20}, "C:");
-    label("Label39", textGroup, {371, 281, 16, 20}, "%:");
-    field("txtTextShade", textGroup, {392, 280, 53, 22}, 14, lang::kTAG_TEXT_PERCENT(), "0", true);
-    label("Label24", textGroup, {259, 190, 62, 20}, lang::kCAP_HORIZONTAL_ALIGN());
-    make<DataPopUp>("popHJustification", textGroup, {333, 190, 113, 20}, 5);
-    auto* relative = make<QCheckBox>("chkRelativeLeading", textGroup, {256, 236, 54, 20}, 8);
-    relative->setText(QStringLiteral("Rel."));
-    relative->setToolTip(lang::kTAG_LEADING());
+    m_txtTextColorK = build.field("txtTextColorK", m_GroupBox3, {309, 280, 53, 22}, 13,
+                                  lang::kTAG_TEXT_K(), "100", Qt::AlignRight);
+    m_Label13 = build.label("Label13", m_GroupBox3, {283, 281, 19, 20}, "K:");
+    m_txtTextColorY = build.field("txtTextColorY", m_GroupBox3, {220, 280, 53, 22}, 12,
+                                  lang::kTAG_TEXT_Y(), "0", Qt::AlignRight);
+    m_Label12 = build.label("Label12", m_GroupBox3, {203, 281, 12, 20}, "Y:");
+    m_txtTextColorM = build.field("txtTextColorM", m_GroupBox3, {138, 280, 53, 22}, 11,
+                                  lang::kTAG_TEXT_M(), "0", Qt::AlignRight);
+    m_Label11 = build.label("Label11", m_GroupBox3, {120, 281, 19, 20}, "M:");
+    m_txtTextColorC = build.field("txtTextColorC", m_GroupBox3, {57, 280, 53, 22}, 10,
+                                  lang::kTAG_TEXT_C(), "0", Qt::AlignRight);
+    m_Label10 = build.label("Label10", m_GroupBox3, {33, 281, 19, 20}, "C:");
+    m_Label39 = build.label("Label39", m_GroupBox3, {371, 281, 16, 20}, "%:");
+    m_txtTextShade = build.field("txtTextShade", m_GroupBox3, {392, 280, 53, 22}, 14,
+                                 lang::kTAG_TEXT_PERCENT(), "0", Qt::AlignRight);
+    m_Label24 =
+        build.label("Label24", m_GroupBox3, {259, 190, 62, 20}, lang::kCAP_HORIZONTAL_ALIGN());
+    m_popHJustification =
+        build.make<DataPopUp>("popHJustification", m_GroupBox3, {333, 190, 113, 20}, 5);
+    m_chkRelativeLeading =
+        build.make<QCheckBox>("chkRelativeLeading", m_GroupBox3, {256, 236, 54, 20}, 8);
+    m_chkRelativeLeading->setText(QStringLiteral("Rel."));
+    m_chkRelativeLeading->setToolTip(lang::kTAG_LEADING());
 }
 
-void frmNewAdObject::_CreateControls1() {
-    label("Label14", GroupBox3(), {34, 149, 46, 20}, lang::kCAP_FONT());
+void frmNewAdObject::CreateControls1(WindowBuilder& build) {
+    m_Label14 = build.label("Label14", GroupBox3(), {34, 149, 46, 20}, lang::kCAP_FONT());
 
-    auto* tabs = make<QTabWidget>("TabPanel1", pagePanelPage(), {481, 15, 394, 159}, 2);
+    m_TabPanel1 = build.make<QTabWidget>("TabPanel1", pagePanelPage(), {481, 15, 394, 159}, 2);
     const QStringList tabCaptions =
         (lang::kCAP_TEXTWRAP() + QChar(13) + lang::kCAP_INSET_SPACING()).split(QChar(13));
-    for (const QString& caption : tabCaptions) tabs->addTab(new QWidget, caption);
-    tabs->setToolTip(lang::kTAG_INSET_N_WRAP());
-    tabs->setCurrentIndex(0);
+    for (const QString& caption : tabCaptions)
+        m_TabPanel1->addTab(new QWidget, caption);
+    m_TabPanel1->setToolTip(lang::kTAG_INSET_N_WRAP());
+    m_TabPanel1->setCurrentIndex(0);
     QWidget* runaround = tab(0);
     QWidget* insets = tab(1);
 
-    label("Label28", runaround, {496, 66, 42, 20}, lang::kCAP_TEXTWRAP_TYPE());
-    label("Label30", runaround, {667, 103, 41, 20}, lang::kCAP_TEXTWRAP_RIGHT());
-    field("txtOutsetOver", runaround, {563, 102, 68, 22}, 1, lang::kTAG_WRAP_TOP());
-    label("Label31", runaround, {496, 103, 46, 20}, lang::kCAP_TEXTWRAP_TOPP());
-    label("Label32", runaround, {496, 137, 53, 20}, lang::kCAP_TEXTWRAP_UNDER());
-    field("txtOutsetUnder", runaround, {563, 137, 68, 22}, 3, lang::kTAG_WRAP_BOTTOM());
-    field("txtOutsetRight", runaround, {730, 101, 66, 22}, 2, lang::kTAG_WRAP_RIGHT());
-    auto* runaroundType = make<QComboBox>("popRunaround", runaround, {563, 65, 106, 20}, 9);
-    runaroundType->setToolTip(lang::kTAG_WRAP_TYPE());
+    m_Label28 = build.label("Label28", runaround, {496, 66, 42, 20}, lang::kCAP_TEXTWRAP_TYPE());
+    m_Label30 = build.label("Label30", runaround, {667, 103, 41, 20}, lang::kCAP_TEXTWRAP_RIGHT());
+    m_txtOutsetOver =
+        build.field("txtOutsetOver", runaround, {563, 102, 68, 22}, 1, lang::kTAG_WRAP_TOP());
+    m_Label31 = build.label("Label31", runaround, {496, 103, 46, 20}, lang::kCAP_TEXTWRAP_TOPP());
+    m_Label32 = build.label("Label32", runaround, {496, 137, 53, 20}, lang::kCAP_TEXTWRAP_UNDER());
+    m_txtOutsetUnder =
+        build.field("txtOutsetUnder", runaround, {563, 137, 68, 22}, 3, lang::kTAG_WRAP_BOTTOM());
+    m_txtOutsetRight =
+        build.field("txtOutsetRight", runaround, {730, 101, 66, 22}, 2, lang::kTAG_WRAP_RIGHT());
+    m_popRunaround = build.make<QComboBox>("popRunaround", runaround, {563, 65, 106, 20}, 9);
+    m_popRunaround->setToolTip(lang::kTAG_WRAP_TYPE());
 
-    label("Label34", insets, {667, 103, 41, 20}, lang::kCAP_INSET_RIGHT());
-    label("Label36", insets, {496, 137, 53, 20}, lang::kCAP_INSET_BOTTOM());
-    field("txtBlockRight", insets, {728, 102, 68, 22}, 7, lang::kTAG_INSET_RIGHT())
-        ->setEnabled(false);
-    field("txtBlockDown", insets, {564, 136, 67, 22}, 8, lang::kTAG_INSET_BOTTOM())
-        ->setEnabled(false);
-    auto* margins = make<QCheckBox>("chkBoxMargins", insets, {496, 63, 178, 20}, 9);
-    margins->setText(lang::kCAP_DIFFERENT_MARGINS());
-    connect(margins, &QCheckBox::toggled, this, &frmNewAdObject::chkBoxMargins_Action);
-    auto* top = field("txtBlockTop", insets, {563, 102, 68, 22}, 10, lang::kTAG_INSET_TOP());
-    connect(top, &QLineEdit::textChanged, this, &frmNewAdObject::txtBlockTop_TextChange);
-    label("Label35", insets, {496, 103, 46, 20}, lang::kCAP_INSET_TOPP());
-    field("txtBlockleft", insets, {728, 135, 68, 22}, 12, lang::kTAG_INSET_LEFT())
-        ->setEnabled(false);
-    label("Label33", insets, {667, 137, 57, 20}, lang::kCAP_INSET_LEFT());
-    field("txtOutsetleft", runaround, {730, 136, 66, 22}, 4, lang::kTAG_WRAP_LEFT());
-    label("Label29", runaround, {667, 137, 57, 20}, lang::kCAP_TEXTWRAP_LEFT());
+    m_Label34 = build.label("Label34", insets, {667, 103, 41, 20}, lang::kCAP_INSET_RIGHT());
+    m_Label36 = build.label("Label36", insets, {496, 137, 53, 20}, lang::kCAP_INSET_BOTTOM());
+    m_txtBlockRight =
+        build.field("txtBlockRight", insets, {728, 102, 68, 22}, 7, lang::kTAG_INSET_RIGHT());
+    m_txtBlockRight->setEnabled(false);
+    m_txtBlockDown =
+        build.field("txtBlockDown", insets, {564, 136, 67, 22}, 8, lang::kTAG_INSET_BOTTOM());
+    m_txtBlockDown->setEnabled(false);
+    m_chkBoxMargins = build.make<QCheckBox>("chkBoxMargins", insets, {496, 63, 178, 20}, 9);
+    m_chkBoxMargins->setText(lang::kCAP_DIFFERENT_MARGINS());
+    connect(m_chkBoxMargins, &QCheckBox::toggled, this, &frmNewAdObject::chkBoxMargins_Action);
+    m_txtBlockTop =
+        build.field("txtBlockTop", insets, {563, 102, 68, 22}, 10, lang::kTAG_INSET_TOP());
+    connect(m_txtBlockTop, &QLineEdit::textChanged, this, &frmNewAdObject::txtBlockTop_TextChange);
+    m_Label35 = build.label("Label35", insets, {496, 103, 46, 20}, lang::kCAP_INSET_TOPP());
+    m_txtBlockleft =
+        build.field("txtBlockleft", insets, {728, 135, 68, 22}, 12, lang::kTAG_INSET_LEFT());
+    m_txtBlockleft->setEnabled(false);
+    m_Label33 = build.label("Label33", insets, {667, 137, 57, 20}, lang::kCAP_INSET_LEFT());
+    m_txtOutsetleft =
+        build.field("txtOutsetleft", runaround, {730, 136, 66, 22}, 4, lang::kTAG_WRAP_LEFT());
+    m_Label29 = build.label("Label29", runaround, {667, 137, 57, 20}, lang::kCAP_TEXTWRAP_LEFT());
 
-    auto* background = make<QGroupBox>("GroupBox1", pagePanelPage(), {477, 195, 398, 78}, 3);
-    background->setTitle(lang::kCAP_BGCOLOR());
-    label("Label6", background, {491, 231, 19, 20}, "C:");
-    field("txtBackgroundC", background, {517, 230, 39, 22}, 0, lang::kTAG_BOX_C(), "0", true);
-    field("txtBackgroundM", background, {589, 229, 39, 22}, 1, lang::kTAG_BOX_M(), "0", true);
-    label("Label7", background, {568, 231, 19, 20}, "M:");
-    field("txtBackgroundY", background, {655, 230, 39, 22}, 2, lang::kTAG_BOX_Y(), "0", true);
-    label("Label8", background, {635, 231, 19, 20}, "Y:");
-    label("Label9", background, {703, 231, 19, 20}, "K:");
-    field("txtBackgroundK", background, {723, 230, 39, 22}, 3, lang::kTAG_BOX_K(), "0", true);
+    m_GroupBox1 = build.make<QGroupBox>("GroupBox1", pagePanelPage(), {477, 195, 398, 78}, 3);
+    m_GroupBox1->setTitle(lang::kCAP_BGCOLOR());
+    m_Label6 = build.label("Label6", m_GroupBox1, {491, 231, 19, 20}, "C:");
+    m_txtBackgroundC = build.field("txtBackgroundC", m_GroupBox1, {517, 230, 39, 22}, 0,
+                                   lang::kTAG_BOX_C(), "0", Qt::AlignRight);
+    m_txtBackgroundM = build.field("txtBackgroundM", m_GroupBox1, {589, 229, 39, 22}, 1,
+                                   lang::kTAG_BOX_M(), "0", Qt::AlignRight);
+    m_Label7 = build.label("Label7", m_GroupBox1, {568, 231, 19, 20}, "M:");
+    m_txtBackgroundY = build.field("txtBackgroundY", m_GroupBox1, {655, 230, 39, 22}, 2,
+                                   lang::kTAG_BOX_Y(), "0", Qt::AlignRight);
+    m_Label8 = build.label("Label8", m_GroupBox1, {635, 231, 19, 20}, "Y:");
+    m_Label9 = build.label("Label9", m_GroupBox1, {703, 231, 19, 20}, "K:");
+    m_txtBackgroundK = build.field("txtBackgroundK", m_GroupBox1, {723, 230, 39, 22}, 3,
+                                   lang::kTAG_BOX_K(), "0", Qt::AlignRight);
 }
 
-void frmNewAdObject::_CreateControls2() {
-    QGroupBox* background = GroupBox1();
-    label("Label37", background, {774, 231, 19, 20}, "%:");
-    field("txtBackgroundShade", background, {802, 230, 56, 22}, 10, lang::kTAG_TEXT_PERCENT(), "0",
-          true);
+void frmNewAdObject::CreateControls2(WindowBuilder& build) {
+    m_Label37 = build.label("Label37", m_GroupBox1, {774, 231, 19, 20}, "%:");
+    m_txtBackgroundShade = build.field("txtBackgroundShade", m_GroupBox1, {802, 230, 56, 22}, 10,
+                                       lang::kTAG_TEXT_PERCENT(), "0", Qt::AlignRight);
 
-    auto* frame = make<QGroupBox>("GroupBox4", pagePanelPage(), {480, 294, 395, 113}, 4);
-    frame->setTitle(lang::kCAP_FRAME());
-    label("Label17", frame, {496, 371, 19, 20}, "C:");
-    field("txtFrameC", frame, {519, 370, 39, 22}, 1, lang::kTAG_FRAME_C(), "0", true);
-    field("txtFrameM", frame, {591, 370, 39, 22}, 2, lang::kTAG_FRAME_M(), "0", true);
-    label("Label18", frame, {570, 371, 19, 20}, "M:");
-    field("txtFrameY", frame, {657, 370, 39, 22}, 3, lang::kTAG_FRAME_Y(), "0", true);
-    label("Label19", frame, {637, 371, 19, 20}, "Y:");
-    label("Label20", frame, {705, 370, 19, 20}, "K:");
-    field("txtFrameK", frame, {725, 370, 39, 22}, 4, lang::kTAG_FRAME_K(), "0", true);
-    field("txtFrameWIdth", frame, {519, 334, 39, 22}, 0, lang::kTAG_FRAME_WIDTH(), "0", true);
-    label("Label21", frame, {496, 336, 19, 20}, "Pt:");
-    label("Label38", frame, {776, 372, 19, 20}, "%:");
-    field("txtFrameShade", frame, {803, 370, 57, 22}, 11, lang::kTAG_TEXT_PERCENT(), "0", true);
+    m_GroupBox4 = build.make<QGroupBox>("GroupBox4", pagePanelPage(), {480, 294, 395, 113}, 4);
+    m_GroupBox4->setTitle(lang::kCAP_FRAME());
+    m_Label17 = build.label("Label17", m_GroupBox4, {496, 371, 19, 20}, "C:");
+    m_txtFrameC = build.field("txtFrameC", m_GroupBox4, {519, 370, 39, 22}, 1, lang::kTAG_FRAME_C(),
+                              "0", Qt::AlignRight);
+    m_txtFrameM = build.field("txtFrameM", m_GroupBox4, {591, 370, 39, 22}, 2, lang::kTAG_FRAME_M(),
+                              "0", Qt::AlignRight);
+    m_Label18 = build.label("Label18", m_GroupBox4, {570, 371, 19, 20}, "M:");
+    m_txtFrameY = build.field("txtFrameY", m_GroupBox4, {657, 370, 39, 22}, 3, lang::kTAG_FRAME_Y(),
+                              "0", Qt::AlignRight);
+    m_Label19 = build.label("Label19", m_GroupBox4, {637, 371, 19, 20}, "Y:");
+    m_Label20 = build.label("Label20", m_GroupBox4, {705, 370, 19, 20}, "K:");
+    m_txtFrameK = build.field("txtFrameK", m_GroupBox4, {725, 370, 39, 22}, 4, lang::kTAG_FRAME_K(),
+                              "0", Qt::AlignRight);
+    m_txtFrameWIdth = build.field("txtFrameWIdth", m_GroupBox4, {519, 334, 39, 22}, 0,
+                                  lang::kTAG_FRAME_WIDTH(), "0", Qt::AlignRight);
+    m_Label21 = build.label("Label21", m_GroupBox4, {496, 336, 19, 20}, "Pt:");
+    m_Label38 = build.label("Label38", m_GroupBox4, {776, 372, 19, 20}, "%:");
+    m_txtFrameShade = build.field("txtFrameShade", m_GroupBox4, {803, 370, 57, 22}, 11,
+                                  lang::kTAG_TEXT_PERCENT(), "0", Qt::AlignRight);
 
-    auto* position = make<QGroupBox>("GroupBox5", pagePanelPage(), {19, 337, 446, 70}, 1);
-    position->setTitle(lang::kCAP_POSITION());
-    label("Label3", position, {132, 371, 21, 20}, lang::kCAP_Y());
-    field("txtX", position, {57, 370, 62, 22}, 0, lang::kTAG_XPOS(), QString(), true);
-    label("Label23", position, {33, 371, 19, 20}, lang::kCAP_X());
-    label("Label22", position, {341, 370, 47, 20}, lang::kCAP_HEIGHT());
-    label("Label2", position, {225, 371, 48, 20}, lang::kCAP_WIDTH());
-    field("txtWidth", position, {271, 370, 62, 22}, 2, lang::kTAG_WIDTH(), QString(), true);
-    field("txtY", position, {153, 370, 62, 22}, 1, lang::kTAG_YPOS(), QString(), true);
-    // The catalogue has no help text for the height; this one is worded like
-    // its neighbours'.
-    field("txtHeight", position, {392, 370, 54, 22}, 3,
-          QStringLiteral("Höjd för objektet, standard är i millimeter, använd % för procent av "
-                         "dokumenthöjden."),
-          QString(), true);
+    m_GroupBox5 = build.make<QGroupBox>("GroupBox5", pagePanelPage(), {19, 337, 446, 70}, 1);
+    m_GroupBox5->setTitle(lang::kCAP_POSITION());
+    m_Label3 = build.label("Label3", m_GroupBox5, {132, 371, 21, 20}, lang::kCAP_Y());
+    m_txtX = build.field("txtX", m_GroupBox5, {57, 370, 62, 22}, 0, lang::kTAG_XPOS(), QString(),
+                         Qt::AlignRight);
+    m_Label23 = build.label("Label23", m_GroupBox5, {33, 371, 19, 20}, lang::kCAP_X());
+    m_Label22 = build.label("Label22", m_GroupBox5, {341, 370, 47, 20}, lang::kCAP_HEIGHT());
+    m_Label2 = build.label("Label2", m_GroupBox5, {225, 371, 48, 20}, lang::kCAP_WIDTH());
+    m_txtWidth = build.field("txtWidth", m_GroupBox5, {271, 370, 62, 22}, 2, lang::kTAG_WIDTH(),
+                             QString(), Qt::AlignRight);
+    m_txtY = build.field("txtY", m_GroupBox5, {153, 370, 62, 22}, 1, lang::kTAG_YPOS(), QString(),
+                         Qt::AlignRight);
+    m_txtHeight = build.field("txtHeight", m_GroupBox5, {392, 370, 54, 22}, 3, lang::kTAG_HEIGHT(),
+                              QString(), Qt::AlignRight);
 
-    auto* bar = new contOk(this);
-    bar->setObjectName(QStringLiteral("zvOkControl1"));
-    m_controls.append({bar, kOkBarRect, 1});
-    connect(bar, &contOk::OkClick, this, &frmNewAdObject::zvOkControl1_OkClick);
-    connect(bar, &contOk::CancelClick, this, &frmNewAdObject::zvOkControl1_CancelClick);
+    m_zvOkControl1 = build.makeAnchored<contOk>("zvOkControl1", this, 1);
+    connect(m_zvOkControl1, &contOk::OkClick, this, &frmNewAdObject::zvOkControl1_OkClick);
+    connect(m_zvOkControl1, &contOk::CancelClick, this, &frmNewAdObject::zvOkControl1_CancelClick);
 
-    label("Label16", this, {284, 582, 238, 20},
-          QStringLiteral("Skriv pt eller % (av höjd) efter värdet"));
-    auto* testValues = make<QPushButton>("PushButton1", this, {19, 550, 124, 20}, -1);
-    testValues->setText(QStringLiteral("Testvärden"));
-    testValues->setFocusPolicy(Qt::NoFocus);
-    testValues->setVisible(false);
-    connect(testValues, &QPushButton::clicked, this, &frmNewAdObject::PushButton1_Action);
-    label("Label1", this, {534, 582, 54, 20}, QStringLiteral("Text:"));
+    m_Label16 = build.label("Label16", this, {284, 582, 238, 20},
+                            QStringLiteral("Skriv pt eller % (av höjd) efter värdet"));
+    m_PushButton1 = build.make<QPushButton>("PushButton1", this, {19, 550, 124, 20}, -1);
+    m_PushButton1->setText(QStringLiteral("Testvärden"));
+    m_PushButton1->setVisible(false);
+    connect(m_PushButton1, &QPushButton::clicked, this, &frmNewAdObject::PushButton1_Action);
+    m_Label1 = build.label("Label1", this, {534, 582, 54, 20}, QStringLiteral("Text:"));
 
     // Left of the window, out of the user's reach: they carry the box's bold
     // and italic through an edit.
-    auto* bold = make<QCheckBox>("chkTextBold", this, {-60, 137, 47, 20}, -1);
-    bold->setText(QStringLiteral("Fet"));
-    bold->setFocusPolicy(Qt::NoFocus);
-    connect(bold, &QCheckBox::toggled, this, &frmNewAdObject::chkTextBold_Action);
-    auto* italic = make<QCheckBox>("chkTextItalic", this, {-69, 180, 66, 20}, -1);
-    italic->setText(QStringLiteral("Kursiv"));
-    italic->setFocusPolicy(Qt::NoFocus);
-    connect(italic, &QCheckBox::toggled, this, &frmNewAdObject::chkTextItalic_Action);
-}
-
-// Places every control by its window rectangle in its parent's coordinates.
-// Pages of the tab panel get their place only when the panel is laid out, so
-// this runs again when the window is shown.
-void frmNewAdObject::placeControls() {
-    for (const Control& control : std::as_const(m_controls)) {
-        if (control.widget == PagePanel1() || control.widget == zvOkControl1()) continue;
-        const QPoint origin = control.widget->parentWidget()->mapTo(this, QPoint(0, 0));
-        control.widget->setGeometry(
-            control.windowRect.translated(QPoint(0, m_contentTop) - origin));
-    }
+    m_chkTextBold = build.make<QCheckBox>("chkTextBold", this, {-60, 137, 47, 20}, -1);
+    m_chkTextBold->setText(QStringLiteral("Fet"));
+    connect(m_chkTextBold, &QCheckBox::toggled, this, &frmNewAdObject::chkTextBold_Action);
+    m_chkTextItalic = build.make<QCheckBox>("chkTextItalic", this, {-69, 180, 66, 20}, -1);
+    m_chkTextItalic->setText(QStringLiteral("Kursiv"));
+    connect(m_chkTextItalic, &QCheckBox::toggled, this, &frmNewAdObject::chkTextItalic_Action);
 }
 
 void frmNewAdObject::placeAnchoredControls() {
@@ -407,23 +355,12 @@ void frmNewAdObject::placeAnchoredControls() {
         bar->setGeometry(kOkBarRect.translated(0, m_contentTop + taller));
 }
 
-void frmNewAdObject::orderFocus() {
-    QList<FocusPlace> places;
-    for (const Control& control : std::as_const(m_controls))
-        places.append({control.widget, control.focusPlace});
-    applyFocusOrder(this, places);
-}
-
-// Without a menu bar of its own the window is modal over a bar whose
-// shortcuts do not reach it: File > Close has a shortcut of the window's own.
+// Where the platform has no global menu bar the window shows the program's
+// bar above its content.
 void frmNewAdObject::AddMenuHandlers() {
-    if (m_menuBar) return;
-    auto* close = new QAction(lang::kMENU_FILE_CLOSE(), this);
-    close->setObjectName(QStringLiteral("FileClose"));
-    close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
-    close->setShortcutContext(Qt::WindowShortcut);
-    connect(close, &QAction::triggered, this, [this] { _FileClose_Action(); });
-    addAction(close);
+    m_menuBar = windowmenu::addMenuHandlers(
+        this, {{QStringLiteral("FileClose"), [this] { return FileClose_Action(); }}});
+    if (m_menuBar) m_contentTop = m_menuBar->sizeHint().height();
 }
 
 // The open events of the controls, in creation order, once all exist.
@@ -439,9 +376,11 @@ void frmNewAdObject::openControls() {
     selectDesignRow(popRunaround());
 }
 
+// Pages of the tab panel get their place only when the panel is laid out: the
+// controls on them are placed again when the window is shown.
 void frmNewAdObject::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    placeControls();
+    m_build->place();
 }
 
 void frmNewAdObject::resizeEvent(QResizeEvent* event) {
@@ -625,7 +564,7 @@ void frmNewAdObject::zvOkControl1_OkClick() {
 
 void frmNewAdObject::zvOkControl1_CancelClick() { reject(); }
 
-bool frmNewAdObject::_FileClose_Action() {
+bool frmNewAdObject::FileClose_Action() {
     reject();
     return true;
 }

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <QDialog>
-#include <QList>
-#include <QRect>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -19,12 +18,14 @@ class QStackedWidget;
 class QTabWidget;
 class DataPopUp;
 class StyledTextArea;
+class WindowBuilder;
 class contOk;
 class zvAdObject;
 class zvShortcutPopup;
 
-// The controls of the ad object editor reached by name, in the order the window
-// creates them; the two radio-button arrays have accessors of their own.
+// The controls of the ad object editor, in the order the window creates them:
+// each is held by a member and reached through an accessor of its name. The
+// two radio-button arrays have accessors of their own.
 #define FRM_NEW_AD_OBJECT_CONTROLS(X)                                                              \
     X(QStackedWidget, PagePanel1)                                                                  \
     X(QGroupBox, GroupBox3)                                                                        \
@@ -135,7 +136,7 @@ public:
 
     // File > Close while the window is in front (Ctrl+W): as Cancel. Answers
     // that the command was handled.
-    bool _FileClose_Action();
+    bool FileClose_Action();
 
     // The box being created or edited; null once the window has been closed
     // other than by OK.
@@ -147,7 +148,10 @@ public:
     // them) and 0 plain text, 1 tagged text; null for any other index.
     QRadioButton* rbType(int32_t index) const;
     QRadioButton* rbTextType(int32_t index) const;
-#define FRM_NEW_AD_OBJECT_ACCESSOR(Type, name) Type* name() const;
+#define FRM_NEW_AD_OBJECT_ACCESSOR(Type, name)                                                     \
+    Type* name() const {                                                                           \
+        return m_##name;                                                                           \
+    }
     FRM_NEW_AD_OBJECT_CONTROLS(FRM_NEW_AD_OBJECT_ACCESSOR)
 #undef FRM_NEW_AD_OBJECT_ACCESSOR
 
@@ -159,17 +163,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    struct Control {
-        QWidget* widget;
-        QRect windowRect; // place in the window's content area
-        int32_t focusPlace; // among the controls of its parent; -1 takes no focus
-    };
-
     void Layout();
     void CreateControls();
-    void _CreateControls0();
-    void _CreateControls1();
-    void _CreateControls2();
+    void CreateControls0(WindowBuilder& build);
+    void CreateControls1(WindowBuilder& build);
+    void CreateControls2(WindowBuilder& build);
     void AddMenuHandlers();
     void openControls();
     void Event_Open();
@@ -196,22 +194,16 @@ private:
     void copyControlsIntoObject();
     QString typedText() const;
 
-    // Creating controls: each is named, placed by its window rectangle and
-    // registered with its focus place.
-    template <typename T>
-    T* make(const char* name, QWidget* parent, const QRect& windowRect, int32_t focusPlace);
-    QLabel* label(const char* name, QWidget* parent, const QRect& windowRect, const QString& text,
-                  bool rightAligned = false);
-    QLineEdit* field(const char* name, QWidget* parent, const QRect& windowRect,
-                     int32_t focusPlace, const QString& helpTag, const QString& text = QString(),
-                     bool rightAligned = false);
     QWidget* pagePanelPage() const;
     QWidget* tab(int32_t index) const;
-    void placeControls();
     void placeAnchoredControls();
-    void orderFocus();
 
-    QList<Control> m_controls;
+#define FRM_NEW_AD_OBJECT_MEMBER(Type, name) Type* m_##name = nullptr;
+    FRM_NEW_AD_OBJECT_CONTROLS(FRM_NEW_AD_OBJECT_MEMBER)
+#undef FRM_NEW_AD_OBJECT_MEMBER
+    std::array<QRadioButton*, 3> m_rbType{};
+    std::array<QRadioButton*, 2> m_rbTextType{};
+    std::unique_ptr<WindowBuilder> m_build;
     // The box's text as it was shown, and the area's text right after, to give
     // back the text unchanged when it was not edited.
     QString m_textShown;

@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,26 +12,21 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QTextBoundaryFinder>
 #include <QTreeWidgetItem>
 #include <algorithm>
-#include <cmath>
 #include <functional>
-#include <limits>
 
-#include "app/main_window.h"
-#include "app/menu_main.h"
-#include "app/page_editor_factory.h"
 #include "controls/alternating_list.h"
 #include "controls/cont_ok.h"
 #include "controls/data_popup.h"
-#include "controls/focus_order.h"
-#include "controls/help_tags.h"
+#include "controls/window_builder.h"
 #include "controls/window_menu.h"
 #include "generation/ad_set_check.h"
 #include "generation/file_types.h"
 #include "generation/page_editor.h"
+#include "generation/page_editor_factory.h"
+#include "generation/text_box_import.h"
 #include "model/ad_object_set.h"
 #include "model/ad_object_text.h"
 #include "model/app_folders.h"
@@ -48,21 +42,10 @@
 namespace {
 constexpr int32_t kWindowWidth = 712;
 constexpr int32_t kWindowHeight = 603;
-// More text boxes than any ad holds: a count beyond it is a broken answer.
-constexpr int32_t kMostImportedBoxes = 1000;
 // Row texts of the text-box list show the whole text below this many
 // characters, else its first kShortenedLength and "...".
 constexpr int32_t kWholeTextBelow = 32;
 constexpr int32_t kShortenedLength = 29;
-
-// An element of one of the window's radio-button arrays, told apart by its
-// index; its object name is the array's name followed by the index.
-class RadioElement : public QRadioButton {
-public:
-    RadioElement(const QString& arrayName, int32_t index, QWidget* parent) : QRadioButton(parent) {
-        setObjectName(arrayName + QString::number(index));
-    }
-};
 
 // A list of the window that reports its double-clicks to the window.
 class EditorList : public TuvelinAlternatingList {
@@ -105,15 +88,6 @@ QString objectRowText(const QString& text) {
     return QStringLiteral("Textobjekt (") + shown +
            (count < kWholeTextBelow ? QStringLiteral(")") : QStringLiteral("...)"));
 }
-
-// A property record of the import begins with the box's type; only text boxes
-// are taken.
-bool isTextBoxRecord(const QString& record) {
-    const QStringList first =
-        record.section(QStringLiteral("<#nl#>"), 0, 0).split(QStringLiteral("<#br#>"));
-    return first.size() == 2 && equalText(first.at(0).trimmed(), QStringLiteral("Type")) &&
-           equalText(first.at(1).trimmed(), QStringLiteral("textbox"));
-}
 } // namespace
 
 // ---- The single instance ------------------------------------------------
@@ -145,7 +119,6 @@ frmNewAd::frmNewAd() : QWidget(nullptr) {
     Layout();
     CreateControls();
     bindHandlers();
-    AddMenuHandlers();
     // The open events of the controls.
     listColumnWidths_Open();
     listObjects_Open();
@@ -160,233 +133,164 @@ void frmNewAd::closeEvent(QCloseEvent* event) {
     if (event->isAccepted()) m_closed = true;
 }
 
-// ---- Controls by name ---------------------------------------------------
+// ---- Controls -----------------------------------------------------------
 
 QRadioButton* frmNewAd::rbConverter(int32_t index) const {
-    if (index < 0 || index > 2) return nullptr;
-    return findChild<QRadioButton*>(QStringLiteral("rbConverter%1").arg(index));
+    return index >= 0 && index < int32_t(m_rbConverter.size()) ? m_rbConverter[index] : nullptr;
 }
 
 QRadioButton* frmNewAd::rbAdSetUnit(int32_t index) const {
-    if (index < 0 || index > 1) return nullptr;
-    return findChild<QRadioButton*>(QStringLiteral("rbAdSetUnit%1").arg(index));
+    return index >= 0 && index < int32_t(m_rbAdSetUnit.size()) ? m_rbAdSetUnit[index] : nullptr;
 }
-
-#define FRM_NEW_AD_ACCESSOR(Type, name)                                                            \
-    Type* frmNewAd::name() const {                                                                 \
-        return findChild<Type*>(QStringLiteral(#name));                                            \
-    }
-FRM_NEW_AD_CONTROLS(FRM_NEW_AD_ACCESSOR)
-#undef FRM_NEW_AD_ACCESSOR
 
 // ---- Building the window ------------------------------------------------
 
 void frmNewAd::Layout() {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(lang::kCAP_ADSET());
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
-    // Where the platform has no global menu bar the window shows the program's
-    // bar above its content.
-    if (QMenuBar* bar = windowmenu::makeBar(this)) {
-        m_contentTop = bar->sizeHint().height();
-        bar->setGeometry(0, 0, kWindowWidth, m_contentTop);
-    }
+    setWindowFlags(Qt::Window | kTitleBarFlags);
+    AddMenuHandlers();
     setFixedSize(kWindowWidth, kWindowHeight + m_contentTop);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(0, 0), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(this);
 }
 
 void frmNewAd::CreateControls() {
-    _CreateControls0();
-    _CreateControls1();
-    orderFocus();
-    for (const Control& control : std::as_const(m_controls))
-        showOwnHelpTagOnly(control.widget);
+    WindowBuilder build(this, m_contentTop);
+    CreateControls0(build);
+    CreateControls1(build);
+    build.finish();
 }
 
-// Controls are placed by their rectangle in the content area, in their
-// parent's coordinates.
-QRect frmNewAd::placeIn(const QWidget* parent, const QRect& windowRect) const {
-    return windowRect.translated(QPoint(0, m_contentTop) - parent->mapTo(this, QPoint(0, 0)));
-}
+void frmNewAd::CreateControls0(WindowBuilder& build) {
+    m_Label1 = build.label("Label1", this, {20, 50, 208, 20}, lang::kCAP_NAME_AD_SET());
+    m_txtAdSetName = build.field("txtAdSetName", this, {20, 77, 208, 22}, 0, lang::kTAG_SETNAME());
+    m_txtAdSetMinimalHeight = build.field("txtAdSetMinimalHeight", this, {240, 77, 80, 22}, 1,
+                                          lang::kTAG_MIN_HEIGHT(), QString(), Qt::AlignRight);
+    m_Label2 = build.label("Label2", this, {240, 50, 80, 20}, lang::kCAP_MIN_HEIGHT());
+    m_Label3 = build.label("Label3", this, {332, 49, 80, 20}, lang::kCAP_MAX_HEIGHT());
+    m_txtAdSetMaxHeight = build.field("txtAdSetMaxHeight", this, {332, 76, 80, 22}, 2,
+                                      lang::kTAG_MAX_HEIGHT(), QString(), Qt::AlignRight);
+    m_txtAdSetHeightStep = build.field("txtAdSetHeightStep", this, {424, 75, 80, 22}, 3,
+                                       lang::kTAG_HEIGHT_STEP(), QString(), Qt::AlignRight);
+    m_Label4 = build.label("Label4", this, {424, 48, 80, 20}, lang::kCAP_STEP());
+    m_txtAdSetPath =
+        build.field("txtAdSetPath", this, {20, 144, 300, 22}, 6, lang::kTAG_TARGET_PATH());
+    m_Label5 = build.label("Label5", this, {20, 117, 128, 20}, lang::kCAP_TARGET_PATH());
+    m_bbAdSetPath = build.bevelButton("bbAdSetPath", this, {332, 144, 23, 22},
+                                      QStringLiteral("..."), QString());
 
-template <typename T>
-T* frmNewAd::make(const char* name, QWidget* parent, const QRect& windowRect, int32_t focusPlace) {
-    auto* control = new T(parent);
-    control->setObjectName(QLatin1String(name));
-    control->setGeometry(placeIn(parent, windowRect));
-    if (focusPlace < 0) control->setFocusPolicy(Qt::NoFocus);
-    m_controls.append({control, focusPlace});
-    return control;
-}
+    m_listColumnWidths = build.make<EditorList>("listColumnWidths", this, {20, 209, 152, 146}, 10);
+    m_listColumnWidths->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_btnAddWidth = build.bevelButton("btnAddWidth", this, {149, 363, 23, 22}, QStringLiteral("+"),
+                                      lang::TAG_ADD_WIDTH());
+    m_txtAdSetMask =
+        build.field("txtAdSetMask", this, {508, 209, 178, 22}, 12, lang::kTAG_FILE_MASK());
+    m_Label6 = build.label("Label6", this, {20, 178, 152, 20}, lang::kCAP_AD_WIDTHS());
+    m_Label7 = build.label("Label7", this, {508, 177, 186, 20}, lang::kCAP_NAMEMASK_FILES());
+    m_chkAdSetUseFolders = build.checkBox("chkAdSetUseFolders", this, {508, 243, 172, 20}, 13,
+                                          lang::kCAP_CREATE_FOLDER_STRUCTURE(), QString());
 
-QLabel* frmNewAd::label(const char* name, QWidget* parent, const QRect& windowRect,
-                        int32_t focusPlace, const QString& text) {
-    auto* control = make<QLabel>(name, parent, windowRect, -1);
-    Q_UNUSED(focusPlace); // labels take no focus
-    control->setText(text);
-    control->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return control;
-}
-
-QLineEdit* frmNewAd::field(const char* name, QWidget* parent, const QRect& windowRect,
-                           int32_t focusPlace, const QString& helpTag) {
-    auto* control = make<QLineEdit>(name, parent, windowRect, focusPlace);
-    control->setToolTip(helpTag);
-    // No length limit: a stored path or mask must come back whole.
-    control->setMaxLength(std::numeric_limits<int>::max());
-    return control;
-}
-
-QPushButton* frmNewAd::bevel(const char* name, QWidget* parent, const QRect& windowRect,
-                             const QString& caption, const QString& helpTag) {
-    auto* control = make<QPushButton>(name, parent, windowRect, -1);
-    control->setText(caption);
-    control->setToolTip(helpTag);
-    control->setAutoDefault(false);
-    return control;
-}
-
-QCheckBox* frmNewAd::checkBox(const char* name, QWidget* parent, const QRect& windowRect,
-                              int32_t focusPlace, const QString& caption, const QString& helpTag) {
-    auto* control = make<QCheckBox>(name, parent, windowRect, focusPlace);
-    control->setText(caption);
-    control->setToolTip(helpTag);
-    return control;
-}
-
-QRadioButton* frmNewAd::radio(const char* arrayName, int32_t index, QWidget* parent,
-                              const QRect& windowRect, int32_t focusPlace, const QString& caption,
-                              const QString& helpTag) {
-    auto* control = new RadioElement(QLatin1String(arrayName), index, parent);
-    control->setGeometry(placeIn(parent, windowRect));
-    m_controls.append({control, focusPlace});
-    control->setText(caption);
-    control->setToolTip(helpTag);
-    return control;
-}
-
-void frmNewAd::_CreateControls0() {
-    label("Label1", this, {20, 50, 208, 20}, 1, lang::kCAP_NAME_AD_SET());
-    field("txtAdSetName", this, {20, 77, 208, 22}, 0, lang::kTAG_SETNAME());
-    field("txtAdSetMinimalHeight", this, {240, 77, 80, 22}, 1, lang::kTAG_MIN_HEIGHT())
-        ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label("Label2", this, {240, 50, 80, 20}, 3, lang::kCAP_MIN_HEIGHT());
-    label("Label3", this, {332, 49, 80, 20}, 4, lang::kCAP_MAX_HEIGHT());
-    field("txtAdSetMaxHeight", this, {332, 76, 80, 22}, 2, lang::kTAG_MAX_HEIGHT())
-        ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    field("txtAdSetHeightStep", this, {424, 75, 80, 22}, 3, lang::kTAG_HEIGHT_STEP())
-        ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label("Label4", this, {424, 48, 80, 20}, 7, lang::kCAP_STEP());
-    field("txtAdSetPath", this, {20, 144, 300, 22}, 6, lang::kTAG_TARGET_PATH());
-    label("Label5", this, {20, 117, 128, 20}, 9, lang::kCAP_TARGET_PATH());
-    bevel("bbAdSetPath", this, {332, 144, 23, 22}, QStringLiteral("..."), QString());
-
-    auto* widths = make<EditorList>("listColumnWidths", this, {20, 209, 152, 146}, 10);
-    widths->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    bevel("btnAddWidth", this, {149, 363, 23, 22}, QStringLiteral("+"), lang::TAG_ADD_WIDTH());
-    field("txtAdSetMask", this, {508, 209, 178, 22}, 12, lang::kTAG_FILE_MASK());
-    label("Label6", this, {20, 178, 152, 20}, 16, lang::kCAP_AD_WIDTHS());
-    label("Label7", this, {508, 177, 186, 20}, 17, lang::kCAP_NAMEMASK_FILES());
-    checkBox("chkAdSetUseFolders", this, {508, 243, 172, 20}, 13,
-             lang::kCAP_CREATE_FOLDER_STRUCTURE(), QString());
-
-    auto* group = make<QGroupBox>("GroupBox1", this, {20, 397, 666, 142}, 16);
+    QGroupBox* group = m_GroupBox1 =
+        build.make<QGroupBox>("GroupBox1", this, {20, 397, 666, 142}, 16);
     group->setTitle(lang::kCAP_POST_PROCESSING());
     group->setFocusPolicy(Qt::NoFocus);
-    field("txtProscriptInFolder", group, {36, 494, 284, 22}, 5,
-          lang::kTAG_POSTPROCESSING_INFOLDER())
-        ->setEnabled(false);
-    label("lblInfolder", group, {36, 462, 208, 20}, 1, lang::kCAP_INFOLDER())->setEnabled(false);
-    label("lblOutFolder", group, {367, 462, 208, 20}, 2, lang::kCAP_OUTFOLDER())->setEnabled(false);
-    field("txtProscriptOutFolder", group, {367, 494, 269, 22}, 7,
-          lang::kTAG_POSTPROCESSING_OUTFOLDER())
-        ->setEnabled(false);
-    bevel("bbProscriptInFolder", group, {332, 494, 23, 22}, QStringLiteral("..."), QString())
-        ->setEnabled(false);
-    bevel("bbProscriptOutFolder", group, {648, 494, 23, 22}, QStringLiteral("..."), QString())
-        ->setEnabled(false);
-    radio("rbConverter", 1, group, {106, 429, 80, 20}, 1, lang::kCAP_POST_PROCESSING_PROSCRIPT(),
-          lang::kTAG_POSTPROCESSING_PROSCRIPT());
-    radio("rbConverter", 2, group, {192, 429, 100, 20}, 2, lang::kCAP_POST_PROCESSING_DESTILLER(),
-          lang::kTAG_POSTPROCESSING_DESTILLER());
-    field("txtFileEnding", group, {396, 428, 66, 22}, 3,
-          lang::kTAG_POSTPROCESSING_CUSTOM_EXTENSION())
-        ->setEnabled(false);
-    QLabel* ending =
-        label("lblFileending", group, {271, 429, 113, 20}, 10, lang::kCAP_FILENAME_EXTENSION());
-    ending->setEnabled(false);
-    ending->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    radio("rbConverter", 0, group, {36, 429, 66, 20}, 0, lang::kCAP_POST_PROCESSING_NONE(),
-          lang::kTAG_POSTPROCESSING_NONE())
-        ->setChecked(true);
+    m_txtProscriptInFolder = build.field("txtProscriptInFolder", group, {36, 494, 284, 22}, 5,
+                                         lang::kTAG_POSTPROCESSING_INFOLDER());
+    m_txtProscriptInFolder->setEnabled(false);
+    m_lblInfolder = build.label("lblInfolder", group, {36, 462, 208, 20}, lang::kCAP_INFOLDER());
+    m_lblInfolder->setEnabled(false);
+    m_lblOutFolder =
+        build.label("lblOutFolder", group, {367, 462, 208, 20}, lang::kCAP_OUTFOLDER());
+    m_lblOutFolder->setEnabled(false);
+    m_txtProscriptOutFolder = build.field("txtProscriptOutFolder", group, {367, 494, 269, 22}, 7,
+                                          lang::kTAG_POSTPROCESSING_OUTFOLDER());
+    m_txtProscriptOutFolder->setEnabled(false);
+    m_bbProscriptInFolder = build.bevelButton("bbProscriptInFolder", group, {332, 494, 23, 22},
+                                              QStringLiteral("..."), QString());
+    m_bbProscriptInFolder->setEnabled(false);
+    m_bbProscriptOutFolder = build.bevelButton("bbProscriptOutFolder", group, {648, 494, 23, 22},
+                                               QStringLiteral("..."), QString());
+    m_bbProscriptOutFolder->setEnabled(false);
+    m_rbConverter[1] =
+        build.radio("rbConverter", 1, group, {106, 429, 80, 20}, 1,
+                    lang::kCAP_POST_PROCESSING_PROSCRIPT(), lang::kTAG_POSTPROCESSING_PROSCRIPT());
+    m_rbConverter[2] =
+        build.radio("rbConverter", 2, group, {192, 429, 100, 20}, 2,
+                    lang::kCAP_POST_PROCESSING_DESTILLER(), lang::kTAG_POSTPROCESSING_DESTILLER());
+    m_txtFileEnding = build.field("txtFileEnding", group, {396, 428, 66, 22}, 3,
+                                  lang::kTAG_POSTPROCESSING_CUSTOM_EXTENSION());
+    m_txtFileEnding->setEnabled(false);
+    m_lblFileending = build.label("lblFileending", group, {271, 429, 113, 20},
+                                  lang::kCAP_FILENAME_EXTENSION(), Qt::AlignRight);
+    m_lblFileending->setEnabled(false);
+    m_rbConverter[0] =
+        build.radio("rbConverter", 0, group, {36, 429, 66, 20}, 0,
+                    lang::kCAP_POST_PROCESSING_NONE(), lang::kTAG_POSTPROCESSING_NONE());
+    m_rbConverter[0]->setChecked(true);
 
     // The unit of measure is never shown: the program works in millimetres.
-    QRadioButton* millimetre = radio("rbAdSetUnit", 0, this, {524, 75, 92, 20}, 4,
-                                     QStringLiteral("Millimeter"), QString());
-    millimetre->setVisible(false);
-    millimetre->setChecked(true);
-    QRadioButton* inch =
-        radio("rbAdSetUnit", 1, this, {620, 75, 60, 20}, 5, QStringLiteral("Tum"), QString());
-    inch->setVisible(false);
-    inch->setEnabled(false);
+    m_rbAdSetUnit[0] = build.radio("rbAdSetUnit", 0, this, {524, 75, 92, 20}, 4,
+                                   QStringLiteral("Millimeter"), QString());
+    m_rbAdSetUnit[0]->setVisible(false);
+    m_rbAdSetUnit[0]->setChecked(true);
+    m_rbAdSetUnit[1] =
+        build.radio("rbAdSetUnit", 1, this, {620, 75, 60, 20}, 5, QStringLiteral("Tum"), QString());
+    m_rbAdSetUnit[1]->setVisible(false);
+    m_rbAdSetUnit[1]->setEnabled(false);
 }
 
-void frmNewAd::_CreateControls1() {
-    label("lblFoldermask", this, {508, 275, 186, 20}, 27, lang::kCAP_NAMEMASK_FOLDERS())
-        ->setEnabled(false);
-    field("txtAdSetFolderMask", this, {508, 304, 178, 22}, 14, lang::kTAG_FOLDER_MASK())
-        ->setEnabled(false);
-    label("Label11", this, {184, 178, 208, 20}, 29, lang::kCAP_AD_OBJECTS());
-    auto* objects = make<EditorList>("listObjects", this, {184, 209, 312, 147}, 11);
-    objects->setSelectionMode(QAbstractItemView::SingleSelection);
-    bevel("btnAddWidth1", this, {473, 363, 23, 22}, QStringLiteral("+"), lang::TAG_ADD_OBJECT());
-    field("txtAdSetTemplatePath", this, {367, 144, 284, 22}, 8, lang::kTAG_TEMPLATE_PATH());
-    label("Label12", this, {367, 117, 284, 20}, 33, lang::kCAP_TEMPLATE_PATH());
-    bevel("bbAdsetTemplatePath", this, {663, 144, 23, 22}, QStringLiteral("..."), QString());
+void frmNewAd::CreateControls1(WindowBuilder& build) {
+    m_lblFoldermask =
+        build.label("lblFoldermask", this, {508, 275, 186, 20}, lang::kCAP_NAMEMASK_FOLDERS());
+    m_lblFoldermask->setEnabled(false);
+    m_txtAdSetFolderMask =
+        build.field("txtAdSetFolderMask", this, {508, 304, 178, 22}, 14, lang::kTAG_FOLDER_MASK());
+    m_txtAdSetFolderMask->setEnabled(false);
+    m_Label11 = build.label("Label11", this, {184, 178, 208, 20}, lang::kCAP_AD_OBJECTS());
+    m_listObjects = build.make<EditorList>("listObjects", this, {184, 209, 312, 147}, 11);
+    m_listObjects->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_btnAddWidth1 = build.bevelButton("btnAddWidth1", this, {473, 363, 23, 22},
+                                       QStringLiteral("+"), lang::TAG_ADD_OBJECT());
+    m_txtAdSetTemplatePath = build.field("txtAdSetTemplatePath", this, {367, 144, 284, 22}, 8,
+                                         lang::kTAG_TEMPLATE_PATH());
+    m_Label12 = build.label("Label12", this, {367, 117, 284, 20}, lang::kCAP_TEMPLATE_PATH());
+    m_bbAdsetTemplatePath = build.bevelButton("bbAdsetTemplatePath", this, {663, 144, 23, 22},
+                                              QStringLiteral("..."), QString());
 
-    auto* bar = new contOk(this);
-    bar->setObjectName(QStringLiteral("contOk1"));
-    bar->setGeometry(placeIn(this, {503, 557, 206, 26}));
-    m_controls.append({bar, 17});
+    m_contOk1 = build.make<contOk>("contOk1", this, {503, 557, 206, 26}, 17);
 
-    auto* testValues = make<QPushButton>("PushButton1", this, {20, 557, 121, 20}, -1);
-    testValues->setText(QStringLiteral("Testvärden"));
-    testValues->setAutoDefault(false);
-    testValues->setVisible(false);
+    m_PushButton1 =
+        build.pushButton("PushButton1", this, {20, 557, 121, 20}, -1, QStringLiteral("Testvärden"));
+    m_PushButton1->setVisible(false);
 
-    auto* editors = make<DataPopUp>("popEditor", this, {508, 363, 178, 20}, 15);
-    editors->setToolTip(lang::TAG_EDITOR());
-    editors->addItem(pageeditors::kQuarkXPress);
-    editors->addItem(pageeditors::kInDesign);
-    editors->SetDefaultValue(0);
-    label("Label13", this, {508, 335, 128, 20}, 38, lang::kCAP_EDITOR());
-    checkBox("chkCreateAd", this, {20, 16, 116, 20}, 39, lang::kCAP_CREATE_AD(),
-             lang::kTAG_CREATE_AD());
-    checkBox("chkCreateDocument", this, {147, 16, 172, 20}, 40, lang::kCAP_CREATE_DOC(),
-             lang::kTAG_CREATE_DOC());
+    m_popEditor = build.make<DataPopUp>("popEditor", this, {508, 363, 178, 20}, 15);
+    m_popEditor->setToolTip(lang::TAG_EDITOR());
+    m_popEditor->addItem(pageeditors::kQuarkXPress);
+    m_popEditor->addItem(pageeditors::kInDesign);
+    m_popEditor->SetDefaultValue(0);
+    m_Label13 = build.label("Label13", this, {508, 335, 128, 20}, lang::kCAP_EDITOR());
+    m_chkCreateAd = build.checkBox("chkCreateAd", this, {20, 16, 116, 20}, 39,
+                                   lang::kCAP_CREATE_AD(), lang::kTAG_CREATE_AD());
+    m_chkCreateDocument = build.checkBox("chkCreateDocument", this, {147, 16, 172, 20}, 40,
+                                         lang::kCAP_CREATE_DOC(), lang::kTAG_CREATE_DOC());
     // Above the content area: never seen, never reached.
-    auto* import = make<QPushButton>("PushButton2", this, {569, -50, 96, 20}, -1);
-    import->setText(QStringLiteral("Importera"));
-    import->setAutoDefault(false);
-    bevel("btnAddWidth2", this, {121, 363, 23, 22}, QStringLiteral("-"), lang::TAG_REMOVE_WIDTH());
-    bevel("btnImportObjects", this, {256, 363, 76, 22}, lang::kCAP_GET_OBJECTS(),
-          lang::TAG_IMPORT_OBJECT());
-    bevel("btnAddWidth12", this, {446, 363, 23, 22}, QStringLiteral("-"),
-          lang::TAG_DELETE_OBJECT());
+    m_PushButton2 =
+        build.pushButton("PushButton2", this, {569, -50, 96, 20}, -1, QStringLiteral("Importera"));
+    m_btnAddWidth2 = build.bevelButton("btnAddWidth2", this, {121, 363, 23, 22},
+                                       QStringLiteral("-"), lang::TAG_REMOVE_WIDTH());
+    m_btnImportObjects = build.bevelButton("btnImportObjects", this, {256, 363, 76, 22},
+                                           lang::kCAP_GET_OBJECTS(), lang::TAG_IMPORT_OBJECT());
+    m_btnAddWidth12 = build.bevelButton("btnAddWidth12", this, {446, 363, 23, 22},
+                                        QStringLiteral("-"), lang::TAG_DELETE_OBJECT());
     // A child of the window that lies inside the frame of the group box.
-    checkBox("chkRemoveFileEnding", this, {474, 429, 206, 20}, 45,
-             lang::kCAP_REMOVE_FILENAME_EXTENSION(), lang::kTAG_POSTPROCESSING_REMOVE_EXTENSION())
-        ->setEnabled(false);
-    bevel("btnEdit", this, {344, 363, 90, 22}, lang::kCAP_EDIT_OBJECT(), lang::kTAG_EDIT_OBJECT());
+    m_chkRemoveFileEnding = build.checkBox("chkRemoveFileEnding", this, {474, 429, 206, 20}, 45,
+                                           lang::kCAP_REMOVE_FILENAME_EXTENSION(),
+                                           lang::kTAG_POSTPROCESSING_REMOVE_EXTENSION());
+    m_chkRemoveFileEnding->setEnabled(false);
+    m_btnEdit = build.bevelButton("btnEdit", this, {344, 363, 90, 22}, lang::kCAP_EDIT_OBJECT(),
+                                  lang::kTAG_EDIT_OBJECT());
 
-    for (TuvelinAlternatingList* list :
-         {listColumnWidths(), static_cast<TuvelinAlternatingList*>(objects)}) {
+    for (TuvelinAlternatingList* list : {m_listColumnWidths, m_listObjects}) {
         list->setColumnCount(1);
         list->setHeaderHidden(false);
         list->header()->setSectionResizeMode(QHeaderView::Stretch);
@@ -463,19 +367,17 @@ void frmNewAd::bindHandlers() {
     connect(contOk1(), &contOk::CancelClick, this, &frmNewAd::contOk1_CancelClick);
 }
 
-void frmNewAd::orderFocus() {
-    QList<FocusPlace> places;
-    for (const Control& control : std::as_const(m_controls))
-        places.append({control.widget, control.focusPlace});
-    applyFocusOrder(this, places);
-}
-
+// Where the platform has no global menu bar the window shows the program's
+// bar above its content.
 void frmNewAd::AddMenuHandlers() {
-    menuMain::instance()->bindHandler(QStringLiteral("FileClose"), this,
-                                      [this] { return _FileClose_Action(); });
+    QMenuBar* bar = windowmenu::addMenuHandlers(
+        this, {{QStringLiteral("FileClose"), [this] { return FileClose_Action(); }}});
+    if (!bar) return;
+    m_contentTop = bar->sizeHint().height();
+    bar->setGeometry(0, 0, kWindowWidth, m_contentTop);
 }
 
-bool frmNewAd::_FileClose_Action() {
+bool frmNewAd::FileClose_Action() {
     close();
     return true;
 }
@@ -588,7 +490,7 @@ void frmNewAd::contOk1_OkClick() {
     // A failed save has shown its message; the window stays as the user left it.
     const bool saved = AdSet->getId() == 0 ? AdSet->saveNew() : AdSet->saveData();
     if (!saved) return;
-    if (frmMain* main = frmMain::current()) main->getAdSets();
+    emit adSetSaved();
     close();
 }
 
@@ -932,56 +834,24 @@ void frmNewAd::btnAddWidth12_Action() {
     updateObjects();
 }
 
-// The page size W:H: the width is taken with a decimal comma or point, the
-// height by its whole millimetres before any comma, as the applications write
-// them.
-bool frmNewAd::importPageSize(const QString& bounds) {
-    const QStringList fields =
-        QString(bounds).replace(QLatin1Char(','), QLatin1Char('.')).split(QLatin1Char(':'));
-    if (fields.size() < 2) return false;
-    bool widthRead = false;
-    bool heightRead = false;
-    const double width = fields.at(0).trimmed().toDouble(&widthRead);
-    fields.at(1).trimmed().toDouble(&heightRead);
-    const int32_t height =
-        misc::toInt32(misc::readPointNumber(bounds.section(QLatin1Char(':'), 1, 1)));
-    if (!widthRead || !heightRead || !std::isfinite(width) || width <= 0 || height <= 0)
-        return false;
-    AdSet->maxHeight = height;
-    AdSet->minHeight = AdSet->maxHeight;
-    AdSet->appendWidth(width);
-    return true;
-}
-
 // The text boxes of the document open in the layout application, last first,
 // after the set's own boxes, and its page size as the heights and a width.
 void frmNewAd::btnImportObjects_Action() {
     if (!AdSet) return;
     const bool quark = equalText(popEditor()->currentText(), pageeditors::kQuarkXPress);
     const auto editor = makePageEditor(quark ? pageeditors::kQuarkXPress : pageeditors::kInDesign);
-    dialogs::DisplayDialog(QString(), lang::kDIALOG_SUPPORT_ONLY_TEXT());
     if (!editor) return;
-
-    const bool sized = importPageSize(editor->scriptGetDocumentBounds());
-    if (!sized)
-        dialogs::DisplayDialog(QString(),
-                               QStringLiteral("Det gick inte att läsa dokumentets sidstorlek. "
-                                              "Höjder och bredder är oförändrade."));
-
-    const int32_t count =
-        std::clamp(misc::toInt32(misc::readPointNumber(editor->scriptGetTextBoxCount())), 0,
-                   kMostImportedBoxes);
-    for (int32_t i = count; i >= 1; --i) {
-        const QString record = editor->scriptGetTextBoxProperties(i);
-        if (isTextBoxRecord(record)) {
-            auto box = std::make_shared<zvAdObjectTextData>(editor.get(), record, AdSet->getId());
-            box->setText(editor->scriptGetText(i));
-            AdSet->appendTextObject(box);
-        }
-        coopYield();
+    const textboximport::Document document =
+        textboximport::importFrontDocument(*editor, AdSet->getId());
+    if (document.pageSizeRead) {
+        AdSet->maxHeight = document.pageHeight;
+        AdSet->minHeight = AdSet->maxHeight;
+        AdSet->appendWidth(document.pageWidth);
     }
+    for (const auto& box : document.boxes)
+        AdSet->appendTextObject(box);
 
-    if (sized) {
+    if (document.pageSizeRead) {
         txtAdSetMaxHeight()->setText(misc::stringValue(AdSet->maxHeight));
         txtAdSetMinimalHeight()->setText(misc::stringValue(AdSet->minHeight));
         txtAdSetHeightStep()->setText(QStringLiteral("1"));

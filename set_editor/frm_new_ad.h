@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QList>
-#include <QRect>
 #include <QString>
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -15,14 +14,16 @@ class QPushButton;
 class QRadioButton;
 class DataPopUp;
 class TuvelinAlternatingList;
+class WindowBuilder;
 class contOk;
 class zvAdObjectSet;
 namespace adsetcheck {
 enum class Field;
 }
 
-// The controls of the ad set editor reached by name, in the order the window
-// creates them; the two radio-button arrays have accessors of their own.
+// The controls of the ad set editor, in the order the window creates them: each
+// is held by a member and reached through an accessor of its name. The two
+// radio-button arrays have accessors of their own.
 #define FRM_NEW_AD_CONTROLS(X)                                                                     \
     X(QLabel, Label1)                                                                              \
     X(QLineEdit, txtAdSetName)                                                                     \
@@ -99,7 +100,10 @@ public:
     // any other index.
     QRadioButton* rbConverter(int32_t index) const;
     QRadioButton* rbAdSetUnit(int32_t index) const;
-#define FRM_NEW_AD_ACCESSOR(Type, name) Type* name() const;
+#define FRM_NEW_AD_ACCESSOR(Type, name)                                                            \
+    Type* name() const {                                                                           \
+        return m_##name;                                                                           \
+    }
     FRM_NEW_AD_CONTROLS(FRM_NEW_AD_ACCESSOR)
 #undef FRM_NEW_AD_ACCESSOR
 
@@ -113,7 +117,7 @@ public:
 
     // File > Close while the window is in front: closes it. Answers that the
     // command was handled.
-    bool _FileClose_Action();
+    bool FileClose_Action();
 
     // The handlers of the controls.
     void txtAdSetName_TextChange();
@@ -154,36 +158,19 @@ public:
     void chkRemoveFileEnding_Action();
     void btnEdit_Action();
 
+signals:
+    // OK has stored the set.
+    void adSetSaved();
+
 private:
     frmNewAd();
 
-    struct Control {
-        QWidget* widget;
-        int32_t focusPlace; // among the controls of its parent; -1 takes no focus
-    };
-
     void Layout();
     void CreateControls();
-    void _CreateControls0();
-    void _CreateControls1();
+    void CreateControls0(WindowBuilder& build);
+    void CreateControls1(WindowBuilder& build);
     void bindHandlers();
     void AddMenuHandlers();
-    void orderFocus();
-
-    QRect placeIn(const QWidget* parent, const QRect& windowRect) const;
-    template <typename T>
-    T* make(const char* name, QWidget* parent, const QRect& windowRect, int32_t focusPlace);
-    QLabel* label(const char* name, QWidget* parent, const QRect& windowRect, int32_t focusPlace,
-                  const QString& text);
-    QLineEdit* field(const char* name, QWidget* parent, const QRect& windowRect, int32_t focusPlace,
-                     const QString& helpTag);
-    QPushButton* bevel(const char* name, QWidget* parent, const QRect& windowRect,
-                       const QString& caption, const QString& helpTag);
-    QCheckBox* checkBox(const char* name, QWidget* parent, const QRect& windowRect,
-                        int32_t focusPlace, const QString& caption, const QString& helpTag);
-    QRadioButton* radio(const char* arrayName, int32_t index, QWidget* parent,
-                        const QRect& windowRect, int32_t focusPlace, const QString& caption,
-                        const QString& helpTag);
 
     // field: a pointer to a member of the set.
     template <typename Field, typename Value> void copyIntoSet(Field field, const Value& value);
@@ -200,13 +187,14 @@ private:
     void editSelectedObject();
     // The control of the field that holds a fault of the set.
     QWidget* fieldOf(adsetcheck::Field field) const;
-    // Takes the page size W:H into the heights and the widths; false, and
-    // nothing changed, when it does not read as two numbers.
-    bool importPageSize(const QString& bounds);
 
     void closeEvent(QCloseEvent* event) override;
 
-    QList<Control> m_controls;
+#define FRM_NEW_AD_MEMBER(Type, name) Type* m_##name = nullptr;
+    FRM_NEW_AD_CONTROLS(FRM_NEW_AD_MEMBER)
+#undef FRM_NEW_AD_MEMBER
+    std::array<QRadioButton*, 3> m_rbConverter{};
+    std::array<QRadioButton*, 2> m_rbAdSetUnit{};
     bool m_closed = false;
     // The height of the window's own menu bar above the content area; 0 where
     // the platform's menu bar is global.

@@ -1,30 +1,19 @@
 #include "set_editor/frm_new_ad_width.h"
 
 #include <QLineEdit>
-#include <limits>
 
 #include "controls/cont_ok.h"
+#include "controls/window_builder.h"
 #include "model/misc.h"
-#include "controls/cont_ok.h"
 
 frmNewAdWidth::frmNewAdWidth(QWidget* parent) : QDialog(parent) {
     Layout();
     CreateControls();
 }
 
-QLineEdit* frmNewAdWidth::txtAdwidth() const {
-    return findChild<QLineEdit*>(QStringLiteral("txtAdwidth"));
-}
-
-contOk* frmNewAdWidth::zvOkControl1() const {
-    return findChild<contOk*>(QStringLiteral("zvOkControl1"));
-}
-
 void frmNewAdWidth::Layout() {
     setWindowTitle(QStringLiteral("Annonsbredd"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | kTitleBarFlags);
     setModal(true);
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
@@ -32,23 +21,17 @@ void frmNewAdWidth::Layout() {
 }
 
 void frmNewAdWidth::CreateControls() {
-    _CreateControls0();
+    WindowBuilder build(this);
+    CreateControls0(build);
+    build.finish();
 }
 
-void frmNewAdWidth::_CreateControls0() {
-    auto* field = new QLineEdit(this);
-    field->setObjectName(QStringLiteral("txtAdwidth"));
-    field->setGeometry(20, 14, 202, 22);
-    field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    field->setMaxLength(std::numeric_limits<int>::max());
-
-    auto* bar = new contOk(this);
-    bar->setObjectName(QStringLiteral("zvOkControl1"));
-    bar->setGeometry(25, 52, 217, 32);
-    connect(bar, &contOk::OkClick, this, &frmNewAdWidth::zvOkControl1_OkClick);
-    connect(bar, &contOk::CancelClick, this, &frmNewAdWidth::zvOkControl1_CancelClick);
-    setTabOrder(field, bar->btnUserChoice(0));
-    setTabOrder(bar->btnUserChoice(0), bar->btnUserChoice(1));
+void frmNewAdWidth::CreateControls0(WindowBuilder& build) {
+    m_txtAdwidth =
+        build.field("txtAdwidth", this, {20, 14, 202, 22}, 0, QString(), QString(), Qt::AlignRight);
+    m_zvOkControl1 = build.make<contOk>("zvOkControl1", this, {25, 52, 217, 32}, 1);
+    connect(m_zvOkControl1, &contOk::OkClick, this, &frmNewAdWidth::zvOkControl1_OkClick);
+    connect(m_zvOkControl1, &contOk::CancelClick, this, &frmNewAdWidth::zvOkControl1_CancelClick);
 }
 
 double frmNewAdWidth::getWidth() {

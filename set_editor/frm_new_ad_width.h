@@ -4,6 +4,7 @@
 #include <QString>
 
 class QLineEdit;
+class WindowBuilder;
 class contOk;
 
 // The small modal dialog that asks for one ad width. Made anew for each use;
@@ -14,8 +15,8 @@ class frmNewAdWidth : public QDialog {
 public:
     explicit frmNewAdWidth(QWidget* parent = nullptr);
 
-    QLineEdit* txtAdwidth() const;
-    contOk* zvOkControl1() const;
+    QLineEdit* txtAdwidth() const { return m_txtAdwidth; }
+    contOk* zvOkControl1() const { return m_zvOkControl1; }
 
     double getWidth();
     // Shows the text as given (a row of the widths list) for change.
@@ -27,8 +28,11 @@ protected:
 private:
     void Layout();
     void CreateControls();
-    void _CreateControls0();
+    void CreateControls0(WindowBuilder& build);
 
     void zvOkControl1_OkClick();
     void zvOkControl1_CancelClick();
+
+    QLineEdit* m_txtAdwidth = nullptr;
+    contOk* m_zvOkControl1 = nullptr;
 };

@@ -15,7 +15,7 @@
 #include "app/main_window.h"
 #include "app/menu_main.h"
 #include "app/opener.h"
-#include "app/page_editor_factory.h"
+#include "generation/page_editor_factory.h"
 #include "model/ad_object_set.h"
 #include "model/ad_object_text.h"
 #include "model/db.h"

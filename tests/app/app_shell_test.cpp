@@ -182,8 +182,9 @@ TEST_F(Shell, ADamagedDatabaseIsUsedAsNewOrShownWithItsReasonAndLeftAsItWas) {
         if (!c.messages.isEmpty()) {
             EXPECT_TRUE(bytes() == before);
         }
-        // Nothing is left of a creation: no ".new" file, no journal of SQLite's.
-        EXPECT_EQ(QDir(caseHome.programFolder()).entryList({"Varnola*"}, QDir::Files),
+        // No file of a database creation is left beside the database (the
+        // hot-folder journal lives there as well).
+        EXPECT_EQ(QDir(caseHome.programFolder()).entryList({"Varnola.sqlite*"}, QDir::Files),
                   QStringList{"Varnola.sqlite"});
     }
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "app/menu_main.h"
 #include "controls/cont_ok.h"
 #include "model/misc.h"
 #include "object_editor/frm_new_ad_object.h"
@@ -23,6 +24,16 @@ private:
     QStringList m_before;
 };
 
+// The program's menu bar for one test, made before any window as the
+// application makes it.
+class MenuBarScope {
+public:
+    MenuBarScope() { menuMain::instance(); }
+    ~MenuBarScope() { menuMain::release(); }
+    MenuBarScope(const MenuBarScope&) = delete;
+    MenuBarScope& operator=(const MenuBarScope&) = delete;
+};
+
 // An ad object editor over a fixed, unsorted font list.
 struct ObjectEditor : ::testing::Test {
     // Runs body once the window is shown modally, then closes it by Cancel if
@@ -36,6 +47,7 @@ struct ObjectEditor : ::testing::Test {
     void pressOk() { window.zvOkControl1()->btnUserChoice(1)->click(); }
     void pressCancel() { window.zvOkControl1()->btnUserChoice(0)->click(); }
 
+    MenuBarScope menuBar;
     FontListScope fonts{{"Times", "Arial", "Helvetica Neue", "arial black", "Bodoni"}};
     ScriptedDialogs dialogs;
     frmNewAdObject window;

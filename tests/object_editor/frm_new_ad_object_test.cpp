@@ -209,6 +209,23 @@ TEST_F(ObjectEditor, FreshWindowShowsItsDesign) {
     EXPECT_FALSE(window.PushButton1()->isVisible());
 }
 
+// Each control is held by the window: its accessor answers the control that
+// carries its name.
+TEST_F(ObjectEditor, EveryAccessorAnswersTheControlOfItsName) {
+#define EXPECT_CONTROL(Type, name)                                                                 \
+    EXPECT_NE(window.name(), nullptr) << #name;                                                    \
+    EXPECT_EQ(window.name(), window.findChild<Type*>(#name)) << #name;
+    FRM_NEW_AD_OBJECT_CONTROLS(EXPECT_CONTROL)
+#undef EXPECT_CONTROL
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(window.rbType(i), window.findChild<QRadioButton*>(QString("rbType%1").arg(i)));
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(window.rbTextType(i),
+                  window.findChild<QRadioButton*>(QString("rbTextType%1").arg(i)));
+    EXPECT_EQ(window.rbType(3), nullptr);
+    EXPECT_EQ(window.rbTextType(-1), nullptr);
+}
+
 TEST_F(ObjectEditor, FocusRunsByTheDesignsPlaces) {
     window.show();
     const QStringList textGroup = {
@@ -290,7 +307,7 @@ TEST_F(ObjectEditor, EveryOtherWayOfClosingLeavesTheBoxAlone) {
     const std::pair<const char*, std::function<void(frmNewAdObject&)>> ways[] = {
         {"Cancel", [](frmNewAdObject& w) { w.zvOkControl1()->btnUserChoice(0)->click(); }},
         {"close box", [](frmNewAdObject& w) { w.close(); }},
-        {"File > Close", [](frmNewAdObject& w) { EXPECT_TRUE(w._FileClose_Action()); }},
+        {"File > Close", [](frmNewAdObject& w) { EXPECT_TRUE(w.FileClose_Action()); }},
         {"Ctrl+W",
          [](frmNewAdObject& w) {
              w.activateWindow();
@@ -338,7 +355,7 @@ TEST_F(ObjectEditor, EveryOtherWayOfClosingLeavesTheBoxAlone) {
 TEST_F(ObjectEditor, ItsOwnMenuBarActsOnThisWindow) {
     menuMain::giveWindowsBars();
     frmNewAdObject editor;
-    windowmenu::setBarMaker({});
+    menuMain::giveWindowsBars(false);
     auto* bar = editor.findChild<QMenuBar*>();
 #ifdef Q_OS_MACOS
     EXPECT_EQ(bar, nullptr);

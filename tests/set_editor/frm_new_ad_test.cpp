@@ -162,6 +162,23 @@ TEST_F(SetEditor, CreateSetShowsTheFreshWindowWithTheDefaultsOfANewSet) {
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
+// Each control is held by the window: its accessor answers the control that
+// carries its name.
+TEST_F(SetEditor, EveryAccessorAnswersTheControlOfItsName) {
+    frmNewAd& w = createSet();
+#define EXPECT_CONTROL(Type, name)                                                                 \
+    EXPECT_NE(w.name(), nullptr) << #name;                                                         \
+    EXPECT_EQ(w.name(), w.findChild<Type*>(#name)) << #name;
+    FRM_NEW_AD_CONTROLS(EXPECT_CONTROL)
+#undef EXPECT_CONTROL
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(w.rbConverter(i), w.findChild<QRadioButton*>(QString("rbConverter%1").arg(i)));
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(w.rbAdSetUnit(i), w.findChild<QRadioButton*>(QString("rbAdSetUnit%1").arg(i)));
+    EXPECT_EQ(w.rbConverter(3), nullptr);
+    EXPECT_EQ(w.rbAdSetUnit(-1), nullptr);
+}
+
 TEST_F(SetEditor, TheEditorExistsOnceAndTheMainWindowReachesIt) {
     frmMain main;
     main.show();

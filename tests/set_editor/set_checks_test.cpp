@@ -253,7 +253,7 @@ TEST_F(SetEditor, FileCloseFromTheEditorsOwnMenuBarClosesOnlyTheEditor) {
     main.show();
     frmNewAd& w = createSet();
     auto* bar = w.findChild<QMenuBar*>();
-    windowmenu::setBarMaker({});
+    menuMain::giveWindowsBars(false);
 #ifdef Q_OS_MACOS
     EXPECT_EQ(bar, nullptr);
 #else

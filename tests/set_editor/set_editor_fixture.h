@@ -69,7 +69,11 @@ private:
 // the main window opens it.
 class SetEditor : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(Db::createDbFile()) << Db::errorMessage().toStdString(); }
+    void SetUp() override {
+        // The program's menu bar comes before any window, as the application makes it.
+        menuMain::instance();
+        ASSERT_TRUE(Db::createDbFile()) << Db::errorMessage().toStdString();
+    }
 
     void TearDown() override {
         frmNewAd::releaseInstance();

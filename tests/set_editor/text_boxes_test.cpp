@@ -1,6 +1,6 @@
 #include <QMap>
 
-#include "app/page_editor_factory.h"
+#include "generation/page_editor_factory.h"
 #include "model/ad_object_text.h"
 #include "model/misc.h"
 #include "object_editor/frm_new_ad_object.h"

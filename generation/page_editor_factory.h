@@ -6,7 +6,8 @@
 
 class zvPageEditor;
 
-// The page editor that a run attaches to a set, chosen by the set's editor type.
+// The page editor of an editor type: the one a run attaches to a set, and the
+// one the import of text boxes asks.
 namespace pageeditors {
 
 inline const QString kQuarkXPress = QStringLiteral("QuarkXPress 8.xx");

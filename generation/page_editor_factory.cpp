@@ -1,4 +1,4 @@
-#include "app/page_editor_factory.h"
+#include "generation/page_editor_factory.h"
 
 #include "generation/indesign_editor.h"
 #include "generation/page_editor.h"

@@ -103,7 +103,7 @@ void menuMain::EditMenu() {
 
 void menuMain::Help() {
     QMenu* menu = addMenuTitle(QStringLiteral("Help"), QStringLiteral("Hjälp"));
-    addItem(menu, {QStringLiteral("Hjälpvarnolahjälp"), QStringLiteral("Varnola hjälp"), QString()});
+    addItem(menu, {QStringLiteral("Hjälpvarnolahjälp"), lang::kMENU_HELP_VARNOLA(), QString()});
 }
 
 QAction* menuMain::item(const QString& name) const { return findChild<QAction*>(name); }

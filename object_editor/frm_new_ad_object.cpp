@@ -212,7 +212,7 @@ void frmNewAdObject::CreateControls0(WindowBuilder& build) {
         build.make<DataPopUp>("popHJustification", m_GroupBox3, {333, 190, 113, 20}, 5);
     m_chkRelativeLeading =
         build.make<QCheckBox>("chkRelativeLeading", m_GroupBox3, {256, 236, 54, 20}, 8);
-    m_chkRelativeLeading->setText(QStringLiteral("Rel."));
+    m_chkRelativeLeading->setText(lang::kCAP_RELATIVE_LEADING());
     m_chkRelativeLeading->setToolTip(lang::kTAG_LEADING());
 }
 
@@ -327,9 +327,9 @@ void frmNewAdObject::CreateControls2(WindowBuilder& build) {
     connect(m_zvOkControl1, &contOk::CancelClick, this, &frmNewAdObject::zvOkControl1_CancelClick);
 
     m_Label16 = build.label("Label16", this, {284, 582, 238, 20},
-                            QStringLiteral("Skriv pt eller % (av höjd) efter värdet"));
+                            lang::kTAG_LEADING_UNIT());
     m_PushButton1 = build.make<QPushButton>("PushButton1", this, {19, 550, 124, 20}, -1);
-    m_PushButton1->setText(QStringLiteral("Testvärden"));
+    m_PushButton1->setText(lang::kCAP_TEST_VALUES());
     m_PushButton1->setVisible(false);
     connect(m_PushButton1, &QPushButton::clicked, this, &frmNewAdObject::PushButton1_Action);
     m_Label1 = build.label("Label1", this, {534, 582, 54, 20}, QStringLiteral("Text:"));
@@ -337,10 +337,10 @@ void frmNewAdObject::CreateControls2(WindowBuilder& build) {
     // Left of the window, out of the user's reach: they carry the box's bold
     // and italic through an edit.
     m_chkTextBold = build.make<QCheckBox>("chkTextBold", this, {-60, 137, 47, 20}, -1);
-    m_chkTextBold->setText(QStringLiteral("Fet"));
+    m_chkTextBold->setText(lang::kCAP_BOLD());
     connect(m_chkTextBold, &QCheckBox::toggled, this, &frmNewAdObject::chkTextBold_Action);
     m_chkTextItalic = build.make<QCheckBox>("chkTextItalic", this, {-69, 180, 66, 20}, -1);
-    m_chkTextItalic->setText(QStringLiteral("Kursiv"));
+    m_chkTextItalic->setText(lang::kCAP_ITALIC());
     connect(m_chkTextItalic, &QCheckBox::toggled, this, &frmNewAdObject::chkTextItalic_Action);
 }
 
@@ -587,9 +587,7 @@ void frmNewAdObject::rbType_Action(int32_t index) {
     if (adObject && adObject->getDirty()) {
         const int32_t answer = dialogs::DisplayDialog(
             QString(),
-            QStringLiteral("Nuvarande inställningar kommer att försvinna om du byter typ. "
-                           "Vill du fortsätta?"),
-            QStringLiteral("Ja"), QStringLiteral("Nej"), QString());
+            lang::kDIALOG_CHANGE_TYPE(), lang::kCAP_YES(), lang::kCAP_NO(), QString());
         if (answer == 1) return;
     }
     switch (index) {

@@ -85,7 +85,7 @@ QString objectRowText(const QString& text) {
     static const QRegularExpression lineBreak(
         QStringLiteral("\\r\\n|[\\r\\n\\x{000B}\\x{000C}\\x{0085}\\x{2028}\\x{2029}]"));
     shown.replace(lineBreak, QStringLiteral(" "));
-    return QStringLiteral("Textobjekt (") + shown +
+    return lang::kCAP_TEXT_OBJECT() + QStringLiteral(" (") + shown +
            (count < kWholeTextBelow ? QStringLiteral(")") : QStringLiteral("...)"));
 }
 } // namespace
@@ -230,11 +230,11 @@ void frmNewAd::CreateControls0(WindowBuilder& build) {
 
     // The unit of measure is never shown: the program works in millimetres.
     m_rbAdSetUnit[0] = build.radio("rbAdSetUnit", 0, this, {524, 75, 92, 20}, 4,
-                                   QStringLiteral("Millimeter"), QString());
+                                   lang::kCAP_MILLIMETRE(), QString());
     m_rbAdSetUnit[0]->setVisible(false);
     m_rbAdSetUnit[0]->setChecked(true);
     m_rbAdSetUnit[1] =
-        build.radio("rbAdSetUnit", 1, this, {620, 75, 60, 20}, 5, QStringLiteral("Tum"), QString());
+        build.radio("rbAdSetUnit", 1, this, {620, 75, 60, 20}, 5, lang::kCAP_INCH(), QString());
     m_rbAdSetUnit[1]->setVisible(false);
     m_rbAdSetUnit[1]->setEnabled(false);
 }
@@ -260,7 +260,7 @@ void frmNewAd::CreateControls1(WindowBuilder& build) {
     m_contOk1 = build.make<contOk>("contOk1", this, {503, 557, 206, 26}, 17);
 
     m_PushButton1 =
-        build.pushButton("PushButton1", this, {20, 557, 121, 20}, -1, QStringLiteral("Testvärden"));
+        build.pushButton("PushButton1", this, {20, 557, 121, 20}, -1, lang::kCAP_TEST_VALUES());
     m_PushButton1->setVisible(false);
 
     m_popEditor = build.make<DataPopUp>("popEditor", this, {508, 363, 178, 20}, 15);
@@ -275,7 +275,7 @@ void frmNewAd::CreateControls1(WindowBuilder& build) {
                                          lang::kCAP_CREATE_DOC(), lang::kTAG_CREATE_DOC());
     // Above the content area: never seen, never reached.
     m_PushButton2 =
-        build.pushButton("PushButton2", this, {569, -50, 96, 20}, -1, QStringLiteral("Importera"));
+        build.pushButton("PushButton2", this, {569, -50, 96, 20}, -1, lang::kCAP_IMPORT());
     m_btnAddWidth2 = build.bevelButton("btnAddWidth2", this, {121, 363, 23, 22},
                                        QStringLiteral("-"), lang::TAG_REMOVE_WIDTH());
     m_btnImportObjects = build.bevelButton("btnImportObjects", this, {256, 363, 76, 22},

@@ -4,6 +4,7 @@
 
 #include "controls/cont_ok.h"
 #include "controls/window_builder.h"
+#include "model/lang.h"
 #include "model/misc.h"
 
 frmNewAdWidth::frmNewAdWidth(QWidget* parent) : QDialog(parent) {
@@ -12,7 +13,7 @@ frmNewAdWidth::frmNewAdWidth(QWidget* parent) : QDialog(parent) {
 }
 
 void frmNewAdWidth::Layout() {
-    setWindowTitle(QStringLiteral("Annonsbredd"));
+    setWindowTitle(lang::kCAP_AD_WIDTH());
     setWindowFlags(Qt::Dialog | kTitleBarFlags);
     setModal(true);
     setMinimumSize(64, 64);

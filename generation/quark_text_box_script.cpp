@@ -111,9 +111,8 @@ QString zvQuarkPageEditor::scriptCreateObject(zvAdObjectTextData& box, double ad
     lines << QStringLiteral("end try");
 
     lines << QStringLiteral("try");
-    const bool runaround =
-        box.runaroundType.compare(QLatin1String("object"), Qt::CaseInsensitive) == 0 ||
-        box.runaroundType.compare(QLatin1String("item runaround"), Qt::CaseInsensitive) == 0;
+    const bool runaround = misc::sameText(box.runaroundType, QLatin1String("object")) ||
+                           misc::sameText(box.runaroundType, QLatin1String("item runaround"));
     lines << QStringLiteral("set runaround of mTempBox to %1")
                  .arg(runaround ? QStringLiteral("item runaround")
                                 : QStringLiteral("none runaround"));

@@ -62,7 +62,7 @@ double Field::doubleValue() const {
 
 bool Field::booleanValue() const {
     if (m_value.typeId() == QMetaType::QByteArray &&
-        stringValue().trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        misc::sameText(stringValue().trimmed(), QLatin1String("true")))
         return true;
     return doubleValue() != 0.0;
 }
@@ -75,7 +75,7 @@ RecordSet::RecordSet(QStringList columns, std::vector<std::vector<QVariant>> row
 
 qsizetype RecordSet::columnIndex(const QString& column) const {
     for (qsizetype i = 0; i < m_columns.size(); ++i)
-        if (m_columns.at(i).compare(column, Qt::CaseInsensitive) == 0) return i;
+        if (misc::sameText(m_columns.at(i), column)) return i;
     return -1;
 }
 

@@ -81,10 +81,6 @@ QPointer<frmNewAd>& openEditor() {
     return editor;
 }
 
-bool equalText(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 int32_t typedInteger(const QLineEdit* field) {
     return misc::toInt32(misc::readTypedNumber(field->text()));
 }
@@ -111,8 +107,8 @@ QString objectRowText(const QString& text) {
 bool isTextBoxRecord(const QString& record) {
     const QStringList first =
         record.section(QStringLiteral("<#nl#>"), 0, 0).split(QStringLiteral("<#br#>"));
-    return first.size() == 2 && equalText(first.at(0).trimmed(), QStringLiteral("Type")) &&
-           equalText(first.at(1).trimmed(), QStringLiteral("textbox"));
+    return first.size() == 2 && misc::sameText(first.at(0).trimmed(), QStringLiteral("Type")) &&
+           misc::sameText(first.at(1).trimmed(), QStringLiteral("textbox"));
 }
 } // namespace
 
@@ -745,9 +741,9 @@ void frmNewAd::bbAdsetTemplatePath_Action() {
     if (initializing || !AdSet) return;
     const QString application = popEditor()->currentText().left(5);
     const zvFileType* type = nullptr;
-    if (equalText(application, QStringLiteral("Quark")))
+    if (misc::sameText(application, QStringLiteral("Quark")))
         type = &FileTypes1::Quarks();
-    else if (equalText(application, QStringLiteral("Indes")))
+    else if (misc::sameText(application, QStringLiteral("Indes")))
         type = &FileTypes1::Indesign();
     if (!type) return;
     const QString file = choosers::openFile(this, *type);
@@ -957,7 +953,7 @@ bool frmNewAd::importPageSize(const QString& bounds) {
 // after the set's own boxes, and its page size as the heights and a width.
 void frmNewAd::btnImportObjects_Action() {
     if (!AdSet) return;
-    const bool quark = equalText(popEditor()->currentText(), pageeditors::kQuarkXPress);
+    const bool quark = misc::sameText(popEditor()->currentText(), pageeditors::kQuarkXPress);
     const auto editor = makePageEditor(quark ? pageeditors::kQuarkXPress : pageeditors::kInDesign);
     dialogs::DisplayDialog(QString(), lang::kDIALOG_SUPPORT_ONLY_TEXT());
     if (!editor) return;

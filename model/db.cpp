@@ -25,11 +25,6 @@ QString Field::stringValue() const {
     }
 }
 
-QByteArray Field::bytesValue() const {
-    if (m_value.typeId() == QMetaType::QByteArray) return m_value.toByteArray();
-    return stringValue().toUtf8();
-}
-
 int32_t Field::integerValue() const {
     switch (m_value.typeId()) {
     case QMetaType::LongLong: {
@@ -483,11 +478,6 @@ bool error() {
 QString errorMessage() {
     const DbConnection* db = connection.get();
     return db ? db->errorMessage() : kNoConnection;
-}
-
-QString Escape(const QString& text) {
-    QString escaped = text;
-    return escaped.replace(QLatin1Char('\''), QLatin1String("''"));
 }
 
 void closeDatabase() { connection.reset(); }

@@ -1,5 +1,5 @@
 # make run   builds and starts the program
-# make test  builds and runs every test
+# make test  builds and runs every test (CC=clang CXX=clang++ make test: with clang)
 # make fuzz  builds the fuzz targets with clang and runs each for FUZZ_SECONDS
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
@@ -10,8 +10,13 @@ CMAKE_FLAGS ?=
 deps:
 	@scripts/install-deps
 
+# A compiler named in CXX (CC=clang CXX=clang++ make test) builds the folder: one
+# that another compiler configured is configured afresh.
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS) >/dev/null
+	@fresh=; if [ "$(origin CXX)" = environment ] && [ -f $(BUILD)/CMakeCache.txt ] && \
+		! grep -qx "CMAKE_CXX_COMPILER:[A-Z]*=$$(command -v $(CXX))" $(BUILD)/CMakeCache.txt; then \
+		fresh=--fresh; fi; \
+	cmake $$fresh -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD)

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <climits>
 
+#include "model/misc.h"
 #include "platform/coop.h"
 
 namespace controlstate {
@@ -18,10 +19,6 @@ const QString kWindowName = QStringLiteral("windowName");
 const QString kWindowPos = QStringLiteral("WindowPos");
 const QString kDefault = QStringLiteral("default");
 const QString kElements = QStringLiteral("elements");
-
-bool sameText(const QString& a, const QString& b) {
-    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
-}
 
 void storeWindow(plistDict& entry, const QWidget& window) {
     entry.SetString(kWindowName, window.windowTitle());
@@ -40,7 +37,7 @@ std::shared_ptr<plistDict> freshEntry(plistDict& node, const QString& key) {
     if (node.Exists(key)) node.Remove(key);
     node.AddChild(key);
     node.searched.set(key, false);
-    return sameText(node.GetType(key), QStringLiteral("dict")) ? node.child(key) : nullptr;
+    return misc::sameText(node.GetType(key), QStringLiteral("dict")) ? node.child(key) : nullptr;
 }
 
 QString cellText(const QAbstractItemModel& model, int row, int column) {
@@ -66,7 +63,7 @@ void selectRow(QAbstractItemView& listBox, int row) {
 // The array stored under the key; none when the key holds anything else. A
 // dict's entries are not numbered: reading them by number would only add keys.
 std::shared_ptr<plistDict> storedArray(plistDict& entry, const QString& key) {
-    if (!sameText(entry.GetType(key), QStringLiteral("array"))) return nullptr;
+    if (!misc::sameText(entry.GetType(key), QStringLiteral("array"))) return nullptr;
     const std::shared_ptr<plistDict> array = entry.child(key);
     return array && array->isArray ? array : nullptr;
 }
@@ -167,7 +164,7 @@ void GetListbox(plistDict& node, QAbstractItemView& listBox, bool select) {
             }
             rowText = cellText(*model, row, 0);
         }
-        if (select && sameText(rowText, defaultText)) selectRow(listBox, row);
+        if (select && misc::sameText(rowText, defaultText)) selectRow(listBox, row);
         coopYield();
     }
 }
@@ -204,7 +201,7 @@ void GetPopup(plistDict& node, QComboBox& popup, bool select) {
     for (int i = 0; i <= elements->count() - 1 && elements->Exists(QString::number(i)); ++i) {
         const QString text = elements->GetString(QString::number(i));
         popup.addItem(text);
-        if (select && sameText(text, defaultText)) popup.setCurrentIndex(popup.count() - 1);
+        if (select && misc::sameText(text, defaultText)) popup.setCurrentIndex(popup.count() - 1);
         coopYield();
     }
     if (!select) popup.setCurrentIndex(selectedBefore);

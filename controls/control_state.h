@@ -17,6 +17,7 @@ class QWidget;
 // puts it back later. A control is named by its object name; list boxes and
 // popup menus also by their index in a control array, the integer property
 // "controlIndex", or the lowest 32-bit integer for a control outside any array.
+// The program itself calls none of these.
 namespace controlstate {
 
 // "name.index" for list boxes and popup menus.

@@ -113,7 +113,7 @@ void DataPopUp::SetListindexIfTagExists(int32_t tag) {
 void DataPopUp::SetListindexIfValueExists(const QString& text, bool firstRowIfNone) {
     UpdatingScope updating(Updating);
     for (int32_t i = 0; i < count(); ++i) {
-        if (itemText(i).compare(text, Qt::CaseInsensitive) == 0) {
+        if (misc::sameText(itemText(i), text)) {
             setCurrentIndex(i);
             return;
         }

@@ -119,8 +119,8 @@ zvAdObjectSet::AdOutcome zvAdObjectSet::generateAd(int32_t widthIndex, int32_t h
     }
     const QString made = editor->scriptMakeDocument(templatePath, QString(),
                                                     misc::stringValue(height), widthText(ad.width));
-    if (made.compare(kDocumentMade, Qt::CaseInsensitive) != 0) {
-        if (made.compare(kNoTemplate, Qt::CaseInsensitive) == 0) return AdOutcome::NoTemplate;
+    if (!misc::sameText(made, kDocumentMade)) {
+        if (misc::sameText(made, kNoTemplate)) return AdOutcome::NoTemplate;
         failure = lang::kDIALOG_RUN_DOCUMENT_NOT_MADE().arg(made);
         return AdOutcome::Failed;
     }

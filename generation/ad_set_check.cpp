@@ -429,7 +429,7 @@ std::optional<Fault> outputTakesDocument(const zvAdObjectSet& set, const Ads& ad
         return std::nullopt;
     const QString name = ads.fileName(1, set.minHeight);
     const QString document = name + (isQuark(set) ? QStringLiteral(".qxd") : QString());
-    if (outputName(set, name + QStringLiteral(".eps")).compare(document, Qt::CaseInsensitive) != 0)
+    if (!misc::sameText(outputName(set, name + QStringLiteral(".eps")), document))
         return std::nullopt;
     return fault(set.removeFileEnding ? Field::RemoveFileEnding : Field::FileEnding,
                  lang::kDIALOG_OUTPUT_TAKES_DOCUMENT().arg(document));

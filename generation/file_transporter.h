@@ -20,7 +20,6 @@ public:
     // path: the EPS file's absolute path without its ".eps" ending.
     explicit zvFile(const QString& path);
 
-    QString getSourceFile() const { return sourceFile; }
     void setFileModificationDate(double seconds) { fileModificationDateSeconds = seconds; }
     void setFIleSize(qint64 size) { fileSize = size; }
 

@@ -30,7 +30,7 @@ public:
     virtual QString PrepareText(const QString& text);
     // Answers the text unchanged; the replacement is not used.
     virtual QString ReplaceTags(const QString& text, const QString& replacement);
-    // Saves the front document to the path.
+    // Saves the front document to the path; not called by the program.
     virtual QString scriptSaveDocument(const QString& path);
 
     // The import's reading of the front document: its page size as "width:height"

@@ -59,7 +59,7 @@ QString zvPageEditor::writeTemporaryFile(const QByteArray& bytes) {
 
 int32_t zvPageEditor::justificationCode(const QString& name, std::span<const Justification> table) {
     for (const auto& [known, code] : table)
-        if (name.compare(QLatin1String(known), Qt::CaseInsensitive) == 0) return code;
+        if (misc::sameText(name, QLatin1String(known))) return code;
     return 0;
 }
 

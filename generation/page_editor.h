@@ -41,6 +41,7 @@ public:
     // unused: a second text that no builder reads (the run passes the empty text).
     virtual QString scriptMakeDocument(const QString& templatePath, const QString& unused,
                                        const QString& pageHeight, const QString& pageWidth);
+    // Not called by the program (the run saves through scriptSaveEps).
     virtual QString scriptSaveDocument(const QString& path, bool first, bool second);
     // path: the ad's path without file ending.
     virtual QString scriptSaveEps(const QString& path, bool saveEps, bool saveDocument);

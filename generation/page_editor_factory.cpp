@@ -3,6 +3,7 @@
 #include "generation/indesign_editor.h"
 #include "generation/page_editor.h"
 #include "generation/quark_page_editor.h"
+#include "model/misc.h"
 
 namespace pageeditors {
 namespace {
@@ -29,9 +30,9 @@ Factory setFactory(Factory factory) {
 std::shared_ptr<zvPageEditor> makePageEditor(const QString& editorType) {
     using namespace pageeditors;
     QString known;
-    if (editorType.compare(kQuarkXPress, Qt::CaseInsensitive) == 0)
+    if (misc::sameText(editorType, kQuarkXPress))
         known = kQuarkXPress;
-    else if (editorType.compare(kInDesign, Qt::CaseInsensitive) == 0)
+    else if (misc::sameText(editorType, kInDesign))
         known = kInDesign;
     else
         return nullptr;

@@ -27,7 +27,7 @@ public:
     // byte-order mark) in a work item of the temporary folder and answers the
     // item's path; the empty text when no item could be had.
     virtual QString getTemporaryTextFile(const QString& text);
-    // Saves the front document under the path.
+    // Saves the front document under the path; not called by the program.
     virtual QString scriptSaveDocument(const QString& path);
 
     // The import's reading of the front document: its page size as "width:height"

@@ -113,9 +113,8 @@ QString zvQuarkPageEditor::scriptCreateObject(zvAdObjectTextData& box, double ad
     lines << QStringLiteral("end try");
 
     lines << QStringLiteral("try");
-    const bool runaround =
-        box.runaroundType.compare(QLatin1String("object"), Qt::CaseInsensitive) == 0 ||
-        box.runaroundType.compare(QLatin1String("item runaround"), Qt::CaseInsensitive) == 0;
+    const bool runaround = misc::sameText(box.runaroundType, QLatin1String("object")) ||
+                           misc::sameText(box.runaroundType, QLatin1String("item runaround"));
     lines << (runaround ? QStringLiteral("set runaround of mTempBox to item runaround")
                         : QStringLiteral("set runaround of mTempBox to none runaround"));
     lines << line({u"set text outset of mTempBox to ",

@@ -19,8 +19,8 @@ bool isTextBoxRecord(const QString& record) {
     const QStringList first =
         record.section(QStringLiteral("<#nl#>"), 0, 0).split(QStringLiteral("<#br#>"));
     return first.size() == 2 &&
-           first.at(0).trimmed().compare(QStringLiteral("Type"), Qt::CaseInsensitive) == 0 &&
-           first.at(1).trimmed().compare(QStringLiteral("textbox"), Qt::CaseInsensitive) == 0;
+           misc::sameText(first.at(0).trimmed(), QStringLiteral("Type")) &&
+           misc::sameText(first.at(1).trimmed(), QStringLiteral("textbox"));
 }
 
 // The page size W:H: the width is taken with a decimal comma or point, the

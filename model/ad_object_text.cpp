@@ -105,17 +105,13 @@ const QHash<QString, RecordKey>& recordKeys() {
     return keys;
 }
 
-bool sameText(const QString& a, const char* b) {
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
-
 // The vertical alignment code of an application's name; -1 for any other name.
 int32_t verticalCode(const QString& name) {
     static const std::pair<const char*, int32_t> names[] = {
         {"top justified", 0}, {"centered", 1},     {"center", 1},      {"bottom justified", 2},
         {"top align", 0},     {"center align", 1}, {"bottom align", 2}};
     for (const auto& [text, code] : names)
-        if (sameText(name, text)) return code;
+        if (misc::sameText(name, text)) return code;
     return -1;
 }
 
@@ -222,7 +218,7 @@ void zvAdObjectTextData::readProperty(zvPageEditor* editor, const QString& key,
     using ColourSetter = void (zvAdObject::*)(double);
     auto boxColour = [&](const QString& name, const std::array<ColourSetter, 4>& setters) {
         for (int n = 0; n < 4; ++n) {
-            if (sameText(name, "Ingen"))
+            if (misc::sameText(name, "Ingen"))
                 (this->*setters[n])(-1);
             else
                 colour(n, [&](double v) { (this->*setters[n])(v); });
@@ -249,9 +245,10 @@ void zvAdObjectTextData::readProperty(zvPageEditor* editor, const QString& key,
     case RecordKey::Leading: leading = number; break;
     case RecordKey::BoxTrack: track = number; break;
     case RecordKey::Runaround:
-        if (sameText(value, "bounding box text wrap") || sameText(value, "item runaround"))
+        if (misc::sameText(value, "bounding box text wrap") ||
+            misc::sameText(value, "item runaround"))
             runaroundType = QStringLiteral("object");
-        else if (sameText(value, "none"))
+        else if (misc::sameText(value, "none"))
             runaroundType = QStringLiteral("none runaround");
         break;
     case RecordKey::TextOutset:

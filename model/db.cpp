@@ -25,11 +25,6 @@ QString Field::stringValue() const {
     }
 }
 
-QByteArray Field::bytesValue() const {
-    if (m_value.typeId() == QMetaType::QByteArray) return m_value.toByteArray();
-    return stringValue().toUtf8();
-}
-
 int32_t Field::integerValue() const {
     switch (m_value.typeId()) {
     case QMetaType::LongLong: {
@@ -62,7 +57,7 @@ double Field::doubleValue() const {
 
 bool Field::booleanValue() const {
     if (m_value.typeId() == QMetaType::QByteArray &&
-        stringValue().trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        misc::sameText(stringValue().trimmed(), QLatin1String("true")))
         return true;
     return doubleValue() != 0.0;
 }
@@ -75,7 +70,7 @@ RecordSet::RecordSet(QStringList columns, std::vector<std::vector<QVariant>> row
 
 qsizetype RecordSet::columnIndex(const QString& column) const {
     for (qsizetype i = 0; i < m_columns.size(); ++i)
-        if (m_columns.at(i).compare(column, Qt::CaseInsensitive) == 0) return i;
+        if (misc::sameText(m_columns.at(i), column)) return i;
     return -1;
 }
 
@@ -483,11 +478,6 @@ bool error() {
 QString errorMessage() {
     const DbConnection* db = connection.get();
     return db ? db->errorMessage() : kNoConnection;
-}
-
-QString Escape(const QString& text) {
-    QString escaped = text;
-    return escaped.replace(QLatin1Char('\''), QLatin1String("''"));
 }
 
 void closeDatabase() { connection.reset(); }

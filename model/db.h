@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -22,8 +21,6 @@ public:
 
     QVariant value() const { return m_value; }
     QString stringValue() const;
-    // The stored bytes of a text as they are, without taking them as UTF-8.
-    QByteArray bytesValue() const;
     int32_t integerValue() const;
     double doubleValue() const;
     bool booleanValue() const;
@@ -46,7 +43,6 @@ public:
     // The current row's value of the column (name compared ignoring case);
     // nothing when the result has no such column or the set is at its end.
     std::optional<Field> field(const QString& column) const;
-    bool hasColumn(const QString& column) const { return columnIndex(column) >= 0; }
     const QStringList& columns() const { return m_columns; }
     size_t rowCount() const { return m_rows.size(); }
 
@@ -161,9 +157,6 @@ int32_t lastRowId();
 
 bool error();
 QString errorMessage();
-
-// The text with every single quote doubled.
-QString Escape(const QString& text);
 
 // Closes and releases the connection (at shut-down, and between tests).
 void closeDatabase();

@@ -109,6 +109,10 @@ QString format3(double value) { return formatFixed(value, 3, localeDecimalMark()
 QString format2Point(double value) { return formatFixed(value, 2, QStringLiteral(".")); }
 QString format3Point(double value) { return formatFixed(value, 3, QStringLiteral(".")); }
 
+bool sameText(QAnyStringView a, QAnyStringView b) {
+    return QAnyStringView::compare(a, b, Qt::CaseInsensitive) == 0;
+}
+
 QString stringValue(int32_t value) { return QString::number(value); }
 
 int32_t integerValue(bool value) { return value ? 1 : 0; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,9 @@ QString format3(double value);
 // scripts.
 QString format2Point(double value);
 QString format3Point(double value);
+
+// Whether the two texts are equal ignoring letter case.
+bool sameText(QAnyStringView a, QAnyStringView b);
 
 QString stringValue(int32_t value);
 int32_t integerValue(bool value);

@@ -39,9 +39,6 @@ const QString kNoRunaround = QStringLiteral("none runaround");
 const QString kItemRunaround = QStringLiteral("item runaround");
 const QString kObjectRunaround = QStringLiteral("object");
 
-bool equalText(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
 
 // The break the text uses between lines; a new line for a text without one.
 QString lineBreakOf(const QString& text) {
@@ -446,10 +443,10 @@ void frmNewAdObject::populateControls() {
     txtLeading()->setText(misc::format3(box->leading));
     txtTrack()->setText(misc::format3(box->track));
 
-    if (equalText(box->runaroundType, kNoRunaround))
+    if (misc::sameText(box->runaroundType, kNoRunaround))
         popRunaround()->setCurrentIndex(0);
-    else if (equalText(box->runaroundType, kObjectRunaround) ||
-             equalText(box->runaroundType, kItemRunaround))
+    else if (misc::sameText(box->runaroundType, kObjectRunaround) ||
+             misc::sameText(box->runaroundType, kItemRunaround))
         popRunaround()->setCurrentIndex(1);
 
     txtOutsetleft()->setText(misc::format2(box->outsetLeft));
@@ -667,7 +664,7 @@ void frmNewAdObject::popFonts_Open() {
 void frmNewAdObject::setFont(const QString& name) {
     zvShortcutPopup* popup = popFonts();
     for (int32_t row = 0; row < popup->count(); ++row) {
-        if (equalText(popup->itemText(row), name)) {
+        if (misc::sameText(popup->itemText(row), name)) {
             if (popup->currentIndex() == row)
                 popFonts_Change();
             else

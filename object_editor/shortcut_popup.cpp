@@ -54,7 +54,7 @@ bool zvShortcutPopup::Event_KeyDown(const QString& key) {
     // The search starts at the first row every time; the first row in list
     // order wins, whatever row is selected.
     for (int32_t row = 0; row < count(); ++row) {
-        if (itemText(row).left(cache.size()).compare(cache, Qt::CaseInsensitive) == 0) {
+        if (itemText(row).startsWith(cache, Qt::CaseInsensitive)) {
             setCurrentIndex(row);
             break;
         }

@@ -4,9 +4,11 @@
 #include <QTextCursor>
 #include <cmath>
 
+#include "model/misc.h"
+
 namespace {
 QString familyFor(const QString& name) {
-    if (name.isEmpty() || name.compare(QLatin1String("System"), Qt::CaseInsensitive) == 0)
+    if (name.isEmpty() || misc::sameText(name, QLatin1String("System")))
         return QApplication::font().family();
     return name;
 }

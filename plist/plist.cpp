@@ -7,15 +7,12 @@
 #include <QTemporaryFile>
 #include <QTextStream>
 
+#include "model/misc.h"
 #include "platform/clipboard.h"
 #include "platform/coop.h"
 #include "platform/plist_converter.h"
 
 namespace {
-bool sameText(const QString& a, const QString& b) {
-    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
-}
-
 const QString kRootStart = QStringLiteral("<dict>");
 const QString kEmptyRoot = QStringLiteral("<dict/>");
 
@@ -73,7 +70,7 @@ void plist::Load(const QString& file, const QString& fallback) {
         fail(absolutePath(source) + QStringLiteral(" could not be read"));
         return;
     }
-    if (sameText(QString::fromLatin1(input.peek(6)), QStringLiteral("bplist"))) {
+    if (misc::sameText(QString::fromLatin1(input.peek(6)), QStringLiteral("bplist"))) {
         isBinary = true;
         input.close();
         // The copy and the converted-back file belong to the file given, so a
@@ -99,16 +96,17 @@ void plist::Load(const QString& file, const QString& fallback) {
 
     plistLineReader reader(&input);
     QString last;
-    while (!reader.atEnd() && !sameText(last, kRootStart) && !sameText(last, kEmptyRoot)) {
+    while (!reader.atEnd() && !misc::sameText(last, kRootStart) &&
+           !misc::sameText(last, kEmptyRoot)) {
         last = reader.readLine();
         if (last.endsWith(QLatin1Char('\r'))) last.chop(1);
         headers.append(last);
         coopYield();
     }
-    if (sameText(last, kEmptyRoot)) {
+    if (misc::sameText(last, kEmptyRoot)) {
         // An empty root is saved in the long form, which the reader expects.
         headers.last() = kRootStart;
-    } else if (sameText(last, kRootStart)) {
+    } else if (misc::sameText(last, kRootStart)) {
         const QString failure = root->readTree(reader);
         if (!failure.isEmpty()) {
             // A body the reader refuses (one that does not end, such as a
@@ -198,7 +196,7 @@ bool plist::Find(const QString& text) {
 }
 
 bool plist::FindNext(const QString& text) {
-    if (!sameText(text, lastSearch)) {
+    if (!misc::sameText(text, lastSearch)) {
         ClearSearch(root.get());
         lastSearch = text;
     }

@@ -43,6 +43,7 @@ public:
     // With cleanup, the converted copy of a binary file is removed afterwards.
     void Save(bool cleanup);
     void Cleanup();
+    // The program itself calls neither the search nor the dump below.
     bool Find(const QString& text);
     bool FindNext(const QString& text);
     void ClearSearch(plistDict* node);

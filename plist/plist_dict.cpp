@@ -6,10 +6,6 @@
 #include "plist/plist.h"
 
 namespace {
-bool sameText(const QString& a, const QString& b) {
-    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
-}
-
 // A numeric character reference at the start of the text ("&#229;" or
 // "&#xE5;") appended as its character; answers the reference's length, 0 when
 // the text does not begin with one that names a character.
@@ -113,7 +109,7 @@ void plistDict::BuildPath(plistDict* ancestor) {
     // takes time in proportion to its length.
     QStringList names;
     for (; ancestor; ancestor = ancestor->parent) {
-        if (sameText(ancestor->name, QStringLiteral("root"))) {
+        if (misc::sameText(ancestor->name, QStringLiteral("root"))) {
             names.append(QStringLiteral("root"));
             break;
         }
@@ -143,7 +139,7 @@ int32_t plistDict::CheckType(const QString& key, const QString& type) {
     SetError(false, QString());
     if (!types.contains(key)) return 2;
     const QString held = types.value(key);
-    if (sameText(held, type)) return 1;
+    if (misc::sameText(held, type)) return 1;
     SetError(true, QStringLiteral("Type Mismatch: ") + key + QStringLiteral(" is a ") + held);
     return 0;
 }
@@ -215,7 +211,8 @@ QString plistDict::MakeTwo(int32_t value) {
 }
 
 bool plistDict::isContainerType(const QString& type) {
-    return sameText(type, QStringLiteral("dict")) || sameText(type, QStringLiteral("array"));
+    return misc::sameText(type, QStringLiteral("dict")) ||
+           misc::sameText(type, QStringLiteral("array"));
 }
 
 void plistDict::setDocumentTree(plist* document) {
@@ -312,7 +309,7 @@ void plistDict::Move(const QString& key, plistDict* destination, bool removeSour
     }
     const QString targetName = newName.isEmpty() ? key : newName;
     // Moving an entry onto itself would copy nothing and then delete it.
-    if (destination == this && !isArray && sameText(targetName, key)) return;
+    if (destination == this && !isArray && misc::sameText(targetName, key)) return;
     if (copyEntry(key, destination, targetName) && removeSource) Remove(key);
 }
 
@@ -348,7 +345,7 @@ bool plistDict::copyEntry(const QString& key, plistDict* destination, const QStr
         return false;
     }
     const std::shared_ptr<plistDict> target =
-        copyTarget(destination, sameText(type, QStringLiteral("array")), targetName);
+        copyTarget(destination, misc::sameText(type, QStringLiteral("array")), targetName);
     if (!target) return false;
 
     // The containers still to be copied, each with the container that receives
@@ -370,7 +367,8 @@ bool plistDict::copyEntry(const QString& key, plistDict* destination, const QStr
                     std::shared_ptr<plistDict> nestedSource = from->child(element);
                     std::shared_ptr<plistDict> nestedTarget =
                         nestedSource
-                            ? copyTarget(to.get(), sameText(elementType, QStringLiteral("array")),
+                            ? copyTarget(to.get(),
+                                         misc::sameText(elementType, QStringLiteral("array")),
                                          element)
                             : nullptr;
                     elementCopied = nestedTarget != nullptr;
@@ -402,7 +400,7 @@ bool plistDict::copyScalar(const QString& key, plistDict* destination, const QSt
                                             QStringLiteral("data"),   QStringLiteral("date")};
     QString storedType;
     for (const QString& known : copiedTypes)
-        if (sameText(known, type)) storedType = known;
+        if (misc::sameText(known, type)) storedType = known;
     if (storedType.isEmpty()) {
         SetError(true, QStringLiteral("Cannot copy ") + key + QStringLiteral(" of type ") + type);
         return false;
@@ -412,7 +410,7 @@ bool plistDict::copyScalar(const QString& key, plistDict* destination, const QSt
     if (destination->isArray) return destination->appendTyped(storedType, text);
     if (storedType == QLatin1String("data")) {
         destination->SetData(targetName, text);
-        return sameText(destination->types.value(targetName), storedType);
+        return misc::sameText(destination->types.value(targetName), storedType);
     }
     return destination->storeTyped(targetName, storedType, text);
 }

@@ -162,7 +162,7 @@ public:
     // The node's entries as XML lines, indented by depth tabs.
     void Write(QTextStream& stream, int32_t depth) const;
     // Appends the node's entries, with a search mark after every key line, to
-    // the clipboard's text.
+    // the clipboard's text. The dumps are not called by the program.
     void Dump(int32_t depth) const;
     // The dump text itself, every line ended by a carriage return.
     QString dumpText(int32_t depth) const;

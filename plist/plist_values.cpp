@@ -16,10 +16,6 @@ const QString kBoolean = QStringLiteral("boolean");
 const QString kDate = QStringLiteral("date");
 const QString kData = QStringLiteral("data");
 
-bool sameText(const QString& a, const QString& b) {
-    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
-}
-
 QString integerText(double value) {
     if (!std::isfinite(value)) return QStringLiteral("0");
     const double whole = std::round(value);
@@ -159,7 +155,7 @@ QString plistDict::GetValue(const QString& key, const QString& defaultValue) {
 // The number a scalar holds; 0 for a container and -1 for a date, each reported.
 double plistDict::readNumber(const QString& key) {
     if (!TypeOK(key)) return 0;
-    if (sameText(types.value(key), kDate)) {
+    if (misc::sameText(types.value(key), kDate)) {
         SetError(true, QStringLiteral("Type Mismatch: ") + key + QStringLiteral(" is a date"));
         return -1;
     }
@@ -199,11 +195,11 @@ bool plistDict::GetBoolean(const QString& key) {
 bool plistDict::GetBoolean(const QString& key, bool defaultValue) {
     if (!Exists(key)) SetBoolean(key, defaultValue);
     const QString type = types.value(key);
-    if (!sameText(type, kBoolean)) {
+    if (!misc::sameText(type, kBoolean)) {
         SetError(true, QStringLiteral("Type Mismatch: ") + key + QStringLiteral(" is a ") + type);
         return false;
     }
-    return sameText(values.value(key), QStringLiteral("true"));
+    return misc::sameText(values.value(key), QStringLiteral("true"));
 }
 
 QColor plistDict::GetColor(const QString& key) {
@@ -213,7 +209,7 @@ QColor plistDict::GetColor(const QString& key) {
 QColor plistDict::GetColor(const QString& key, const QColor& defaultValue) {
     if (!Exists(key)) SetColor(key, defaultValue);
     const QString type = types.value(key);
-    if (!sameText(type, kString)) {
+    if (!misc::sameText(type, kString)) {
         SetError(true, QStringLiteral("Type Mismatch: ") + key + QStringLiteral(" is a ") + type);
         return QColor(0, 0, 0);
     }

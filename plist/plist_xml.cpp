@@ -7,16 +7,13 @@
 #include <QIODevice>
 #include <QTextStream>
 
+#include "model/misc.h"
 #include "platform/clipboard.h"
 #include "platform/coop.h"
 #include "plist/plist.h"
 #include "plist/plist_dict.h"
 
 namespace {
-bool sameText(const QString& a, const QString& b) {
-    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
-}
-
 bool isSpace(QChar c) {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
            c == QLatin1Char('\r');
@@ -192,7 +189,7 @@ QString readElementText(BodyScanner& in, const QString& elementName, QString& te
             text += markup.text;
             break;
         case Markup::EndTag:
-            if (sameText(markup.name, elementName)) return QString();
+            if (misc::sameText(markup.name, elementName)) return QString();
             return QStringLiteral("</") + markup.name + QStringLiteral("> inside <") + elementName +
                    QLatin1Char('>');
         case Markup::StartTag:
@@ -311,7 +308,7 @@ QString plistDict::readTree(plistLineReader& stream) {
             return failure(QStringLiteral("the file ends inside markup"));
         case Markup::EndTag: {
             const QString ownEnd = node.isArray ? QStringLiteral("array") : QStringLiteral("dict");
-            if (!sameText(markup.name, ownEnd))
+            if (!misc::sameText(markup.name, ownEnd))
                 return failure(QStringLiteral("</") + markup.name + QStringLiteral("> where </") +
                                ownEnd + QStringLiteral("> was expected"));
             open.removeLast();
@@ -323,7 +320,7 @@ QString plistDict::readTree(plistLineReader& stream) {
         }
 
         const QString& tag = markup.name;
-        if (sameText(tag, QStringLiteral("key"))) {
+        if (misc::sameText(tag, QStringLiteral("key"))) {
             QString key;
             if (!markup.selfClosing) {
                 const QString wrong = readElementText(in, tag, key);
@@ -338,7 +335,7 @@ QString plistDict::readTree(plistLineReader& stream) {
 
         if (isContainerType(tag)) {
             const std::shared_ptr<plistDict> child =
-                node.storeReadContainer(key, sameText(tag, QStringLiteral("array")));
+                node.storeReadContainer(key, misc::sameText(tag, QStringLiteral("array")));
             if (markup.selfClosing) continue;
             if (open.size() >= kMaxReadDepth)
                 return failure(QStringLiteral("containers nested deeper than ") +
@@ -352,15 +349,17 @@ QString plistDict::readTree(plistLineReader& stream) {
             const QString wrong = readElementText(in, tag, text);
             if (!wrong.isEmpty()) return failure(wrong);
         }
-        if (sameText(tag, QStringLiteral("true")) || sameText(tag, QStringLiteral("false"))) {
+        if (misc::sameText(tag, QStringLiteral("true")) ||
+            misc::sameText(tag, QStringLiteral("false"))) {
             if (!isBlank(text))
                 return failure(QStringLiteral("text inside <") + tag + QLatin1Char('>'));
             node.storeReadScalar(key, QStringLiteral("boolean"),
-                                 sameText(tag, QStringLiteral("true")) ? QStringLiteral("true")
-                                                                       : QStringLiteral("false"));
+                                 misc::sameText(tag, QStringLiteral("true"))
+                                     ? QStringLiteral("true")
+                                     : QStringLiteral("false"));
         } else {
-            node.storeReadScalar(key, tag,
-                                 sameText(tag, QStringLiteral("data")) ? dataText(text) : text);
+            node.storeReadScalar(
+                key, tag, misc::sameText(tag, QStringLiteral("data")) ? dataText(text) : text);
         }
         coopYield();
     }
@@ -405,12 +404,12 @@ void plistDict::writeLines(const std::function<void(const QString&)>& line, int3
                 line(indent + (node.searched.contains(key) ? QStringLiteral("<search/>")
                                                            : QStringLiteral("<nosearch/>")));
         }
-        if (sameText(type, QStringLiteral("data"))) {
+        if (misc::sameText(type, QStringLiteral("data"))) {
             line(indent + QStringLiteral("<data>"));
             line(indent + text);
             line(indent + QStringLiteral("</data>"));
         } else if (container) {
-            const QString element = sameText(type, QStringLiteral("array"))
+            const QString element = misc::sameText(type, QStringLiteral("array"))
                                         ? QStringLiteral("array")
                                         : QStringLiteral("dict");
             if (const std::shared_ptr<plistDict> child = node.children.value(key)) {
@@ -423,9 +422,10 @@ void plistDict::writeLines(const std::function<void(const QString&)>& line, int3
                                  indent + QStringLiteral("</") + element + QLatin1Char('>')});
                 }
             }
-        } else if (sameText(type, QStringLiteral("boolean"))) {
-            line(indent + (sameText(text, QStringLiteral("true")) ? QStringLiteral("<true/>")
-                                                                  : QStringLiteral("<false/>")));
+        } else if (misc::sameText(type, QStringLiteral("boolean"))) {
+            line(indent + (misc::sameText(text, QStringLiteral("true"))
+                               ? QStringLiteral("<true/>")
+                               : QStringLiteral("<false/>")));
         } else {
             line(indent + QLatin1Char('<') + type + QLatin1Char('>') + text + QStringLiteral("</") +
                  type + QLatin1Char('>'));

@@ -64,10 +64,6 @@ QPointer<frmNewAd>& openEditor() {
     return editor;
 }
 
-bool equalText(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 int32_t typedInteger(const QLineEdit* field) {
     return misc::toInt32(misc::readTypedNumber(field->text()));
 }
@@ -647,9 +643,9 @@ void frmNewAd::bbAdsetTemplatePath_Action() {
     if (initializing || !AdSet) return;
     const QString application = popEditor()->currentText().left(5);
     const zvFileType* type = nullptr;
-    if (equalText(application, QStringLiteral("Quark")))
+    if (misc::sameText(application, QStringLiteral("Quark")))
         type = &FileTypes1::Quarks();
-    else if (equalText(application, QStringLiteral("Indes")))
+    else if (misc::sameText(application, QStringLiteral("Indes")))
         type = &FileTypes1::Indesign();
     if (!type) return;
     const QString file = choosers::openFile(this, *type);
@@ -838,7 +834,7 @@ void frmNewAd::btnAddWidth12_Action() {
 // after the set's own boxes, and its page size as the heights and a width.
 void frmNewAd::btnImportObjects_Action() {
     if (!AdSet) return;
-    const bool quark = equalText(popEditor()->currentText(), pageeditors::kQuarkXPress);
+    const bool quark = misc::sameText(popEditor()->currentText(), pageeditors::kQuarkXPress);
     const auto editor = makePageEditor(quark ? pageeditors::kQuarkXPress : pageeditors::kInDesign);
     if (!editor) return;
     const textboximport::Document document =

@@ -294,7 +294,7 @@ TEST_F(Shell, QuittingDuringARunCancelsTheRunFirst) {
     mainWindow()->getAdSets();
     mainWindow()->listAd()->topLevelItem(0)->setSelected(true);
     RecordingEditors editors;
-    editors.prepare = [this](RecordingPageEditor&, int) {
+    editors.prepare = [](RecordingPageEditor&, int) {
         QTimer::singleShot(0, [] { menuMain::instance()->dispatch("FileQuit"); });
     };
     mainWindow()->btnRun()->click();

@@ -253,17 +253,6 @@ TEST_F(DbTest, AFileThatIsNotADatabaseFailsWhenOpened) {
     EXPECT_TRUE(Db::error());
 }
 
-TEST_F(DbTest, EscapeDoublesSingleQuotesOnly) {
-    const std::pair<QString, QString> cases[] = {
-        {"it's 'new'", "it''s ''new''"},
-        {"no quotes \"here\"", "no quotes \"here\""},
-        {"", ""},
-        {"'", "''"},
-        {"Bob's kopia", "Bob''s kopia"},
-    };
-    for (const auto& [text, escaped] : cases) EXPECT_EQ(Db::Escape(text), escaped);
-}
-
 TEST_F(DbTest, StatementsBindValuesAndReportTheirOutcome) {
     forgetSchemaText();
     ASSERT_TRUE(Db::createDbFile());

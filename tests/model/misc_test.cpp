@@ -84,6 +84,16 @@ TEST(NumberFormats, IntegersAndBooleans) {
     EXPECT_EQ(misc::integerValue(false), 0);
 }
 
+TEST(SameText, IgnoresLetterCaseOnly) {
+    EXPECT_TRUE(misc::sameText(QString("Räksmörgås"), QString("RÄKSMÖRGÅS")));
+    EXPECT_TRUE(misc::sameText(QString("ITEM Runaround"), QLatin1String("item runaround")));
+    EXPECT_TRUE(misc::sameText(QString("Ingen"), "INGEN"));
+    EXPECT_TRUE(misc::sameText(QString(), ""));
+    EXPECT_FALSE(misc::sameText(QString("dict"), QString("dicts")));
+    EXPECT_FALSE(misc::sameText(QString("Lång"), QString("Lang")));
+    EXPECT_FALSE(misc::sameText(QString(" true"), QLatin1String("true")));
+}
+
 TEST(NumberReading, TakesTheNumberAtTheStart) {
     LocaleScope swedish(kSwedish);
     struct Case {

@@ -1,13 +1,15 @@
-// The main of every test executable: a QApplication on the offscreen platform
-// (unless the caller chose one), and the user's data and configuration folders
-// in a temporary folder, so that no test touches the real home.
-#include <QApplication>
+#pragma once
+
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "platform/app_identity.h"
 
-int main(int argc, char** argv) {
+// The body of every test executable's main: the offscreen platform (unless the
+// caller chose one), the user's data and configuration folders in a temporary
+// folder, so that no test touches the real home, and then the application
+// object (QGuiApplication for the core tests, QApplication for the windows).
+template <class Application> int runTests(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
     if (!home.isValid()) return 2;
@@ -15,7 +17,7 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
     qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());
     qputenv("XDG_RUNTIME_DIR", (home.path() + "/runtime").toUtf8());
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     appidentity::setAppName(QStringLiteral("Varnola"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

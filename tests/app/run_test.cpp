@@ -68,6 +68,16 @@ protected:
         return active;
     }
 
+    // Runs the selected sets with one page editor for all that presses Cancel
+    // as it makes its n-th document; the run must end cancelled.
+    std::shared_ptr<CancellingEditor> runCancelledAt(int document) {
+        auto editor = std::make_shared<CancellingEditor>(window->btnCancel(), document);
+        auto previous = pageeditors::setFactory([&](const QString&) { return editor; });
+        EXPECT_FALSE(run());
+        pageeditors::setFactory(std::move(previous));
+        return editor;
+    }
+
     // A set with post-processing through the hot folders in and out; the
     // recording editors save its EPS files.
     void storeHotSet(const QString& name, const QString& target) {
@@ -213,11 +223,7 @@ TEST_F(Run, CancelDuringTheSecondAdStopsBeforeItsSaveAndLeavesTheWindowUsable) {
     select({0, 1});
     // The second document's Cancel click is handled at the yield after its
     // first text box.
-    auto editor = std::make_shared<CancellingEditor>(window->btnCancel(), 2);
-    auto previous = pageeditors::setFactory([&](const QString&) { return editor; });
-
-    EXPECT_FALSE(run());
-    pageeditors::setFactory(std::move(previous));
+    const auto editor = runCancelledAt(2);
 
     EXPECT_EQ(editor->callsOf("makeDocument").size(), 2);
     EXPECT_EQ(editor->callsOf("createObject").size(), 3);
@@ -299,10 +305,7 @@ TEST_F(Run, CancelKeepsWhatWasMadeAndItsFilesAreFetchedBack) {
     openWindow();
     select({0, 1});
     // Cancelled during the second set's second ad, before its save.
-    auto editor = std::make_shared<CancellingEditor>(window->btnCancel(), 4);
-    auto previous = pageeditors::setFactory([&](const QString&) { return editor; });
-    EXPECT_FALSE(run());
-    pageeditors::setFactory(std::move(previous));
+    const auto editor = runCancelledAt(4);
     EXPECT_EQ(editor->callsOf("saveEps").size(), 3);
 
     // Both sets' transporters were started: every saved ad is in the hot folder.

@@ -15,9 +15,11 @@ namespace standin {
 
 namespace {
 
-bool pageSize(Machine& machine, const Expression& width, const Expression& height, double* w,
-              double* h, ScriptError* error) {
-    if (!machine.evaluateNumber(width, w, error) || !machine.evaluateNumber(height, h, error))
+// The page size of the line: its width in group first, its height in the next.
+bool pageSize(Machine& machine, const Statement& statement, int first, double* w, double* h,
+              ScriptError* error) {
+    if (!machine.evaluateNumber(statement.expression(first), w, error) ||
+        !machine.evaluateNumber(statement.expression(first + 1), h, error))
         return false;
     if (!std::isfinite(*w) || !std::isfinite(*h) || *w <= 0 || *h <= 0)
         return fail(error, -50, QStringLiteral("The page size is out of range."));
@@ -74,9 +76,7 @@ bool closeTarget(Machine& machine, const Statement&, ScriptError* error) {
 bool quarkMakeDocument(Machine& machine, const Statement& statement, ScriptError* error) {
     double width = 0;
     double height = 0;
-    if (!pageSize(machine, statement.expression(1), statement.expression(2), &width, &height,
-                  error))
-        return false;
+    if (!pageSize(machine, statement, 1, &width, &height, error)) return false;
     machine.makeDocument(width, height);
     return true;
 }
@@ -84,9 +84,7 @@ bool quarkMakeDocument(Machine& machine, const Statement& statement, ScriptError
 bool setPageSize(Machine& machine, const Statement& statement, ScriptError* error) {
     double width = 0;
     double height = 0;
-    if (!pageSize(machine, statement.expression(1), statement.expression(2), &width, &height,
-                  error))
-        return false;
+    if (!pageSize(machine, statement, 1, &width, &height, error)) return false;
     StandInDocument* document = machine.target(error);
     if (!document) return false;
     document->pageWidth = width;
@@ -120,9 +118,7 @@ bool setMargin(Machine& machine, const Statement& statement, ScriptError* error)
 bool setDocumentPreferences(Machine& machine, const Statement& statement, ScriptError* error) {
     double width = 0;
     double height = 0;
-    if (!pageSize(machine, statement.expression(2), statement.expression(3), &width, &height,
-                  error))
-        return false;
+    if (!pageSize(machine, statement, 2, &width, &height, error)) return false;
     StandInDocument* document =
         machine.documentOfVariable(statement.capture(1), statement.name(1), error);
     if (!document) return false;

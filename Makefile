@@ -5,7 +5,7 @@ BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run test bench fuzz clean
+.PHONY: deps configure build run test bench fuzz format-check clean
 
 deps:
 	@scripts/install-deps
@@ -56,6 +56,10 @@ fuzz: deps
 		-DVARNOLA_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZ_BUILD) --target varnola_fuzzers
 	$(foreach target,$(FUZZ_TARGETS),$(call fuzz_run,$(target)))
+
+# Every C++ file as the repository's .clang-format has it.
+format-check: deps
+	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 clean:
 	rm -rf $(BUILD) build-asan build-bench build-fuzz

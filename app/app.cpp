@@ -31,9 +31,13 @@ App::~App() {
     dialogs::setService(m_previousDialogs);
 }
 
-App* App::instance() { return qobject_cast<App*>(QCoreApplication::instance()); }
+App* App::instance() {
+    return qobject_cast<App*>(QCoreApplication::instance());
+}
 
-QString App::AppName() const { return appidentity::appName(); }
+QString App::AppName() const {
+    return appidentity::appName();
+}
 
 int App::run() {
     m_shell->Event_Open();

@@ -22,7 +22,9 @@
 // ---------------------------------------------------------------------------
 // threadRun
 
-threadRun::threadRun(QObject* parent) : QObject(parent) { setObjectName(QStringLiteral("threadRun")); }
+threadRun::threadRun(QObject* parent) : QObject(parent) {
+    setObjectName(QStringLiteral("threadRun"));
+}
 
 threadRun::~threadRun() {
     Stop();
@@ -103,9 +105,13 @@ frmMain* frmMain::instance() {
     return openWindow;
 }
 
-void frmMain::releaseInstance() { ownedWindow().reset(); }
+void frmMain::releaseInstance() {
+    ownedWindow().reset();
+}
 
-frmMain* frmMain::current() { return openWindow; }
+frmMain* frmMain::current() {
+    return openWindow;
+}
 
 void frmMain::buildControls() {
     auto* area = new QWidget(this);
@@ -156,7 +162,9 @@ void frmMain::AddMenuHandlers() {
 // ---------------------------------------------------------------------------
 // The list
 
-void frmMain::listAd_Open() { m_listAd->setHeaderLabels({captions::mainListAdHeader()}); }
+void frmMain::listAd_Open() {
+    m_listAd->setHeaderLabels({captions::mainListAdHeader()});
+}
 
 void frmMain::getAdSets() {
     auto rows = Db::sqlSelect(QStringLiteral("SELECT id, name FROM ad_object_sets"));
@@ -200,7 +208,9 @@ void frmMain::listAd_DoubleClick() {
     seteditor::openSet(rows.first().setId);
 }
 
-void frmMain::btnAdd_Action() { seteditor::createSet(); }
+void frmMain::btnAdd_Action() {
+    seteditor::createSet();
+}
 
 void frmMain::btnDelete_Action() {
     const QList<SelectedRow> rows = selectedRows();

@@ -28,7 +28,9 @@ menuMain* menuMain::instance() {
     return theBar();
 }
 
-void menuMain::release() { delete theBar().data(); }
+void menuMain::release() {
+    delete theBar().data();
+}
 
 menuMain::menuMain() : QMenuBar(nullptr) {
     setObjectName(QStringLiteral("menuMain"));
@@ -85,17 +87,20 @@ void menuMain::FileMenu() {
     QMenu* menu = addMenuTitle(QStringLiteral("FileMenu"), lang::kMENU_FILE());
     addItem(menu, {QStringLiteral("FileQuit"), lang::kMENU_FILE_QUIT(), QStringLiteral("Ctrl+Q")})
         ->setMenuRole(QAction::QuitRole);
-    addItem(menu, {QStringLiteral("FileClose"), lang::kMENU_FILE_CLOSE(), QStringLiteral("Ctrl+W")});
+    addItem(menu,
+            {QStringLiteral("FileClose"), lang::kMENU_FILE_CLOSE(), QStringLiteral("Ctrl+W")});
 }
 
 void menuMain::EditMenu() {
     QMenu* menu = addMenuTitle(QStringLiteral("EditMenu"), lang::kMENU_EDIT());
     addItem(menu, {QStringLiteral("EditCut"), lang::kMENU_EDIT_CUT(), QStringLiteral("Ctrl+X")});
     addItem(menu, {QStringLiteral("EditCopy"), lang::kMENU_EDIT_COPY(), QStringLiteral("Ctrl+C")});
-    addItem(menu, {QStringLiteral("EditPaste"), lang::kMENU_EDIT_PASTE(), QStringLiteral("Ctrl+V")});
+    addItem(menu,
+            {QStringLiteral("EditPaste"), lang::kMENU_EDIT_PASTE(), QStringLiteral("Ctrl+V")});
     addItem(menu, {QStringLiteral("EditClear"), lang::kMENU_EDIT_DELETE(), QString()});
     addItem(menu, {QStringLiteral("UntitledMenu0"), kSeparator, QString()});
-    addItem(menu, {QStringLiteral("EditSelectAll"), lang::kMENU_EDIT_SELECTALL(), QStringLiteral("Ctrl+A")});
+    addItem(menu, {QStringLiteral("EditSelectAll"), lang::kMENU_EDIT_SELECTALL(),
+                   QStringLiteral("Ctrl+A")});
     addItem(menu, {QStringLiteral("UntitledSeparator"), kSeparator, QString()});
     addItem(menu, {QStringLiteral("AppleAbout"), lang::kMENU_ABOUT(), QString()})
         ->setMenuRole(QAction::AboutRole);
@@ -106,7 +111,9 @@ void menuMain::Help() {
     addItem(menu, {QStringLiteral("Hjälpvarnolahjälp"), lang::kMENU_HELP_VARNOLA(), QString()});
 }
 
-QAction* menuMain::item(const QString& name) const { return findChild<QAction*>(name); }
+QAction* menuMain::item(const QString& name) const {
+    return findChild<QAction*>(name);
+}
 
 QMenuBar* menuMain::addWindowHandlers(QWidget* window, const windowmenu::Handlers& handlers) {
     for (const auto& [name, handler] : handlers)
@@ -153,7 +160,8 @@ void menuMain::bindApplicationHandler(const QString& name, QObject* owner, Handl
 void menuMain::bind(const QString& name, QObject* owner, bool forApplication, Handler handler) {
     if (!owner) return;
     for (Binding& binding : m_bindings) {
-        if (binding.name == name && binding.forApplication == forApplication && binding.owner == owner) {
+        if (binding.name == name && binding.forApplication == forApplication &&
+            binding.owner == owner) {
             binding.handler = std::move(handler);
             return;
         }

@@ -29,7 +29,11 @@ Opener* setOpener(Opener* opener) {
     return before;
 }
 
-void openFolder(const QString& path) { current().openFolder(path); }
-void openUrl(const QUrl& url) { current().openUrl(url); }
+void openFolder(const QString& path) {
+    current().openFolder(path);
+}
+void openUrl(const QUrl& url) {
+    current().openUrl(url);
+}
 
 } // namespace opener

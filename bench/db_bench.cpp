@@ -28,7 +28,8 @@ std::shared_ptr<zvAdObjectSet> setWithBoxes(int boxes) {
     set->maxHeight = 300;
     for (int b = 0; b < boxes; ++b) {
         auto box = std::make_shared<zvAdObjectTextData>();
-        box->setText(QStringLiteral("Text %1 med åäö och en längre mening som fyller rutan.").arg(b));
+        box->setText(
+            QStringLiteral("Text %1 med åäö och en längre mening som fyller rutan.").arg(b));
         box->setX(QStringLiteral("12.500"));
         box->setY(QStringLiteral("10%"));
         box->setWidth(QStringLiteral("80%"));

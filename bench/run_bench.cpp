@@ -33,7 +33,8 @@ void fillSet(zvAdObjectSet& set, const QString& folder, bool quark) {
     set.createAd = true;
     set.minHeight = 100;
     set.maxHeight = 199;
-    for (int w = 0; w < 10; ++w) set.appendWidth(40 + 10 * w);
+    for (int w = 0; w < 10; ++w)
+        set.appendWidth(40 + 10 * w);
     for (int b = 0; b < 5; ++b) {
         auto box = std::make_shared<zvAdObjectTextData>();
         box->setText(QStringLiteral("Rubrik %1 med åäö").arg(b));
@@ -105,14 +106,18 @@ void runSet(benchmark::State& state, bool quark, Where where = Where::Direct,
         state.ResumeTiming();
     }
     coop::setTimeSlice(slice);
-        // One iteration is 1,000 ads: its time in ms is the time of one ad in µs.
+    // One iteration is 1,000 ads: its time in ms is the time of one ad in µs.
     state.SetItemsProcessed(state.iterations() * adsOf(set));
     scripthost::install(before);
     HotFolderJournal::install(previousJournal);
 }
 
-void BM_RunQuark(benchmark::State& state) { runSet(state, true); }
-void BM_RunInDesign(benchmark::State& state) { runSet(state, false); }
+void BM_RunQuark(benchmark::State& state) {
+    runSet(state, true);
+}
+void BM_RunInDesign(benchmark::State& state) {
+    runSet(state, false);
+}
 void BM_RunQuarkWithPostProcessing(benchmark::State& state) {
     runSet(state, true, Where::Direct, true);
 }
@@ -207,8 +212,12 @@ void memoryOverTenRuns(benchmark::State& state, bool quark) {
     }
 }
 
-void BM_MemoryTenRunsQuark(benchmark::State& state) { memoryOverTenRuns(state, true); }
-void BM_MemoryTenRunsInDesign(benchmark::State& state) { memoryOverTenRuns(state, false); }
+void BM_MemoryTenRunsQuark(benchmark::State& state) {
+    memoryOverTenRuns(state, true);
+}
+void BM_MemoryTenRunsInDesign(benchmark::State& state) {
+    memoryOverTenRuns(state, false);
+}
 
 BENCHMARK(BM_MemoryTenRunsQuark)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_MemoryTenRunsInDesign)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

@@ -40,7 +40,8 @@ public:
         const bool backgroundDone = paintInCell(*painter, cell, [&](CellGraphics& g) {
             return m_list->Event_CellBackgroundPaint(g, row, column);
         });
-        if (!backgroundDone) style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+        if (!backgroundDone)
+            style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
 
         const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
         const QFontMetrics metrics(opt.font);
@@ -56,10 +57,12 @@ public:
         // The item's text, icon and focus frame without its panel, which is done:
         // a selected cell keeps its highlighted text colour.
         const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
-                                           : (opt.state & QStyle::State_Active) ? QPalette::Active
-                                                                                : QPalette::Inactive;
+                                           : (opt.state & QStyle::State_Active)
+                                               ? QPalette::Active
+                                               : QPalette::Inactive;
         if (opt.state & QStyle::State_Selected) {
-            opt.palette.setBrush(group, QPalette::Text, opt.palette.brush(group, QPalette::HighlightedText));
+            opt.palette.setBrush(group, QPalette::Text,
+                                 opt.palette.brush(group, QPalette::HighlightedText));
             opt.state &= ~QStyle::State_Selected;
         }
         opt.backgroundBrush = Qt::NoBrush;
@@ -85,17 +88,24 @@ int32_t TuvelinAlternatingList::listIndex() const {
     return -1;
 }
 
-bool TuvelinAlternatingList::CellBackgroundPaint(CellGraphics&, int32_t, int32_t) { return false; }
-bool TuvelinAlternatingList::CellClick(int32_t, int32_t, int32_t, int32_t) { return false; }
+bool TuvelinAlternatingList::CellBackgroundPaint(CellGraphics&, int32_t, int32_t) {
+    return false;
+}
+bool TuvelinAlternatingList::CellClick(int32_t, int32_t, int32_t, int32_t) {
+    return false;
+}
 void TuvelinAlternatingList::CellDoubleClick(int32_t, int32_t) {}
 bool TuvelinAlternatingList::CellTextPaint(CellGraphics&, int32_t, int32_t, int32_t, int32_t) {
     return false;
 }
-QColor TuvelinAlternatingList::ColorForCell(int32_t, int32_t) { return QColor(0, 0, 0); }
+QColor TuvelinAlternatingList::ColorForCell(int32_t, int32_t) {
+    return QColor(0, 0, 0);
+}
 void TuvelinAlternatingList::DoubleClick() {}
 void TuvelinAlternatingList::Open() {}
 
-bool TuvelinAlternatingList::Event_CellBackgroundPaint(CellGraphics& g, int32_t row, int32_t column) {
+bool TuvelinAlternatingList::Event_CellBackgroundPaint(CellGraphics& g, int32_t row,
+                                                       int32_t column) {
     const QColor ownerColor = ColorForCell(row, column);
     if (!alternateRows) return CellBackgroundPaint(g, row, column);
     const QTreeWidgetItem* item = topLevelItem(row);

@@ -31,7 +31,8 @@ contOk::contOk(QWidget* parent) : QWidget(parent) {
     for (int32_t index : {kCancel, kOk}) {
         auto* button = new UserChoiceButton(index, this);
         button->setGeometry(kButtonLeft[index], 0, kButtonWidth, kButtonHeight);
-        connect(button, &QPushButton::clicked, this, [this, button] { btnUserChoice_Action(button); });
+        connect(button, &QPushButton::clicked, this,
+                [this, button] { btnUserChoice_Action(button); });
         m_buttons[index] = button;
     }
     setTabOrder(m_buttons[kCancel], m_buttons[kOk]);
@@ -42,18 +43,33 @@ QPushButton* contOk::btnUserChoice(int32_t index) const {
     return m_buttons[index];
 }
 
-void contOk::disableOk() { m_buttons[kOk]->setEnabled(false); }
-void contOk::enableOk() { m_buttons[kOk]->setEnabled(true); }
-void contOk::setOkDefault() { m_buttons[kOk]->setDefault(true); }
-void contOk::setOkNotDefault() { m_buttons[kOk]->setDefault(false); }
+void contOk::disableOk() {
+    m_buttons[kOk]->setEnabled(false);
+}
+void contOk::enableOk() {
+    m_buttons[kOk]->setEnabled(true);
+}
+void contOk::setOkDefault() {
+    m_buttons[kOk]->setDefault(true);
+}
+void contOk::setOkNotDefault() {
+    m_buttons[kOk]->setDefault(false);
+}
 
-QString contOk::open() { return QString(); }
+QString contOk::open() {
+    return QString();
+}
 
 void contOk::btnUserChoice_Action(UserChoiceButton* button) {
     switch (button->index()) {
-    case kOk: emit OkClick(); break;
-    case kCancel: emit CancelClick(); break;
-    default: break;
+    case kOk:
+        emit OkClick();
+        break;
+    case kCancel:
+        emit CancelClick();
+        break;
+    default:
+        break;
     }
 }
 

@@ -74,9 +74,13 @@ void DataPopUp::addSeparator() {
     Celltag.append(QStringLiteral("-"));
 }
 
-QVariant DataPopUp::CurrentCelltag() const { return Celltag.value(currentIndex()); }
+QVariant DataPopUp::CurrentCelltag() const {
+    return Celltag.value(currentIndex());
+}
 
-QVariant DataPopUp::Tag() const { return CurrentCelltag(); }
+QVariant DataPopUp::Tag() const {
+    return CurrentCelltag();
+}
 
 void DataPopUp::DeleteAllDataRows() {
     Celltag.clear();

@@ -29,9 +29,9 @@ QString widthText(double width) {
 } // namespace
 
 std::shared_ptr<zvFileTransporter> zvAdObjectSet::generateAds(int32_t index) {
-    FileTransporter = std::make_shared<zvFileTransporter>(converter, false, proscriptInFolder,
-                                                          proscriptOutFolder, converterFileEnding,
-                                                          index, removeFileEnding);
+    FileTransporter =
+        std::make_shared<zvFileTransporter>(converter, false, proscriptInFolder, proscriptOutFolder,
+                                            converterFileEnding, index, removeFileEnding);
     if (!adsetcheck::checkBeforeRun(*this)) return FileTransporter;
     const qint64 ads =
         std::max<qint64>(0, qint64(maxHeight) - minHeight + 1) * qint64(adWidths.size());

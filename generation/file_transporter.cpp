@@ -60,7 +60,9 @@ QString freePartName(const QString& folder, const QString& tempName) {
     return part;
 }
 
-double secondsOf(const QDateTime& time) { return time.toMSecsSinceEpoch() / 1000.0; }
+double secondsOf(const QDateTime& time) {
+    return time.toMSecsSinceEpoch() / 1000.0;
+}
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -205,7 +207,8 @@ bool zvFileTransporter::nameIsFree(const QString& name, const QString& startPath
 
 void zvFileTransporter::appendFile(const std::shared_ptr<zvFile>& file) {
     QString name = getTempName();
-    while (!nameIsFree(name, file->startPath)) name = getTempName();
+    while (!nameIsFree(name, file->startPath))
+        name = getTempName();
     file->tempName = name;
     inFIles.append(file);
 }

@@ -30,7 +30,9 @@ QStringList newDocumentLines(const QString& pageHeight, const QString& pageWidth
 
 } // namespace
 
-double zvIndesignEditor::getColorInputValue(double value) { return value; }
+double zvIndesignEditor::getColorInputValue(double value) {
+    return value;
+}
 
 int32_t zvIndesignEditor::getJustificationInput(const QString& name) {
     return justificationCode(name, kJustifications);
@@ -77,4 +79,6 @@ QString zvIndesignEditor::PrepareText(const QString& text) {
     return writeTemporaryFile(replaced.toUtf8());
 }
 
-QString zvIndesignEditor::ReplaceTags(const QString& text, const QString&) { return text; }
+QString zvIndesignEditor::ReplaceTags(const QString& text, const QString&) {
+    return text;
+}

@@ -16,7 +16,9 @@ const zvPageEditor::Justification kJustifications[] = {
 
 } // namespace
 
-double zvQuarkPageEditor::getColorInputValue(double value) { return value * 100.0 / 65535.0; }
+double zvQuarkPageEditor::getColorInputValue(double value) {
+    return value * 100.0 / 65535.0;
+}
 
 int32_t zvQuarkPageEditor::getJustificationInput(const QString& name) {
     return justificationCode(name, kJustifications);

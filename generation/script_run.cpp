@@ -43,6 +43,8 @@ QString literalValue(const QString& value) {
     return escaped;
 }
 
-QString pathValue(const QString& path) { return literalValue(scriptpath::toScriptPath(path)); }
+QString pathValue(const QString& path) {
+    return literalValue(scriptpath::toScriptPath(path));
+}
 
 } // namespace scriptrun

@@ -18,8 +18,7 @@ namespace {
 bool isTextBoxRecord(const QString& record) {
     const QStringList first =
         record.section(QStringLiteral("<#nl#>"), 0, 0).split(QStringLiteral("<#br#>"));
-    return first.size() == 2 &&
-           misc::sameText(first.at(0).trimmed(), QStringLiteral("Type")) &&
+    return first.size() == 2 && misc::sameText(first.at(0).trimmed(), QStringLiteral("Type")) &&
            misc::sameText(first.at(1).trimmed(), QStringLiteral("textbox"));
 }
 

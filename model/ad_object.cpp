@@ -2,7 +2,9 @@
 
 #include "model/db.h"
 
-std::shared_ptr<zvAdObject> zvAdObject::Copy() const { return nullptr; }
+std::shared_ptr<zvAdObject> zvAdObject::Copy() const {
+    return nullptr;
+}
 
 bool zvAdObject::Delete() {
     Db::sqlExecute(QStringLiteral("DELETE from ad_objects WHERE id = ?"), {id});
@@ -11,17 +13,29 @@ bool zvAdObject::Delete() {
     return !Db::error();
 }
 
-bool zvAdObject::getDirty() const { return dirty; }
+bool zvAdObject::getDirty() const {
+    return dirty;
+}
 
-bool zvAdObject::save(int32_t) { return true; }
+bool zvAdObject::save(int32_t) {
+    return true;
+}
 
-bool zvAdObject::saveData() { return true; }
+bool zvAdObject::saveData() {
+    return true;
+}
 
-void zvAdObject::setAdSetId(int32_t setId) { adObjectSetId = setId; }
+void zvAdObject::setAdSetId(int32_t setId) {
+    adObjectSetId = setId;
+}
 
-void zvAdObject::setDirty(bool value) { dirty = value; }
+void zvAdObject::setDirty(bool value) {
+    dirty = value;
+}
 
-void zvAdObject::setId(int32_t rowId) { id = rowId; }
+void zvAdObject::setId(int32_t rowId) {
+    id = rowId;
+}
 
 void zvAdObject::copyStoredInto(zvAdObject& copy) const {
     copy.setFrameColorC(frameColorC());
@@ -42,10 +56,14 @@ void zvAdObject::copyStoredInto(zvAdObject& copy) const {
     copy.setY(Y());
 }
 
-zvAdObjectPictureData::zvAdObjectPictureData() { propertyTypeInteger = true; }
+zvAdObjectPictureData::zvAdObjectPictureData() {
+    propertyTypeInteger = true;
+}
 
 zvAdObjectPictureData::zvAdObjectPictureData(const RecordSet&) {}
 
-zvAdObjectRectangleData::zvAdObjectRectangleData() { propertyTypeDouble = true; }
+zvAdObjectRectangleData::zvAdObjectRectangleData() {
+    propertyTypeDouble = true;
+}
 
 zvAdObjectRectangleData::zvAdObjectRectangleData(const RecordSet&) {}

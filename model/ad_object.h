@@ -88,8 +88,7 @@ protected:
 
     // Stores a property's value and marks the object, also when the value is
     // unchanged.
-    template <typename T, typename V>
-    void setMarked(T& field, const V& value) {
+    template <typename T, typename V> void setMarked(T& field, const V& value) {
         field = value;
         setDirty(true);
     }

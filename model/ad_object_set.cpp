@@ -18,23 +18,31 @@
 // ---------------------------------------------------------------------------
 // zvSuperAdObjectSet
 
-zvSuperAdObjectSet::zvSuperAdObjectSet(const RecordSet& row) { readHeader(row); }
+zvSuperAdObjectSet::zvSuperAdObjectSet(const RecordSet& row) {
+    readHeader(row);
+}
 
 void zvSuperAdObjectSet::readHeader(const RecordSet& row) {
     if (auto field = row.field(QStringLiteral("id"))) id = field->integerValue();
     if (auto field = row.field(QStringLiteral("name"))) name = field->stringValue();
 }
 
-int32_t zvSuperAdObjectSet::getId() const { return id; }
+int32_t zvSuperAdObjectSet::getId() const {
+    return id;
+}
 
 // ---------------------------------------------------------------------------
 // zvAdObjectSet: loading
 
 namespace {
 
-void showMessage(const QString& text) { dialogs::DisplayDialog(QString(), text); }
+void showMessage(const QString& text) {
+    dialogs::DisplayDialog(QString(), text);
+}
 
-QString boolText(bool value) { return misc::stringValue(misc::integerValue(value)); }
+QString boolText(bool value) {
+    return misc::stringValue(misc::integerValue(value));
+}
 
 QString decodedPath(const Field& field) {
     return misc::defineUTF8(misc::decode(field.stringValue()));
@@ -129,11 +137,13 @@ void zvAdObjectSet::readRow(const RecordSet& row) {
     getObjects();
 }
 
-int32_t zvAdObjectSet::getId() const { return id; }
+int32_t zvAdObjectSet::getId() const {
+    return id;
+}
 
 void zvAdObjectSet::getObjects() {
-    auto rows = Db::sqlSelect(
-        QStringLiteral("SELECT * FROM ad_objects WHERE ad_object_set_id = ?"), {id});
+    auto rows =
+        Db::sqlSelect(QStringLiteral("SELECT * FROM ad_objects WHERE ad_object_set_id = ?"), {id});
     if (!rows) {
         showMessage(lang::kDIALOG_UNABLE_FETCH_OBJECT_DATA());
         return;
@@ -141,10 +151,17 @@ void zvAdObjectSet::getObjects() {
     for (; !rows->eof(); rows->moveNext()) {
         const auto type = rows->field(QStringLiteral("object_type"));
         switch (type ? type->integerValue() : 0) {
-        case 1: adObjects.append(std::make_shared<zvAdObjectTextData>(*rows)); break;
-        case 2: adObjects.append(std::make_shared<zvAdObjectPictureData>(*rows)); break;
-        case 3: adObjects.append(std::make_shared<zvAdObjectRectangleData>(*rows)); break;
-        default: break;
+        case 1:
+            adObjects.append(std::make_shared<zvAdObjectTextData>(*rows));
+            break;
+        case 2:
+            adObjects.append(std::make_shared<zvAdObjectPictureData>(*rows));
+            break;
+        case 3:
+            adObjects.append(std::make_shared<zvAdObjectRectangleData>(*rows));
+            break;
+        default:
+            break;
         }
         coopYield();
     }
@@ -192,14 +209,18 @@ std::shared_ptr<zvAdObject> zvAdObjectSet::getAdObject(int32_t index) const {
     return adObjects.at(index);
 }
 
-int32_t zvAdObjectSet::getAdObjectCount() const { return static_cast<int32_t>(adObjects.size()); }
+int32_t zvAdObjectSet::getAdObjectCount() const {
+    return static_cast<int32_t>(adObjects.size());
+}
 
 double zvAdObjectSet::getAdWidth(int32_t index) const {
     if (index < 0 || index >= adWidths.size()) return 0.0;
     return adWidths.at(index);
 }
 
-int32_t zvAdObjectSet::getAdWidthCount() const { return static_cast<int32_t>(adWidths.size()); }
+int32_t zvAdObjectSet::getAdWidthCount() const {
+    return static_cast<int32_t>(adWidths.size());
+}
 
 // ---------------------------------------------------------------------------
 // Saving, copying, deleting
@@ -232,7 +253,9 @@ ColumnValues storedColumns(const zvAdObjectSet& set, const QString& widths) {
 
 } // namespace
 
-bool zvAdObjectSet::save() { return id != 0 ? saveData() : saveNew(); }
+bool zvAdObjectSet::save() {
+    return id != 0 ? saveData() : saveNew();
+}
 
 bool zvAdObjectSet::saveNew() {
     IdsBeforeSave ids(id, adObjects);
@@ -266,8 +289,8 @@ bool zvAdObjectSet::saveAdobjects() {
 bool zvAdObjectSet::saveData() {
     IdsBeforeSave ids(id, adObjects);
     Db::Transaction transaction;
-    const BoundStatement update = updateStatement(
-        QStringLiteral("ad_object_sets"), storedColumns(*this, getAdWidthsString()), id);
+    const BoundStatement update = updateStatement(QStringLiteral("ad_object_sets"),
+                                                  storedColumns(*this, getAdWidthsString()), id);
     if (transaction.isOpen()) Db::sqlExecute(update.text, update.values);
     if (!transaction.isOpen() || Db::error()) {
         showMessage(lang::kDIALOG_DB_ERROR_SAVE());

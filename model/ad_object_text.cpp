@@ -1,10 +1,10 @@
 #include "model/ad_object_text.h"
 
 #include <QHash>
-#include <array>
 #include <QStringBuilder>
 #include <QStringList>
 #include <QVariantList>
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -58,15 +58,42 @@ Field column(const RecordSet& row, const char* name) {
     return field ? *field : Field(QVariant());
 }
 
-void showSaveFailure() { dialogs::DisplayDialog(QString(), lang::kDIALOG_DB_ERROR_SAVE()); }
+void showSaveFailure() {
+    dialogs::DisplayDialog(QString(), lang::kDIALOG_DB_ERROR_SAVE());
+}
 
 // The keys of a text-box property record, matched ignoring case.
 enum class RecordKey {
-    X, Y, TextFont, TextSize, Width, Height, ColumnCount, Gutter, VerticalJustification,
-    Justification, Leading, BoxTrack, Runaround, TextOutset, TextColor, TextColorValues,
-    TextColorShade, BackgroundColor, BackgroundColorValues, BackGroundColorShade, FrameWidth,
-    FrameColor, FrameColorValues, FrameColorShade, BoxRotation, BoxOpacity, BoxInset,
-    BoxInsetMulti, LeadingRelative, CornerRadius
+    X,
+    Y,
+    TextFont,
+    TextSize,
+    Width,
+    Height,
+    ColumnCount,
+    Gutter,
+    VerticalJustification,
+    Justification,
+    Leading,
+    BoxTrack,
+    Runaround,
+    TextOutset,
+    TextColor,
+    TextColorValues,
+    TextColorShade,
+    BackgroundColor,
+    BackgroundColorValues,
+    BackGroundColorShade,
+    FrameWidth,
+    FrameColor,
+    FrameColorValues,
+    FrameColorShade,
+    BoxRotation,
+    BoxOpacity,
+    BoxInset,
+    BoxInsetMulti,
+    LeadingRelative,
+    CornerRadius
 };
 
 const QHash<QString, RecordKey>& recordKeys() {
@@ -124,7 +151,9 @@ bool containsTrue(const QString& value) {
 // ---------------------------------------------------------------------------
 // Constructors
 
-zvAdObjectTextData::zvAdObjectTextData() { propertyTypeString = true; }
+zvAdObjectTextData::zvAdObjectTextData() {
+    propertyTypeString = true;
+}
 
 zvAdObjectTextData::zvAdObjectTextData(const RecordSet& row) {
     id = column(row, "id").integerValue();
@@ -226,14 +255,30 @@ void zvAdObjectTextData::readProperty(zvPageEditor* editor, const QString& key,
     };
 
     switch (*found) {
-    case RecordKey::X: setX(misc::format3(number)); break;
-    case RecordKey::Y: setY(misc::format3(number)); break;
-    case RecordKey::Width: setWidth(misc::format3(number)); break;
-    case RecordKey::Height: setHeight(misc::format3(number)); break;
-    case RecordKey::TextFont: setTextFont(value); break;
-    case RecordKey::TextSize: setTextSize(number); break;
-    case RecordKey::ColumnCount: columnCount = misc::toInt32(misc::readPointNumber(value)); break;
-    case RecordKey::Gutter: gutter = number; break;
+    case RecordKey::X:
+        setX(misc::format3(number));
+        break;
+    case RecordKey::Y:
+        setY(misc::format3(number));
+        break;
+    case RecordKey::Width:
+        setWidth(misc::format3(number));
+        break;
+    case RecordKey::Height:
+        setHeight(misc::format3(number));
+        break;
+    case RecordKey::TextFont:
+        setTextFont(value);
+        break;
+    case RecordKey::TextSize:
+        setTextSize(number);
+        break;
+    case RecordKey::ColumnCount:
+        columnCount = misc::toInt32(misc::readPointNumber(value));
+        break;
+    case RecordKey::Gutter:
+        gutter = number;
+        break;
     case RecordKey::VerticalJustification: {
         const int32_t code = verticalCode(value);
         if (code >= 0) verticalJustification = code;
@@ -242,8 +287,12 @@ void zvAdObjectTextData::readProperty(zvPageEditor* editor, const QString& key,
     case RecordKey::Justification:
         if (editor) horizontalJustification = editor->getJustificationInput(value);
         break;
-    case RecordKey::Leading: leading = number; break;
-    case RecordKey::BoxTrack: track = number; break;
+    case RecordKey::Leading:
+        leading = number;
+        break;
+    case RecordKey::BoxTrack:
+        track = number;
+        break;
     case RecordKey::Runaround:
         if (misc::sameText(value, "bounding box text wrap") ||
             misc::sameText(value, "item runaround"))
@@ -257,40 +306,63 @@ void zvAdObjectTextData::readProperty(zvPageEditor* editor, const QString& key,
         outsetUnder = localePiece(pieces, 2);
         outsetRight = localePiece(pieces, 3);
         break;
-    case RecordKey::TextColor: textColorName = value; break;
+    case RecordKey::TextColor:
+        textColorName = value;
+        break;
     case RecordKey::TextColorValues:
         colour(0, [&](double v) { setTextColorC(misc::toInt32(v)); });
         colour(1, [&](double v) { setTextColorM(misc::toInt32(v)); });
         colour(2, [&](double v) { setTextColorY(misc::toInt32(v)); });
         colour(3, [&](double v) { setTextColorK(misc::toInt32(v)); });
         break;
-    case RecordKey::TextColorShade: textColorShade = number; break;
-    case RecordKey::BackgroundColor: backGroundColorName = value; break;
-    case RecordKey::BackgroundColorValues:
-        boxColour(backGroundColorName, {&zvAdObject::setBackgroundColorC,
-                                        &zvAdObject::setBackgroundColorM,
-                                        &zvAdObject::setBackgroundColorY,
-                                        &zvAdObject::setBackgroundColorK});
+    case RecordKey::TextColorShade:
+        textColorShade = number;
         break;
-    case RecordKey::BackGroundColorShade: backGroundColorShade = number; break;
-    case RecordKey::FrameWidth: setFrameWIdth(number); break;
-    case RecordKey::FrameColor: frameColorName = value; break;
+    case RecordKey::BackgroundColor:
+        backGroundColorName = value;
+        break;
+    case RecordKey::BackgroundColorValues:
+        boxColour(backGroundColorName,
+                  {&zvAdObject::setBackgroundColorC, &zvAdObject::setBackgroundColorM,
+                   &zvAdObject::setBackgroundColorY, &zvAdObject::setBackgroundColorK});
+        break;
+    case RecordKey::BackGroundColorShade:
+        backGroundColorShade = number;
+        break;
+    case RecordKey::FrameWidth:
+        setFrameWIdth(number);
+        break;
+    case RecordKey::FrameColor:
+        frameColorName = value;
+        break;
     case RecordKey::FrameColorValues:
         boxColour(frameColorName, {&zvAdObject::setFrameColorC, &zvAdObject::setFrameColorM,
                                    &zvAdObject::setFrameColorY, &zvAdObject::setFrameColorK});
         break;
-    case RecordKey::FrameColorShade: FrameColorShade = number; break;
-    case RecordKey::BoxRotation: boxRotation = number; break;
-    case RecordKey::BoxOpacity: boxOpacity = number; break;
+    case RecordKey::FrameColorShade:
+        FrameColorShade = number;
+        break;
+    case RecordKey::BoxRotation:
+        boxRotation = number;
+        break;
+    case RecordKey::BoxOpacity:
+        boxOpacity = number;
+        break;
     case RecordKey::BoxInset:
         insetTop = localePiece(pieces, 0);
         insetLeft = localePiece(pieces, 1);
         insetBottom = localePiece(pieces, 2);
         insetRight = localePiece(pieces, 3);
         break;
-    case RecordKey::BoxInsetMulti: insetsMulti = containsTrue(value); break;
-    case RecordKey::LeadingRelative: relativeLeading = containsTrue(value); break;
-    case RecordKey::CornerRadius: cornerRadius = number; break;
+    case RecordKey::BoxInsetMulti:
+        insetsMulti = containsTrue(value);
+        break;
+    case RecordKey::LeadingRelative:
+        relativeLeading = containsTrue(value);
+        break;
+    case RecordKey::CornerRadius:
+        cornerRadius = number;
+        break;
     }
 }
 
@@ -305,12 +377,11 @@ ColumnValues storedColumns(const zvAdObjectTextData& box, int32_t setId) {
     return {
         {"background_color", colourText(box.backgroundColorC(), box.backgroundColorM(),
                                         box.backgroundColorY(), box.backgroundColorK())},
-        {"text_color", joinedByColons(misc::stringValue(box.textColorC()),
-                                      misc::stringValue(box.textColorM()),
-                                      misc::stringValue(box.textColorY()),
-                                      misc::stringValue(box.textColorK()))},
-        {"frame_color", colourText(box.frameColorC(), box.frameColorM(), box.frameColorY(),
-                                   box.frameColorK())},
+        {"text_color",
+         joinedByColons(misc::stringValue(box.textColorC()), misc::stringValue(box.textColorM()),
+                        misc::stringValue(box.textColorY()), misc::stringValue(box.textColorK()))},
+        {"frame_color",
+         colourText(box.frameColorC(), box.frameColorM(), box.frameColorY(), box.frameColorK())},
         {"height", box.Height()},
         {"width", box.Width()},
         {"x_pos", box.X()},

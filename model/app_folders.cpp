@@ -44,7 +44,9 @@ QString failure() {
     return QString();
 }
 
-QString twoDigits(int value) { return QString::number(value).rightJustified(2, QLatin1Char('0')); }
+QString twoDigits(int value) {
+    return QString::number(value).rightJustified(2, QLatin1Char('0'));
+}
 } // namespace
 
 QString applicationDataFolder() {
@@ -83,7 +85,8 @@ QString zvGetTemporaryFolderItem() {
 void PurgeTempfiles() {
     const QString base = platformDataFolder();
     const QString appName = appidentity::appName();
-    if (base.isEmpty() || appName.isEmpty() || QDir::isRelativePath(base) || !QFileInfo(base).isDir())
+    if (base.isEmpty() || appName.isEmpty() || QDir::isRelativePath(base) ||
+        !QFileInfo(base).isDir())
         return;
     const QString maker = QDir(base).absoluteFilePath(kMakerFolder);
     const QString program = QDir(maker).absoluteFilePath(appName);

@@ -83,7 +83,9 @@ std::optional<Field> RecordSet::field(const QString& column) const {
 // ---------------------------------------------------------------------------
 // DbConnection
 
-DbConnection::~DbConnection() { close(); }
+DbConnection::~DbConnection() {
+    close();
+}
 
 bool DbConnection::open(const QString& file, bool create) {
     close();
@@ -339,7 +341,9 @@ void removeDatabaseFile(const QString& file) {
 }
 } // namespace
 
-DbConnection* Dbase() { return connection.get(); }
+DbConnection* Dbase() {
+    return connection.get();
+}
 
 QString databaseFilePath() {
     const QString folder = preferences::applicationDataFolder();
@@ -399,7 +403,8 @@ void sqlExecute(const QString& statement, const QVariantList& parameters) {
     int rc;
     while ((rc = sqlite3_step(prepared.get())) == SQLITE_ROW) {
     }
-    if (rc != SQLITE_DONE) connection->setError(QString::fromUtf8(sqlite3_errmsg(connection->handle())));
+    if (rc != SQLITE_DONE)
+        connection->setError(QString::fromUtf8(sqlite3_errmsg(connection->handle())));
 }
 
 std::unique_ptr<RecordSet> sqlSelect(const QString& statement, const QVariantList& parameters) {
@@ -409,13 +414,15 @@ std::unique_ptr<RecordSet> sqlSelect(const QString& statement, const QVariantLis
     const int columnCount = sqlite3_column_count(stmt);
     QStringList columns;
     columns.reserve(columnCount);
-    for (int c = 0; c < columnCount; ++c) columns << QString::fromUtf8(sqlite3_column_name(stmt, c));
+    for (int c = 0; c < columnCount; ++c)
+        columns << QString::fromUtf8(sqlite3_column_name(stmt, c));
     std::vector<std::vector<QVariant>> rows;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         std::vector<QVariant> row;
         row.reserve(static_cast<size_t>(columnCount));
-        for (int c = 0; c < columnCount; ++c) row.push_back(columnValue(stmt, c));
+        for (int c = 0; c < columnCount; ++c)
+            row.push_back(columnValue(stmt, c));
         rows.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE) {
@@ -480,7 +487,9 @@ QString errorMessage() {
     return db ? db->errorMessage() : kNoConnection;
 }
 
-void closeDatabase() { connection.reset(); }
+void closeDatabase() {
+    connection.reset();
+}
 
 } // namespace Db
 

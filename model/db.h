@@ -123,8 +123,7 @@ void createSQL(const QString& text);
 void sqlExecute(const QString& statement, const QVariantList& parameters = {});
 
 // Runs one query; null when it failed.
-std::unique_ptr<RecordSet> sqlSelect(const QString& statement,
-                                     const QVariantList& parameters = {});
+std::unique_ptr<RecordSet> sqlSelect(const QString& statement, const QVariantList& parameters = {});
 
 // Makes executed changes permanent (each statement already is, outside an
 // explicit transaction). While a Transaction is open it does nothing: the

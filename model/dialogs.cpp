@@ -13,7 +13,9 @@ DialogService* setService(DialogService* service) {
     return before;
 }
 
-DialogService* service() { return current; }
+DialogService* service() {
+    return current;
+}
 
 // A box asked for by the worker is shown from the main stack while the worker
 // waits for its answer: the box's event loop never runs on the worker's stack.

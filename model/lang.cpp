@@ -4,7 +4,9 @@
 
 namespace lang {
 #define LANG(name, text)                                                                           \
-    QString name() { return localizedtext::lookup(QStringLiteral("lang." #name), QStringLiteral(text)); }
+    QString name() {                                                                               \
+        return localizedtext::lookup(QStringLiteral("lang." #name), QStringLiteral(text));         \
+    }
 #define CAPTION(name, text)
 #include "model/catalogue.def"
 #undef LANG
@@ -21,9 +23,15 @@ namespace captions {
 #undef LANG
 #undef CAPTION
 
-QString listObjectsHeader() { return QStringLiteral("Object"); }
-QString mainListAdHeader() { return AD(); }
-QString newAdListColumnWidthsHeader() { return WIDTH(); }
+QString listObjectsHeader() {
+    return QStringLiteral("Object");
+}
+QString mainListAdHeader() {
+    return AD();
+}
+QString newAdListColumnWidthsHeader() {
+    return WIDTH();
+}
 } // namespace captions
 
 namespace catalogue {

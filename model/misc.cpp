@@ -24,19 +24,21 @@ QString formatFixed(double value, int decimals, const QString& decimalMark) {
         std::all_of(text.cbegin() + 1, text.cend(),
                     [](QChar c) { return c == QLatin1Char('0') || c == QLatin1Char('.'); }))
         text.remove(0, 1);
-    if (decimalMark != QLatin1String("."))
-        text.replace(QLatin1Char('.'), decimalMark);
+    if (decimalMark != QLatin1String(".")) text.replace(QLatin1Char('.'), decimalMark);
     return text;
 }
 
-QString localeDecimalMark() { return QLocale().decimalPoint(); }
+QString localeDecimalMark() {
+    return QLocale().decimalPoint();
+}
 
 // Reads [blanks][sign]digits[mark digits][e[sign]digits] from the start; the
 // mark is any of the decimal marks given.
 double readLeadingNumber(const QString& text, const QStringList& decimalMarks) {
     qsizetype i = 0;
     const qsizetype n = text.size();
-    while (i < n && text.at(i).isSpace()) ++i;
+    while (i < n && text.at(i).isSpace())
+        ++i;
     QString number;
     if (i < n && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+')))
         number += text.at(i++);
@@ -102,20 +104,34 @@ QByteArray decode(const QString& base64) {
     return QByteArray::fromBase64(compact);
 }
 
-QString defineUTF8(const QByteArray& bytes) { return QString::fromUtf8(bytes); }
+QString defineUTF8(const QByteArray& bytes) {
+    return QString::fromUtf8(bytes);
+}
 
-QString format2(double value) { return formatFixed(value, 2, localeDecimalMark()); }
-QString format3(double value) { return formatFixed(value, 3, localeDecimalMark()); }
-QString format2Point(double value) { return formatFixed(value, 2, QStringLiteral(".")); }
-QString format3Point(double value) { return formatFixed(value, 3, QStringLiteral(".")); }
+QString format2(double value) {
+    return formatFixed(value, 2, localeDecimalMark());
+}
+QString format3(double value) {
+    return formatFixed(value, 3, localeDecimalMark());
+}
+QString format2Point(double value) {
+    return formatFixed(value, 2, QStringLiteral("."));
+}
+QString format3Point(double value) {
+    return formatFixed(value, 3, QStringLiteral("."));
+}
 
 bool sameText(QAnyStringView a, QAnyStringView b) {
     return QAnyStringView::compare(a, b, Qt::CaseInsensitive) == 0;
 }
 
-QString stringValue(int32_t value) { return QString::number(value); }
+QString stringValue(int32_t value) {
+    return QString::number(value);
+}
 
-int32_t integerValue(bool value) { return value ? 1 : 0; }
+int32_t integerValue(bool value) {
+    return value ? 1 : 0;
+}
 
 double readLocaleNumber(const QString& text) {
     return readLeadingNumber(text, {localeDecimalMark()});
@@ -163,6 +179,8 @@ QStringList fontFamilies(const QStringList& reported) {
     return families;
 }
 
-int32_t fontCount() { return static_cast<int32_t>(fonts.size()); }
+int32_t fontCount() {
+    return static_cast<int32_t>(fonts.size());
+}
 
 } // namespace misc

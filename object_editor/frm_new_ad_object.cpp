@@ -39,7 +39,6 @@ const QString kNoRunaround = QStringLiteral("none runaround");
 const QString kItemRunaround = QStringLiteral("item runaround");
 const QString kObjectRunaround = QStringLiteral("object");
 
-
 // The break the text uses between lines; a new line for a text without one.
 QString lineBreakOf(const QString& text) {
     if (text.contains(QLatin1String("\r\n"))) return QStringLiteral("\r\n");
@@ -47,7 +46,9 @@ QString lineBreakOf(const QString& text) {
     return QStringLiteral("\n");
 }
 
-QString shownInteger(double value) { return misc::stringValue(misc::toInt32(value)); }
+QString shownInteger(double value) {
+    return misc::stringValue(misc::toInt32(value));
+}
 // Every number field reads a point and the locale's decimal mark alike.
 double typedNumber(const QLineEdit* field) {
     return misc::readTypedNumber(field->text());
@@ -118,7 +119,9 @@ QWidget* frmNewAdObject::pagePanelPage() const {
     return PagePanel1()->widget(0);
 }
 
-QWidget* frmNewAdObject::tab(int32_t index) const { return TabPanel1()->widget(index); }
+QWidget* frmNewAdObject::tab(int32_t index) const {
+    return TabPanel1()->widget(index);
+}
 
 void frmNewAdObject::CreateControls0(WindowBuilder& build) {
     const char* typeCaptions[] = {"Textfält", "Bild", "Rektangel"};
@@ -323,8 +326,7 @@ void frmNewAdObject::CreateControls2(WindowBuilder& build) {
     connect(m_zvOkControl1, &contOk::OkClick, this, &frmNewAdObject::zvOkControl1_OkClick);
     connect(m_zvOkControl1, &contOk::CancelClick, this, &frmNewAdObject::zvOkControl1_CancelClick);
 
-    m_Label16 = build.label("Label16", this, {284, 582, 238, 20},
-                            lang::kTAG_LEADING_UNIT());
+    m_Label16 = build.label("Label16", this, {284, 582, 238, 20}, lang::kTAG_LEADING_UNIT());
     m_PushButton1 = build.make<QPushButton>("PushButton1", this, {19, 550, 124, 20}, -1);
     m_PushButton1->setText(lang::kCAP_TEST_VALUES());
     m_PushButton1->setVisible(false);
@@ -387,7 +389,9 @@ void frmNewAdObject::resizeEvent(QResizeEvent* event) {
 
 // ---- The life of a text box ---------------------------------------------
 
-void frmNewAdObject::Event_Open() { rbType(0)->setChecked(true); }
+void frmNewAdObject::Event_Open() {
+    rbType(0)->setChecked(true);
+}
 
 std::shared_ptr<zvAdObject> frmNewAdObject::getObject() {
     txtText()->setFocus();
@@ -539,9 +543,14 @@ void frmNewAdObject::copyControlsIntoObject() {
     box->setTextBold(chkTextBold()->isChecked());
     box->setTextItalic(chkTextItalic()->isChecked());
     switch (popRunaround()->currentIndex()) {
-    case 0: box->runaroundType = kNoRunaround; break;
-    case 1: box->runaroundType = kItemRunaround; break;
-    default: break; // no row: the box keeps its runaround
+    case 0:
+        box->runaroundType = kNoRunaround;
+        break;
+    case 1:
+        box->runaroundType = kItemRunaround;
+        break;
+    default:
+        break; // no row: the box keeps its runaround
     }
     box->outsetLeft = typedNumber(txtOutsetleft());
     box->outsetRight = typedNumber(txtOutsetRight());
@@ -559,7 +568,9 @@ void frmNewAdObject::zvOkControl1_OkClick() {
     accept();
 }
 
-void frmNewAdObject::zvOkControl1_CancelClick() { reject(); }
+void frmNewAdObject::zvOkControl1_CancelClick() {
+    reject();
+}
 
 bool frmNewAdObject::FileClose_Action() {
     reject();
@@ -582,16 +593,22 @@ void frmNewAdObject::done(int result) {
 
 void frmNewAdObject::rbType_Action(int32_t index) {
     if (adObject && adObject->getDirty()) {
-        const int32_t answer = dialogs::DisplayDialog(
-            QString(),
-            lang::kDIALOG_CHANGE_TYPE(), lang::kCAP_YES(), lang::kCAP_NO(), QString());
+        const int32_t answer = dialogs::DisplayDialog(QString(), lang::kDIALOG_CHANGE_TYPE(),
+                                                      lang::kCAP_YES(), lang::kCAP_NO(), QString());
         if (answer == 1) return;
     }
     switch (index) {
-    case 0: adObject = std::make_shared<zvAdObjectTextData>(); break;
-    case 1: adObject = std::make_shared<zvAdObjectPictureData>(); break;
-    case 2: adObject = std::make_shared<zvAdObjectRectangleData>(); break;
-    default: break;
+    case 0:
+        adObject = std::make_shared<zvAdObjectTextData>();
+        break;
+    case 1:
+        adObject = std::make_shared<zvAdObjectPictureData>();
+        break;
+    case 2:
+        adObject = std::make_shared<zvAdObjectRectangleData>();
+        break;
+    default:
+        break;
     }
 }
 
@@ -697,11 +714,12 @@ void frmNewAdObject::txtBlockTop_TextChange() {
 
 void frmNewAdObject::PushButton1_Action() {
     QLineEdit* const colourFields[] = {txtBackgroundC(), txtBackgroundM(), txtBackgroundY(),
-                                       txtBackgroundK(),  txtTextColorC(),  txtTextColorM(),
-                                       txtTextColorY(),   txtTextColorK(),  txtFrameC(),
-                                       txtFrameM(),       txtFrameY(),      txtFrameK()};
+                                       txtBackgroundK(), txtTextColorC(),  txtTextColorM(),
+                                       txtTextColorY(),  txtTextColorK(),  txtFrameC(),
+                                       txtFrameM(),      txtFrameY(),      txtFrameK()};
     int32_t value = 1;
-    for (QLineEdit* colour : colourFields) colour->setText(QString::number(value++));
+    for (QLineEdit* colour : colourFields)
+        colour->setText(QString::number(value++));
     txtFrameWIdth()->setText(QStringLiteral("0,123"));
     txtHeight()->setText(QStringLiteral("15,234"));
     txtText()->setPlainText(QStringLiteral("Testtext"));

@@ -21,17 +21,28 @@ QString keyText(const QKeyEvent& key) {
     case Qt::Key_AltGr:
     case Qt::Key_CapsLock:
     case Qt::Key_NumLock:
-    case Qt::Key_unknown: return QString();
-    case Qt::Key_Home: return QString(QChar(0x01));
-    case Qt::Key_End: return QString(QChar(0x04));
-    case Qt::Key_PageUp: return QString(QChar(0x0B));
-    case Qt::Key_PageDown: return QString(QChar(0x0C));
-    case Qt::Key_Left: return QString(QChar(0x1C));
-    case Qt::Key_Right: return QString(QChar(0x1D));
-    case Qt::Key_Up: return QString(QChar(0x1E));
-    case Qt::Key_Down: return QString(QChar(0x1F));
-    case Qt::Key_Delete: return QString(QChar(0x7F));
-    default: return QString(QChar(0x10)); // function keys
+    case Qt::Key_unknown:
+        return QString();
+    case Qt::Key_Home:
+        return QString(QChar(0x01));
+    case Qt::Key_End:
+        return QString(QChar(0x04));
+    case Qt::Key_PageUp:
+        return QString(QChar(0x0B));
+    case Qt::Key_PageDown:
+        return QString(QChar(0x0C));
+    case Qt::Key_Left:
+        return QString(QChar(0x1C));
+    case Qt::Key_Right:
+        return QString(QChar(0x1D));
+    case Qt::Key_Up:
+        return QString(QChar(0x1E));
+    case Qt::Key_Down:
+        return QString(QChar(0x1F));
+    case Qt::Key_Delete:
+        return QString(QChar(0x7F));
+    default:
+        return QString(QChar(0x10)); // function keys
     }
 }
 
@@ -47,7 +58,9 @@ void zvShortcutPopup::Event_Close() {
     if (ShortcutTimer) ShortcutTimer->Close();
 }
 
-void zvShortcutPopup::action() { cache.clear(); }
+void zvShortcutPopup::action() {
+    cache.clear();
+}
 
 bool zvShortcutPopup::Event_KeyDown(const QString& key) {
     cache += key;
@@ -88,7 +101,9 @@ zvShortcutPopupTimer::zvShortcutPopupTimer(zvShortcutPopup* owner) : QTimer(owne
     connect(this, &QTimer::timeout, this, &zvShortcutPopupTimer::Event_Action);
 }
 
-void zvShortcutPopupTimer::Close() { owner = nullptr; }
+void zvShortcutPopupTimer::Close() {
+    owner = nullptr;
+}
 
 void zvShortcutPopupTimer::Event_Action() {
     if (owner) owner->action();

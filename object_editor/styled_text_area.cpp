@@ -14,7 +14,9 @@ QString familyFor(const QString& name) {
 }
 } // namespace
 
-StyledTextArea::StyledTextArea(QWidget* parent) : QTextEdit(parent) { setAcceptRichText(false); }
+StyledTextArea::StyledTextArea(QWidget* parent) : QTextEdit(parent) {
+    setAcceptRichText(false);
+}
 
 void StyledTextArea::setStyled(bool styled) {
     m_styled = styled;
@@ -34,7 +36,7 @@ void StyledTextArea::setAreaFont(const QString& name) {
 void StyledTextArea::setAreaSize(double points) {
     QFont areaFont = font();
     areaFont.setPointSizeF(points > 0 && std::isfinite(points) ? points
-                                                                : QApplication::font().pointSizeF());
+                                                               : QApplication::font().pointSizeF());
     setFont(areaFont);
 }
 
@@ -73,4 +75,6 @@ void StyledTextArea::styleSelection(const QTextCharFormat& format) {
     if (m_styled) mergeCurrentCharFormat(format);
 }
 
-double StyledTextArea::defaultSize() const { return font().pointSizeF(); }
+double StyledTextArea::defaultSize() const {
+    return font().pointSizeF();
+}

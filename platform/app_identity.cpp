@@ -16,9 +16,13 @@ QString& programFolderOverride() {
 }
 } // namespace
 
-QString appName() { return nameStore(); }
+QString appName() {
+    return nameStore();
+}
 
-void setAppName(const QString& name) { nameStore() = name; }
+void setAppName(const QString& name) {
+    nameStore() = name;
+}
 
 QString programFolder() {
     if (!programFolderOverride().isEmpty()) return programFolderOverride();
@@ -33,6 +37,8 @@ QString resourceFolder() {
     return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("Resources"));
 }
 
-void setProgramFolderOverride(const QString& folder) { programFolderOverride() = folder; }
+void setProgramFolderOverride(const QString& folder) {
+    programFolderOverride() = folder;
+}
 
 } // namespace appidentity

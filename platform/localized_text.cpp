@@ -46,6 +46,8 @@ QString lookup(const QString& key, const QString& defaultText) {
     return found == store.texts.constEnd() ? defaultText : found.value();
 }
 
-void reload() { translations().loaded = false; }
+void reload() {
+    translations().loaded = false;
+}
 
 } // namespace localizedtext

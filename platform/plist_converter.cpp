@@ -13,13 +13,18 @@ public:
     bool convert(const QString& file, Format format) override {
 #ifdef Q_OS_MACOS
         const QString program = QStringLiteral("plutil");
-        const QStringList arguments = {QStringLiteral("-convert"),
-                                       format == Format::Xml ? QStringLiteral("xml1") : QStringLiteral("binary1"),
-                                       file};
+        const QStringList arguments = {
+            QStringLiteral("-convert"),
+            format == Format::Xml ? QStringLiteral("xml1") : QStringLiteral("binary1"), file};
 #else
         const QString program = QStringLiteral("plistutil");
-        const QStringList arguments = {QStringLiteral("-i"), file, QStringLiteral("-o"), file, QStringLiteral("-f"),
-                                       format == Format::Xml ? QStringLiteral("xml") : QStringLiteral("bin")};
+        const QStringList arguments = {
+            QStringLiteral("-i"),
+            file,
+            QStringLiteral("-o"),
+            file,
+            QStringLiteral("-f"),
+            format == Format::Xml ? QStringLiteral("xml") : QStringLiteral("bin")};
 #endif
         QProcess process;
         process.setProcessChannelMode(QProcess::MergedChannels);

@@ -22,7 +22,9 @@ ScriptHost& platformHost() {
 
 } // namespace
 
-ScriptHost& current() { return installed ? *installed : platformHost(); }
+ScriptHost& current() {
+    return installed ? *installed : platformHost();
+}
 
 ScriptHost* install(ScriptHost* host) {
     ScriptHost* previous = installed;

@@ -10,7 +10,9 @@ namespace preferences {
 
 std::unique_ptr<plist> prefs;
 
-QString settingsFileName() { return QStringLiteral("se.selvane.varnola.plist"); }
+QString settingsFileName() {
+    return QStringLiteral("se.selvane.varnola.plist");
+}
 
 QString settingsFile() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
@@ -29,6 +31,8 @@ void saveSettings() {
     prefs->Save();
 }
 
-void releaseSettings() { prefs.reset(); }
+void releaseSettings() {
+    prefs.reset();
+}
 
 } // namespace preferences

@@ -94,7 +94,8 @@ protected:
         set.maxHeight = maxHeight;
         set.stepInterval = 1;
         set.appendWidth(50);
-        for (int i = 0; i < boxes; ++i) set.appendTextObject(std::make_shared<zvAdObjectTextData>());
+        for (int i = 0; i < boxes; ++i)
+            set.appendTextObject(std::make_shared<zvAdObjectTextData>());
         EXPECT_TRUE(set.saveNew());
         return set.getId();
     }
@@ -119,7 +120,8 @@ protected:
 
     void select(const QList<int>& rows) {
         window->listAd()->clearSelection();
-        for (int row : rows) window->listAd()->topLevelItem(row)->setSelected(true);
+        for (int row : rows)
+            window->listAd()->topLevelItem(row)->setSelected(true);
     }
 
     template <typename T = QPushButton> T* find(const QString& name) const {

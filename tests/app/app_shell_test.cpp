@@ -196,7 +196,8 @@ TEST_F(Shell, WithoutAnApplicationDataFolderItSaysSoAndEndsWithoutAWindow) {
     qputenv("XDG_DATA_HOME", blocker.fileName().toUtf8());
 
     shell->Event_Open();
-    EXPECT_EQ(dialogs.messages(), QStringList{"Det gick inte att hitta mappen för applikationsdata."});
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{"Det gick inte att hitta mappen för applikationsdata."});
     EXPECT_TRUE(shell->quitRequested());
     EXPECT_EQ(shell->exitCode(), 0);
     EXPECT_EQ(exits, QList<int>{0});

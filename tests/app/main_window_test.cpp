@@ -32,7 +32,8 @@ protected:
     }
 
     int objectsOf(int32_t setId) const {
-        auto rows = Db::sqlSelect("SELECT count(*) FROM ad_objects WHERE ad_object_set_id = ?", {setId});
+        auto rows =
+            Db::sqlSelect("SELECT count(*) FROM ad_objects WHERE ad_object_set_id = ?", {setId});
         return rows->field("count(*)")->integerValue();
     }
 };

@@ -21,7 +21,8 @@ TEST_F(MenuBar, MenusItemsNamesTextsAndShortcuts) {
     EXPECT_EQ(menuMain::instance(), bar);
 
     QStringList titles;
-    for (QAction* menu : bar->actions()) titles << menu->objectName() + "=" + menu->text();
+    for (QAction* menu : bar->actions())
+        titles << menu->objectName() + "=" + menu->text();
     EXPECT_EQ(titles, (QStringList{"FileMenu=Arkiv", "EditMenu=Redigera", "Help=Hjälp"}));
 
     struct Item {
@@ -46,7 +47,8 @@ TEST_F(MenuBar, MenusItemsNamesTextsAndShortcuts) {
             const Item& want = menus[m][i];
             QAction* item = items[i];
             EXPECT_EQ(item->objectName(), want.name);
-            EXPECT_EQ(item->isSeparator() ? QString("-") : item->text(), want.text) << want.name.toStdString();
+            EXPECT_EQ(item->isSeparator() ? QString("-") : item->text(), want.text)
+                << want.name.toStdString();
             EXPECT_EQ(item->shortcut(), QKeySequence(want.shortcut)) << want.name.toStdString();
             EXPECT_EQ(bar->item(want.name), item);
         }

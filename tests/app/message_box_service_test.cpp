@@ -52,9 +52,9 @@ TEST(MessageBoxService, QuestionShowsTheCaptionedButtonsAndAnswersByButton) {
         SCOPED_TRACE(c.press.toStdString());
         Seen seen;
         whenShown(seen, [&](QMessageBox* box) { buttonNamed(box, c.press)->click(); });
-        EXPECT_EQ(service.askQuestion("", "Vill du avsluta programmet?", c.action, c.cancel,
-                                      c.alternate),
-                  c.answer);
+        EXPECT_EQ(
+            service.askQuestion("", "Vill du avsluta programmet?", c.action, c.cancel, c.alternate),
+            c.answer);
         seen.visibleCaptions.sort();
         QStringList expected = c.visible;
         expected.sort();

@@ -51,7 +51,8 @@ protected:
 
     QStringList savedPaths(int editor) const {
         QStringList paths;
-        for (const QStringList& call : editors.made.at(editor).editor->callsOf("saveEps")) paths << call[0];
+        for (const QStringList& call : editors.made.at(editor).editor->callsOf("saveEps"))
+            paths << call[0];
         return paths;
     }
 
@@ -64,7 +65,8 @@ protected:
 
     int activeTransporters() const {
         int active = 0;
-        for (const auto& t : window->fileTransporters) active += t->timerActive() ? 1 : 0;
+        for (const auto& t : window->fileTransporters)
+            active += t->timerActive() ? 1 : 0;
         return active;
     }
 

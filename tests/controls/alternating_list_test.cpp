@@ -16,7 +16,8 @@ public:
     RecordingList() {
         setColumnCount(2);
         setHeaderLabels({"Annons", "Bredd"});
-        for (int row = 0; row < 5; ++row) addTopLevelItem(new QTreeWidgetItem({"a", "b"}));
+        for (int row = 0; row < 5; ++row)
+            addTopLevelItem(new QTreeWidgetItem({"a", "b"}));
         resize(300, 300);
     }
 
@@ -144,16 +145,14 @@ TEST(TuvelinAlternatingList, EveryDoubleClickIsReportedAndOnARowWithItsCell) {
     list.events.clear();
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.cellPoint(1, 1));
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, list.cellPoint(1, 1));
-    EXPECT_EQ(list.events.filter("Double"),
-              (QStringList{"CellDoubleClick 1 1", "DoubleClick"}));
+    EXPECT_EQ(list.events.filter("Double"), (QStringList{"CellDoubleClick 1 1", "DoubleClick"}));
 
     // A row selected from the keyboard reports the cell of the last click.
     list.events.clear();
     list.setCurrentItem(list.topLevelItem(4));
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, emptyArea);
     ASSERT_EQ(list.listIndex(), 4);
-    EXPECT_EQ(list.events.filter("Double"),
-              (QStringList{"CellDoubleClick 1 1", "DoubleClick"}));
+    EXPECT_EQ(list.events.filter("Double"), (QStringList{"CellDoubleClick 1 1", "DoubleClick"}));
 }
 
 } // namespace

@@ -157,7 +157,8 @@ TEST(DataPopUp, LoadDataFromArraySortsTheCallersListAndAddsUntaggedRows) {
     popup.LoadDataFromArray(texts, false);
     EXPECT_EQ(texts, (QStringList{"A", "b", "c"}));
     QStringList rows;
-    for (int i = 0; i < popup.count(); ++i) rows << popup.itemText(i);
+    for (int i = 0; i < popup.count(); ++i)
+        rows << popup.itemText(i);
     EXPECT_EQ(rows, (QStringList{"x", "A", "b", "c"}));
     EXPECT_EQ(popup.Celltag, (QList<QVariant>{9}));
     EXPECT_EQ(popup.currentIndex(), -1);

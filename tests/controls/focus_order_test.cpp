@@ -16,8 +16,8 @@ TEST(FocusOrder, ParentsByPlaceWithGroupsAndTheBarInline) {
     auto* inner1 = new QLineEdit(group);
     auto* skipped = new QLineEdit(&window);
     auto* bar = new contOk(&window);
-    applyFocusOrder(&window, {{bar, 3}, {inner1, 1}, {group, 2}, {inner0, 0}, {first, 0},
-                              {skipped, -1}});
+    applyFocusOrder(&window,
+                    {{bar, 3}, {inner1, 1}, {group, 2}, {inner0, 0}, {first, 0}, {skipped, -1}});
 
     const QList<QWidget*> expected{first, inner0, inner1, bar->btnUserChoice(0),
                                    bar->btnUserChoice(1)};

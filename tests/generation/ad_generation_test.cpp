@@ -1,6 +1,6 @@
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
@@ -40,7 +40,8 @@ protected:
 
     QStringList savedPaths() const {
         QStringList paths;
-        for (const QStringList& call : editor->callsOf("saveEps")) paths << call[0];
+        for (const QStringList& call : editor->callsOf("saveEps"))
+            paths << call[0];
         return paths;
     }
 };
@@ -52,9 +53,10 @@ TEST_F(Generation, HeightsOutsideWidthsInsideWithEveryWholeHeight) {
     EXPECT_EQ(transporter, set.FileTransporter);
 
     QList<QStringList> sizes;
-    for (const QStringList& call : editor->callsOf("makeDocument")) sizes << QStringList{call[2], call[3]};
-    const QList<QStringList> expected{{"100", "50"}, {"100", "100"}, {"101", "50"},
-                                      {"101", "100"}, {"102", "50"}, {"102", "100"}};
+    for (const QStringList& call : editor->callsOf("makeDocument"))
+        sizes << QStringList{call[2], call[3]};
+    const QList<QStringList> expected{{"100", "50"},  {"100", "100"}, {"101", "50"},
+                                      {"101", "100"}, {"102", "50"},  {"102", "100"}};
     EXPECT_EQ(sizes, expected);
     EXPECT_EQ(editor->callsOf("saveEps").size(), 6);
     EXPECT_EQ(savedPaths().first(), target + "/Kampanj_1x100");
@@ -66,7 +68,8 @@ TEST_F(Generation, MasksNameFilesAndSubFolders) {
     set.usefolders = true;
     set.adWidths = {45.5, 90};
     set.generateAds(0);
-    EXPECT_EQ(savedPaths(), (QStringList{target + "/1/Kampanj_1x120", target + "/2/Kampanj_2x120"}));
+    EXPECT_EQ(savedPaths(),
+              (QStringList{target + "/1/Kampanj_1x120", target + "/2/Kampanj_2x120"}));
     EXPECT_TRUE(QFileInfo(target + "/2").isDir());
     EXPECT_EQ(editor->callsOf("makeDocument")[0][3], "45.5");
 

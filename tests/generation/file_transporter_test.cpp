@@ -34,7 +34,8 @@ protected:
     QString out = root.path() + "/out";
 
     void SetUp() override {
-        for (const QString& folder : {ads, in, out}) QDir().mkpath(folder);
+        for (const QString& folder : {ads, in, out})
+            QDir().mkpath(folder);
     }
 
     std::shared_ptr<zvFile> eps(zvFileTransporter& transporter, const QString& name,
@@ -46,11 +47,13 @@ protected:
     }
 
     static void ticks(zvFileTransporter& transporter, int count) {
-        for (int i = 0; i < count; ++i) transporter.tick();
+        for (int i = 0; i < count; ++i)
+            transporter.tick();
     }
 
     QStringList filesIn(const QString& folder) const {
-        return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot);
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::Dirs |
+                                      QDir::NoDotAndDotDot);
     }
 };
 
@@ -112,7 +115,8 @@ TEST_F(HotFolders, ACompleteOutputIsFetchedOnTheFourthTick) {
     // Written well before the first look.
     QFile stamped(output);
     stamped.open(QIODevice::ReadWrite);
-    stamped.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime);
+    stamped.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                        QFileDevice::FileModificationTime);
     stamped.close();
 
     int finished = 0;
@@ -224,7 +228,8 @@ TEST_F(HotFolders, AFailedFetchLosesNeitherTheEpsNorTheOutput) {
     EXPECT_EQ(readAll(ads + "/Other.pdf"), FakeConverter::outputFor("other"));
     EXPECT_EQ(transporter.inFIles.size(), 1);
     EXPECT_FALSE(transporter.timerActive());
-    for (const QString& name : filesIn(ads)) EXPECT_FALSE(name.endsWith(".part")) << name.toStdString();
+    for (const QString& name : filesIn(ads))
+        EXPECT_FALSE(name.endsWith(".part")) << name.toStdString();
 }
 
 // One ad through a fault of its folders: the run, ticks while the converter

@@ -24,7 +24,8 @@ namespace {
 QStringList filesBelow(const QString& folder) {
     QStringList found;
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) found << QDir(folder).relativeFilePath(it.next());
+    while (it.hasNext())
+        found << QDir(folder).relativeFilePath(it.next());
     found.sort();
     return found;
 }
@@ -41,7 +42,8 @@ protected:
     QString out = root.path() + "/out";
 
     void SetUp() override {
-        for (const QString& folder : {target, in, out}) QDir().mkpath(folder);
+        for (const QString& folder : {target, in, out})
+            QDir().mkpath(folder);
         ASSERT_TRUE(Db::createDbFile()) << Db::errorMessage().toStdString();
     }
 
@@ -101,16 +103,17 @@ TEST_P(RunEndToEnd, EveryAdIsMadeConvertedAndFetchedBack) {
     EXPECT_TRUE(postscript.startsWith("%!PS-Adobe-3.0 EPSF-3.0"));
     // 50 mm × 100 mm in points.
     EXPECT_TRUE(postscript.contains("%%BoundingBox: 0 0 142 284")) << postscript.left(300).data();
-    EXPECT_TRUE(standIn.documents(set.editorType.startsWith("Quark") ? "QuarkXPress"
-                                                                      : "Adobe InDesign CS5")
-                    .isEmpty());
+    EXPECT_TRUE(
+        standIn.documents(set.editorType.startsWith("Quark") ? "QuarkXPress" : "Adobe InDesign CS5")
+            .isEmpty());
 
     ASSERT_EQ(transporter->inFIles.size(), 6);
     transporter->run();
     EXPECT_EQ(filesBelow(in).size(), 6);
     FakeConverter converter(in, out);
     converter.step();
-    for (int tick = 0; tick < 6 && !transporter->inFIles.isEmpty(); ++tick) transporter->tick();
+    for (int tick = 0; tick < 6 && !transporter->inFIles.isEmpty(); ++tick)
+        transporter->tick();
 
     EXPECT_TRUE(transporter->inFIles.isEmpty());
     QStringList pdf = eps;
@@ -161,7 +164,8 @@ TEST_F(EndToEnd, TheFetchNeverReplacesTheAdsLayoutDocument) {
         transporter.run();
         FakeConverter converter(in, out);
         converter.step();
-        for (int tick = 0; tick < 6; ++tick) transporter.tick();
+        for (int tick = 0; tick < 6; ++tick)
+            transporter.tick();
 
         EXPECT_EQ(filesBelow(target), (QStringList{"Kampanj_1x100", "Kampanj_1x100.eps"}));
         QFile kept(adPath);

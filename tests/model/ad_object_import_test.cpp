@@ -8,7 +8,9 @@
 
 namespace {
 
-QString record(const QStringList& entries) { return entries.join("<#nl#>"); }
+QString record(const QStringList& entries) {
+    return entries.join("<#nl#>");
+}
 
 // What a QuarkXPress script gives under a locale with a decimal comma.
 const QStringList kQuarkRecord{
@@ -108,21 +110,33 @@ TEST(TextBoxImport, QuarkRecordFillsEveryField) {
 TEST(TextBoxImport, InDesignRecordUnderAPointLocale) {
     LocaleScope locale(kPointLocale);
     FakePageEditor editor(FakePageEditor::Colours::InDesign);
-    const QStringList entries{
-        "Type<#br#>textbox",          "X<#br#>10.25",
-        "Y<#br#>5",                   "Width<#br#>100",
-        "Height<#br#>20.5",           "TextFont<#br#>Minion Pro",
-        "TextSize<#br#>9.5",          "ColumnCount<#br#>1",
-        "Gutter<#br#>4.233",          "VerticalJustification<#br#>bottom align",
-        "Justification<#br#>force",   "Leading<#br#>11",
-        "BoxTrack<#br#>25",           "Runaround<#br#>bounding box text wrap",
-        "TextOutset<#br#>0:0:0:0",    "TextColor<#br#>Black",
-        "TextColorValues<#br#>0:0:0:100", "BackgroundColor<#br#>Paper",
-        "BackgroundColorValues<#br#>37.5:0:0:0", "FrameWidth<#br#>1",
-        "FrameColor<#br#>None",       "FrameColorValues<#br#>-1:-1:-1:-1",
-        "BoxRotation<#br#>0",         "BoxOpacity<#br#>100",
-        "BoxInset<#br#>1.5:",         "BoxInsetMulti<#br#>false",
-        "CornerRadius<#br#>0"};
+    const QStringList entries{"Type<#br#>textbox",
+                              "X<#br#>10.25",
+                              "Y<#br#>5",
+                              "Width<#br#>100",
+                              "Height<#br#>20.5",
+                              "TextFont<#br#>Minion Pro",
+                              "TextSize<#br#>9.5",
+                              "ColumnCount<#br#>1",
+                              "Gutter<#br#>4.233",
+                              "VerticalJustification<#br#>bottom align",
+                              "Justification<#br#>force",
+                              "Leading<#br#>11",
+                              "BoxTrack<#br#>25",
+                              "Runaround<#br#>bounding box text wrap",
+                              "TextOutset<#br#>0:0:0:0",
+                              "TextColor<#br#>Black",
+                              "TextColorValues<#br#>0:0:0:100",
+                              "BackgroundColor<#br#>Paper",
+                              "BackgroundColorValues<#br#>37.5:0:0:0",
+                              "FrameWidth<#br#>1",
+                              "FrameColor<#br#>None",
+                              "FrameColorValues<#br#>-1:-1:-1:-1",
+                              "BoxRotation<#br#>0",
+                              "BoxOpacity<#br#>100",
+                              "BoxInset<#br#>1.5:",
+                              "BoxInsetMulti<#br#>false",
+                              "CornerRadius<#br#>0"};
     zvAdObjectTextData box(&editor, record(entries), 0);
     EXPECT_EQ(box.getAdSetId(), 0);
     EXPECT_EQ(box.X(), "10.250");
@@ -187,23 +201,25 @@ TEST(TextBoxImport, EntryRules) {
     auto text = import({"TextColor<#br#>Ingen", "TextColorValues<#br#>0:0:0:0"});
     EXPECT_EQ(text->textColorC(), 0);
 
-    const std::pair<const char*, const char*> runarounds[] = {
-        {"item runaround", "object"}, {"Bounding Box Text Wrap", "object"},
-        {"none", "none runaround"},   {"none runaround", ""}, {"contour", ""}};
+    const std::pair<const char*, const char*> runarounds[] = {{"item runaround", "object"},
+                                                              {"Bounding Box Text Wrap", "object"},
+                                                              {"none", "none runaround"},
+                                                              {"none runaround", ""},
+                                                              {"contour", ""}};
     for (const auto& [value, kind] : runarounds)
         EXPECT_EQ(import({QString("Runaround<#br#>") + value})->runaroundType, kind) << value;
 
     const std::pair<const char*, int32_t> verticals[] = {
-        {"top justified", 0}, {"Centered", 1},     {"center", 1},      {"bottom justified", 2},
+        {"top justified", 0}, {"Centered", 1},     {"center", 1},       {"bottom justified", 2},
         {"top align", 0},     {"center align", 1}, {"bottom align", 2}, {"middle", 0}};
     for (const auto& [value, code] : verticals)
         EXPECT_EQ(import({QString("VerticalJustification<#br#>") + value})->verticalJustification,
                   code)
             << value;
-    EXPECT_EQ(import({"VerticalJustification<#br#>bottom align",
-                      "VerticalJustification<#br#>middle"})
-                  ->verticalJustification,
-              2);
+    EXPECT_EQ(
+        import({"VerticalJustification<#br#>bottom align", "VerticalJustification<#br#>middle"})
+            ->verticalJustification,
+        2);
 
     EXPECT_TRUE(import({"BoxInsetMulti<#br#>true"})->insetsMulti);
     EXPECT_FALSE(import({"BoxInsetMulti<#br#>"})->insetsMulti);
@@ -229,9 +245,10 @@ TEST(TextBoxImport, EntryRules) {
 }
 
 TEST(TextBoxImport, WithoutAPageEditorTheConversionsAreSkipped) {
-    const QStringList entries{"Justification<#br#>right", "TextColorValues<#br#>1:2:3:4",
-                              "BackgroundColor<#br#>Ingen", "BackgroundColorValues<#br#>0:0:0:0",
-                              "FrameColorValues<#br#>65535:0:0:0", "TextSize<#br#>10"};
+    const QStringList entries{
+        "Justification<#br#>right",          "TextColorValues<#br#>1:2:3:4",
+        "BackgroundColor<#br#>Ingen",        "BackgroundColorValues<#br#>0:0:0:0",
+        "FrameColorValues<#br#>65535:0:0:0", "TextSize<#br#>10"};
     zvAdObjectTextData box(nullptr, record(entries), 2);
     EXPECT_EQ(box.horizontalJustification, 0);
     EXPECT_EQ(box.textColorC(), 0);

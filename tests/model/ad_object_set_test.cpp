@@ -12,8 +12,7 @@
 
 namespace {
 
-std::shared_ptr<zvAdObjectTextData> textBox(const QString& font, const QString& x,
-                                            double size) {
+std::shared_ptr<zvAdObjectTextData> textBox(const QString& font, const QString& x, double size) {
     auto box = std::make_shared<zvAdObjectTextData>();
     box->setTextFont(font);
     box->setX(x);
@@ -90,9 +89,11 @@ void expectSameSet(const zvAdObjectSet& a, const zvAdObjectSet& b) {
 
 QStringList fontsOfSet(int32_t setId) {
     auto rows = Db::sqlSelect("SELECT text_font FROM ad_objects WHERE ad_object_set_id = ? "
-                              "ORDER BY id", {setId});
+                              "ORDER BY id",
+                              {setId});
     QStringList fonts;
-    for (; rows && !rows->eof(); rows->moveNext()) fonts << rows->field("text_font")->stringValue();
+    for (; rows && !rows->eof(); rows->moveNext())
+        fonts << rows->field("text_font")->stringValue();
     return fonts;
 }
 
@@ -110,7 +111,8 @@ TEST_P(AdSetRoundTripTest, SavedSetReadsBackWithItsBoxes) {
     }
 
     auto stored = [&](const char* column) {
-        return value(QStringLiteral("SELECT %1 FROM ad_object_sets WHERE id = ?").arg(column), {id});
+        return value(QStringLiteral("SELECT %1 FROM ad_object_sets WHERE id = ?").arg(column),
+                     {id});
     };
     EXPECT_EQ(stored("ad_widths").toString(), "90000;45500;");
     EXPECT_EQ(stored("name").toString(), "Annons 'Vår'");
@@ -156,7 +158,9 @@ protected:
 
 TEST_F(AdSetTest, WidthsTextIsReadInItsOwnOrder) {
     const std::pair<const char*, QList<double>> cases[] = {
-        {"90000;45500;", {90.0, 45.5}}, {"", {}}, {";;90000;", {90.0}},
+        {"90000;45500;", {90.0, 45.5}},
+        {"", {}},
+        {";;90000;", {90.0}},
         {"210000;100000;90000;", {210.0, 100.0, 90.0}}};
     for (const auto& [text, widths] : cases) {
         zvAdObjectSet set(insertSet(text));
@@ -271,7 +275,8 @@ TEST_F(AdSetTest, CopyIsAnUnsavedDuplicateThatSavesAsNewRows) {
     // The picture was never stored; in memory its copy would be null and is left out.
     EXPECT_EQ(source->Copy()->getAdObjectCount(), 3);
     ASSERT_EQ(copy->getAdObjectCount(), 3);
-    for (const auto& object : copy->adObjects) EXPECT_EQ(object->getId(), 0);
+    for (const auto& object : copy->adObjects)
+        EXPECT_EQ(object->getId(), 0);
 
     ASSERT_TRUE(copy->saveNew());
     EXPECT_NE(copy->getId(), source->getId());
@@ -294,8 +299,8 @@ TEST_F(AdSetTest, DeleteRemovesTheSetAndEveryRowFiledUnderIt) {
     EXPECT_EQ(loaded.getId(), gone->getId());
     EXPECT_EQ(loaded.getAdObjectCount(), 3);
     EXPECT_EQ(count("ad_object_sets"), 1);
-    EXPECT_EQ(value("SELECT count(*) FROM ad_objects WHERE ad_object_set_id = ?",
-                    {gone->getId()}).toInt(),
+    EXPECT_EQ(value("SELECT count(*) FROM ad_objects WHERE ad_object_set_id = ?", {gone->getId()})
+                  .toInt(),
               0);
     EXPECT_EQ(fontsOfSet(keep->getId()).size(), 3);
 

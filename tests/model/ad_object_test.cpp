@@ -68,9 +68,9 @@ TEST(AdObjectKinds, NewKindsCarryTheirMarkAndNothingElse) {
     EXPECT_TRUE(picture.propertyTypeInteger);
     EXPECT_TRUE(rectangle.propertyTypeDouble);
     EXPECT_TRUE(box.propertyTypeString);
-    for (const zvAdObject* object : {static_cast<zvAdObject*>(&picture),
-                                     static_cast<zvAdObject*>(&rectangle),
-                                     static_cast<zvAdObject*>(&box)}) {
+    for (const zvAdObject* object :
+         {static_cast<zvAdObject*>(&picture), static_cast<zvAdObject*>(&rectangle),
+          static_cast<zvAdObject*>(&box)}) {
         EXPECT_FALSE(object->getDirty());
         EXPECT_EQ(object->getId(), 0);
         EXPECT_EQ(object->objectType, 0);
@@ -86,8 +86,8 @@ class StoredAdObjectTest : public StoredModelTest {};
 TEST_F(StoredAdObjectTest, PictureAndRectangleStoreNothingAndGiveNoCopy) {
     zvAdObjectPictureData picture;
     zvAdObjectRectangleData rectangle;
-    for (zvAdObject* object : {static_cast<zvAdObject*>(&picture),
-                               static_cast<zvAdObject*>(&rectangle)}) {
+    for (zvAdObject* object :
+         {static_cast<zvAdObject*>(&picture), static_cast<zvAdObject*>(&rectangle)}) {
         EXPECT_EQ(object->Copy(), nullptr);
         EXPECT_TRUE(object->save(12));
         EXPECT_TRUE(object->saveData());
@@ -277,8 +277,7 @@ std::unique_ptr<zvAdObjectTextData> readBox(int32_t id) {
     return std::make_unique<zvAdObjectTextData>(*row);
 }
 
-class TextBoxStorageTest : public StoredModelTest,
-                           public ::testing::WithParamInterface<QLocale> {};
+class TextBoxStorageTest : public StoredModelTest, public ::testing::WithParamInterface<QLocale> {};
 
 TEST_P(TextBoxStorageTest, EveryStoredFieldReadsBackAsWritten) {
     LocaleScope locale(GetParam());
@@ -397,8 +396,9 @@ TEST_F(StoredAdObjectTest, RowWithoutTheLaterColumnsKeepsTheirDefaults) {
          " height, width, x_pos, y_pos, text_size, frame_width, tagged_text, text, text_bold,"
          " text_font, text_italic, h_justification, v_justification, multiple_text_insets,"
          " relative_leading FROM ad_objects");
-    exec("INSERT INTO old_objects (id, object_type, background_color, text_color, height, text_size)"
-         " VALUES (3, 1, '10:20', '5', '20%', 11)");
+    exec(
+        "INSERT INTO old_objects (id, object_type, background_color, text_color, height, text_size)"
+        " VALUES (3, 1, '10:20', '5', '20%', 11)");
     auto row = Db::sqlSelect("SELECT * FROM old_objects");
     ASSERT_TRUE(row && !row->eof());
     zvAdObjectTextData box(*row);

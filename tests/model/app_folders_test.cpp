@@ -71,7 +71,8 @@ TEST(AppFolders, WorkItemNamesCarryTheTimeStamp) {
         {QDateTime(QDate(2011, 11, 12), QTime(14, 30, 59)), "vnl_temp20111112143059"},
         {QDateTime(QDate(2026, 1, 1), QTime(0, 0, 0)), "vnl_temp20260101000000"},
     };
-    for (const auto& [when, name] : cases) EXPECT_EQ(preferences::temporaryItemName(when), name);
+    for (const auto& [when, name] : cases)
+        EXPECT_EQ(preferences::temporaryItemName(when), name);
 }
 
 TEST(AppFolders, WorkItemsAreFreshAndNeverReplaceAWrittenItem) {
@@ -83,7 +84,8 @@ TEST(AppFolders, WorkItemsAreFreshAndNeverReplaceAWrittenItem) {
     const QString first = preferences::zvGetTemporaryFolderItem();
     EXPECT_TRUE(QFileInfo(tmp).isDir());
     EXPECT_EQ(QFileInfo(first).absolutePath(), tmp);
-    EXPECT_TRUE(QRegularExpression("^vnl_temp\\d{14}$").match(QFileInfo(first).fileName()).hasMatch());
+    EXPECT_TRUE(
+        QRegularExpression("^vnl_temp\\d{14}$").match(QFileInfo(first).fileName()).hasMatch());
     EXPECT_FALSE(QFileInfo::exists(first)); // the caller creates it
 
     touch(first, "in use");

@@ -16,7 +16,8 @@ namespace {
 QStringList columnsOf(const QString& table) {
     auto rows = Db::sqlSelect(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
     QStringList names;
-    for (; rows && !rows->eof(); rows->moveNext()) names << rows->field("name")->stringValue();
+    for (; rows && !rows->eof(); rows->moveNext())
+        names << rows->field("name")->stringValue();
     return names;
 }
 
@@ -57,18 +58,55 @@ TEST_F(DbTest, FirstStartCreatesBothTablesWithTheirColumns) {
     EXPECT_TRUE(QFileInfo::exists(databaseFile()));
     EXPECT_TRUE(Db::dbFIleExists());
 
-    const QStringList setColumns{
-        "id", "name", "ad_widths", "folder_mask", "max_height", "min_height", "name_mask",
-        "path", "proscript_in_folder", "proscript_out_folder", "step_interval", "template_path",
-        "unit_type", "create_ad", "create_document", "use_folders", "converter_file_ending",
-        "editor_type", "remove_file_ending", "converter"};
-    const QStringList objectColumns{
-        "id", "ad_object_set_id", "object_type", "background_color", "text_color", "frame_color",
-        "background_color_shade", "frame_color_shade", "text_color_shade", "height", "width",
-        "x_pos", "y_pos", "text_size", "frame_width", "leading", "track", "tagged_text", "text",
-        "text_bold", "text_font", "text_italic", "h_justification", "v_justification",
-        "runaround_type", "text_outset", "text_inset", "multiple_text_insets",
-        "relative_leading"};
+    const QStringList setColumns{"id",
+                                 "name",
+                                 "ad_widths",
+                                 "folder_mask",
+                                 "max_height",
+                                 "min_height",
+                                 "name_mask",
+                                 "path",
+                                 "proscript_in_folder",
+                                 "proscript_out_folder",
+                                 "step_interval",
+                                 "template_path",
+                                 "unit_type",
+                                 "create_ad",
+                                 "create_document",
+                                 "use_folders",
+                                 "converter_file_ending",
+                                 "editor_type",
+                                 "remove_file_ending",
+                                 "converter"};
+    const QStringList objectColumns{"id",
+                                    "ad_object_set_id",
+                                    "object_type",
+                                    "background_color",
+                                    "text_color",
+                                    "frame_color",
+                                    "background_color_shade",
+                                    "frame_color_shade",
+                                    "text_color_shade",
+                                    "height",
+                                    "width",
+                                    "x_pos",
+                                    "y_pos",
+                                    "text_size",
+                                    "frame_width",
+                                    "leading",
+                                    "track",
+                                    "tagged_text",
+                                    "text",
+                                    "text_bold",
+                                    "text_font",
+                                    "text_italic",
+                                    "h_justification",
+                                    "v_justification",
+                                    "runaround_type",
+                                    "text_outset",
+                                    "text_inset",
+                                    "multiple_text_insets",
+                                    "relative_leading"};
     EXPECT_EQ(columnsOf("ad_object_sets"), setColumns);
     EXPECT_EQ(columnsOf("ad_objects"), objectColumns);
 
@@ -334,7 +372,8 @@ TEST_F(DbTest, TransactionsCommitOrUndoTheirStatementsAsOne) {
     auto names = [] {
         auto rows = Db::sqlSelect("SELECT name FROM ad_object_sets ORDER BY id");
         QStringList list;
-        for (; rows && !rows->eof(); rows->moveNext()) list << rows->field("name")->stringValue();
+        for (; rows && !rows->eof(); rows->moveNext())
+            list << rows->field("name")->stringValue();
         return list;
     };
     {

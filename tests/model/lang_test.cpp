@@ -22,7 +22,8 @@ TEST(Catalogue, EveryKeyOnceWithADefaultText) {
         keys.insert(entry.key);
         EXPECT_FALSE(entry.defaultText.isEmpty());
         EXPECT_FALSE(entry.defaultText.contains('\n'));
-        EXPECT_EQ(entry.defaultText.trimmed() == entry.defaultText, entry.key != "lang.kDIALOG_NO_DB");
+        EXPECT_EQ(entry.defaultText.trimmed() == entry.defaultText,
+                  entry.key != "lang.kDIALOG_NO_DB");
     }
     // The names keep their own spelling.
     for (const char* key : {"lang.kCAP_INSET_TOPP", "lang.kCAP_POST_PROCESSING_DESTILLER",
@@ -54,7 +55,8 @@ TEST(Catalogue, AccessorsAnswerTheirDefaults) {
         {captions::newAdListColumnWidthsHeader(), "Width"},
         {captions::listObjectsHeader(), "Object"},
     };
-    for (const auto& [answer, expected] : cases) EXPECT_EQ(answer, expected);
+    for (const auto& [answer, expected] : cases)
+        EXPECT_EQ(answer, expected);
     EXPECT_TRUE(lang::kDIALOG_NO_DB().endsWith(' '));
 }
 

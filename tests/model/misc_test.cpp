@@ -51,12 +51,18 @@ struct FormatCase {
     const char* three;
 };
 const FormatCase kFormatCases[] = {
-    {0, "0.00", "0.000"},           {12, "12.00", "12.000"},
-    {0.5, "0.50", "0.500"},         {-1.25, "-1.25", "-1.250"},
-    {-0.4, "-0.40", "-0.400"},      {3.14159, "3.14", "3.142"},
-    {12345.678, "12345.68", "12345.678"}, {-1.5, "-1.50", "-1.500"},
-    {1234567.0, "1234567.00", "1234567.000"}, {-0.0001, "0.00", "0.000"},
-    {-10, "-10.00", "-10.000"},     {-100.5, "-100.50", "-100.500"},
+    {0, "0.00", "0.000"},
+    {12, "12.00", "12.000"},
+    {0.5, "0.50", "0.500"},
+    {-1.25, "-1.25", "-1.250"},
+    {-0.4, "-0.40", "-0.400"},
+    {3.14159, "3.14", "3.142"},
+    {12345.678, "12345.68", "12345.678"},
+    {-1.5, "-1.50", "-1.500"},
+    {1234567.0, "1234567.00", "1234567.000"},
+    {-0.0001, "0.00", "0.000"},
+    {-10, "-10.00", "-10.000"},
+    {-100.5, "-100.50", "-100.500"},
 };
 
 TEST(NumberFormats, FollowTheLocaleWithoutGrouping) {
@@ -139,11 +145,13 @@ TEST(NumberReading, TakesTheNumberAtTheStart) {
 TEST(NumberReading, DoublesBecomeInt32ByRoundingAndSaturating) {
     const double inf = std::numeric_limits<double>::infinity();
     const std::pair<double, int32_t> cases[] = {
-        {32.3 * 1000, 32300}, {2.4, 2},     {2.5, 3},        {-2.5, -3},
-        {-0.4, 0},            {99.99, 100}, {1e20, INT32_MAX}, {-1e20, INT32_MIN},
-        {inf, INT32_MAX},     {-inf, INT32_MIN}, {std::nan(""), 0},
+        {32.3 * 1000, 32300}, {2.4, 2},           {2.5, 3},
+        {-2.5, -3},           {-0.4, 0},          {99.99, 100},
+        {1e20, INT32_MAX},    {-1e20, INT32_MIN}, {inf, INT32_MAX},
+        {-inf, INT32_MIN},    {std::nan(""), 0},
     };
-    for (const auto& [value, expected] : cases) EXPECT_EQ(misc::toInt32(value), expected) << value;
+    for (const auto& [value, expected] : cases)
+        EXPECT_EQ(misc::toInt32(value), expected) << value;
 }
 
 TEST(Fonts, CollectedOnceAtStartUp) {

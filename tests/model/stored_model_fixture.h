@@ -3,8 +3,8 @@
 #include <QLocale>
 #include <QString>
 #include <QVariantList>
-#include <string>
 #include <gtest/gtest.h>
+#include <string>
 
 #include "model/db.h"
 #include "support/scripted_dialogs.h"
@@ -13,9 +13,7 @@
 // A fresh database made from the schema text, with recorded message boxes.
 class StoredModelTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(Db::createDbFile()) << Db::errorMessage().toStdString();
-    }
+    void SetUp() override { ASSERT_TRUE(Db::createDbFile()) << Db::errorMessage().toStdString(); }
 
     // Runs a statement that must succeed.
     static void exec(const QString& statement, const QVariantList& values = {}) {
@@ -36,8 +34,9 @@ protected:
     // text fail, as a broken database would.
     static void failObjectsWithFont(const QString& font) {
         for (const char* when : {"INSERT", "UPDATE"})
-            exec(QStringLiteral("CREATE TRIGGER fail_%1 BEFORE %1 ON ad_objects WHEN NEW.text_font = "
-                                "'%2' BEGIN SELECT RAISE(ABORT, 'forced failure'); END")
+            exec(QStringLiteral(
+                     "CREATE TRIGGER fail_%1 BEFORE %1 ON ad_objects WHEN NEW.text_font = "
+                     "'%2' BEGIN SELECT RAISE(ABORT, 'forced failure'); END")
                      .arg(when, font));
     }
 

@@ -15,7 +15,9 @@
 // Sets the installed-fonts list for one test and restores the one before.
 class FontListScope {
 public:
-    explicit FontListScope(const QStringList& fonts) : m_before(misc::fonts) { misc::fonts = fonts; }
+    explicit FontListScope(const QStringList& fonts) : m_before(misc::fonts) {
+        misc::fonts = fonts;
+    }
     ~FontListScope() { misc::fonts = m_before; }
     FontListScope(const FontListScope&) = delete;
     FontListScope& operator=(const FontListScope&) = delete;

@@ -31,34 +31,55 @@ namespace {
 QStringList fieldsOf(const zvAdObjectTextData& box) {
     auto number = [](double value) { return QString::number(value, 'g', 17); };
     return {
-        "X=" + box.X(), "Y=" + box.Y(), "Width=" + box.Width(), "Height=" + box.Height(),
+        "X=" + box.X(),
+        "Y=" + box.Y(),
+        "Width=" + box.Width(),
+        "Height=" + box.Height(),
         "backgroundC=" + number(box.backgroundColorC()),
         "backgroundM=" + number(box.backgroundColorM()),
         "backgroundY=" + number(box.backgroundColorY()),
         "backgroundK=" + number(box.backgroundColorK()),
         "backgroundShade=" + number(box.backGroundColorShade),
-        "frameC=" + number(box.frameColorC()), "frameM=" + number(box.frameColorM()),
-        "frameY=" + number(box.frameColorY()), "frameK=" + number(box.frameColorK()),
-        "frameShade=" + number(box.FrameColorShade), "frameWidth=" + number(box.frameWIdth()),
-        "tagged=" + QString::number(box.taggedText()), "text=" + box.text(),
-        "font=" + box.textFont(), "size=" + number(box.textSize()),
-        "bold=" + QString::number(box.textBold()), "italic=" + QString::number(box.textItalic()),
-        "textC=" + QString::number(box.textColorC()), "textM=" + QString::number(box.textColorM()),
-        "textY=" + QString::number(box.textColorY()), "textK=" + QString::number(box.textColorK()),
+        "frameC=" + number(box.frameColorC()),
+        "frameM=" + number(box.frameColorM()),
+        "frameY=" + number(box.frameColorY()),
+        "frameK=" + number(box.frameColorK()),
+        "frameShade=" + number(box.FrameColorShade),
+        "frameWidth=" + number(box.frameWIdth()),
+        "tagged=" + QString::number(box.taggedText()),
+        "text=" + box.text(),
+        "font=" + box.textFont(),
+        "size=" + number(box.textSize()),
+        "bold=" + QString::number(box.textBold()),
+        "italic=" + QString::number(box.textItalic()),
+        "textC=" + QString::number(box.textColorC()),
+        "textM=" + QString::number(box.textColorM()),
+        "textY=" + QString::number(box.textColorY()),
+        "textK=" + QString::number(box.textColorK()),
         "textShade=" + number(box.textColorShade),
         "hjust=" + QString::number(box.horizontalJustification),
         "vjust=" + QString::number(box.verticalJustification),
-        "leading=" + number(box.leading), "relative=" + QString::number(box.relativeLeading),
-        "track=" + number(box.track), "runaround=" + box.runaroundType,
-        "outsetLeft=" + number(box.outsetLeft), "outsetOver=" + number(box.outsetOver),
-        "outsetRight=" + number(box.outsetRight), "outsetUnder=" + number(box.outsetUnder),
-        "insetsMulti=" + QString::number(box.insetsMulti), "insetTop=" + number(box.insetTop),
-        "insetLeft=" + number(box.insetLeft), "insetRight=" + number(box.insetRight),
+        "leading=" + number(box.leading),
+        "relative=" + QString::number(box.relativeLeading),
+        "track=" + number(box.track),
+        "runaround=" + box.runaroundType,
+        "outsetLeft=" + number(box.outsetLeft),
+        "outsetOver=" + number(box.outsetOver),
+        "outsetRight=" + number(box.outsetRight),
+        "outsetUnder=" + number(box.outsetUnder),
+        "insetsMulti=" + QString::number(box.insetsMulti),
+        "insetTop=" + number(box.insetTop),
+        "insetLeft=" + number(box.insetLeft),
+        "insetRight=" + number(box.insetRight),
         "insetBottom=" + number(box.insetBottom),
-        "columns=" + QString::number(box.columnCount), "gutter=" + number(box.gutter),
-        "textColorName=" + box.textColorName, "opacity=" + number(box.boxOpacity),
-        "rotation=" + number(box.boxRotation), "corner=" + number(box.cornerRadius),
-        "id=" + QString::number(box.getId()), "set=" + QString::number(box.getAdSetId()),
+        "columns=" + QString::number(box.columnCount),
+        "gutter=" + number(box.gutter),
+        "textColorName=" + box.textColorName,
+        "opacity=" + number(box.boxOpacity),
+        "rotation=" + number(box.boxRotation),
+        "corner=" + number(box.cornerRadius),
+        "id=" + QString::number(box.getId()),
+        "set=" + QString::number(box.getAdSetId()),
     };
 }
 
@@ -122,7 +143,8 @@ QRect inWindow(const QWidget* control) {
 
 QStringList rows(const QComboBox* popup) {
     QStringList texts;
-    for (int i = 0; i < popup->count(); ++i) texts << popup->itemText(i);
+    for (int i = 0; i < popup->count(); ++i)
+        texts << popup->itemText(i);
     return texts;
 }
 
@@ -187,10 +209,10 @@ TEST_F(ObjectEditor, FreshWindowShowsItsDesign) {
     EXPECT_EQ(rows(window.popHJustification()),
               QStringList({"Vänster", "Centrerad", "Vänsterjusterad", "Höger", "Tvingad"}));
     EXPECT_EQ(rows(window.popRunaround()), QStringList({"Ingen", "Objekt"}));
-    for (QComboBox* popup : {static_cast<QComboBox*>(window.popFonts()),
-                             static_cast<QComboBox*>(window.popVJustification()),
-                             static_cast<QComboBox*>(window.popHJustification()),
-                             window.popRunaround()})
+    for (QComboBox* popup :
+         {static_cast<QComboBox*>(window.popFonts()),
+          static_cast<QComboBox*>(window.popVJustification()),
+          static_cast<QComboBox*>(window.popHJustification()), window.popRunaround()})
         EXPECT_EQ(popup->currentIndex(), 0) << popup->objectName().toStdString();
 
     EXPECT_EQ(window.GroupBox3()->title(), "Text");
@@ -228,16 +250,49 @@ TEST_F(ObjectEditor, EveryAccessorAnswersTheControlOfItsName) {
 
 TEST_F(ObjectEditor, FocusRunsByTheDesignsPlaces) {
     window.show();
-    const QStringList textGroup = {
-        "rbTextType0", "rbTextType1", "txtText", "popFonts", "popVJustification",
-        "popHJustification", "txtTextSize", "txtLeading", "chkRelativeLeading", "txtTrack",
-        "txtTextColorC", "txtTextColorM", "txtTextColorY", "txtTextColorK", "txtTextShade",
-        "txtX", "txtY", "txtWidth", "txtHeight", "TabPanel1", "txtOutsetOver", "txtOutsetRight",
-        "txtOutsetUnder", "txtOutsetleft", "popRunaround", "txtBlockRight", "txtBlockDown",
-        "chkBoxMargins", "txtBlockTop", "txtBlockleft", "txtBackgroundC", "txtBackgroundM",
-        "txtBackgroundY", "txtBackgroundK", "txtBackgroundShade", "txtFrameWIdth", "txtFrameC",
-        "txtFrameM", "txtFrameY", "txtFrameK", "txtFrameShade", "btnUserChoice0",
-        "btnUserChoice1"};
+    const QStringList textGroup = {"rbTextType0",
+                                   "rbTextType1",
+                                   "txtText",
+                                   "popFonts",
+                                   "popVJustification",
+                                   "popHJustification",
+                                   "txtTextSize",
+                                   "txtLeading",
+                                   "chkRelativeLeading",
+                                   "txtTrack",
+                                   "txtTextColorC",
+                                   "txtTextColorM",
+                                   "txtTextColorY",
+                                   "txtTextColorK",
+                                   "txtTextShade",
+                                   "txtX",
+                                   "txtY",
+                                   "txtWidth",
+                                   "txtHeight",
+                                   "TabPanel1",
+                                   "txtOutsetOver",
+                                   "txtOutsetRight",
+                                   "txtOutsetUnder",
+                                   "txtOutsetleft",
+                                   "popRunaround",
+                                   "txtBlockRight",
+                                   "txtBlockDown",
+                                   "chkBoxMargins",
+                                   "txtBlockTop",
+                                   "txtBlockleft",
+                                   "txtBackgroundC",
+                                   "txtBackgroundM",
+                                   "txtBackgroundY",
+                                   "txtBackgroundK",
+                                   "txtBackgroundShade",
+                                   "txtFrameWIdth",
+                                   "txtFrameC",
+                                   "txtFrameM",
+                                   "txtFrameY",
+                                   "txtFrameK",
+                                   "txtFrameShade",
+                                   "btnUserChoice0",
+                                   "btnUserChoice1"};
     QStringList chain;
     QWidget* widget = window.rbTextType(0);
     do {
@@ -507,9 +562,7 @@ TEST_F(ObjectEditor, RunaroundTextsMapToRowsAndBack) {
 }
 
 TEST_F(ObjectEditor, JustificationCodesSelectTheirRowsWhenThereIsOne) {
-    const struct {
-        int32_t stored, written;
-    } cases[] = {{4, 4}, {-1, -1}, {7, 0}, {-5, 0}};
+    const struct { int32_t stored, written; } cases[] = {{4, 4}, {-1, -1}, {7, 0}, {-5, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         frmNewAdObject editor;
@@ -524,10 +577,12 @@ TEST_F(ObjectEditor, JustificationCodesSelectTheirRowsWhenThereIsOne) {
 TEST_F(ObjectEditor, TopInsetIsMirroredWhileTheSidesAreNotSeparate) {
     QLineEdit* others[] = {window.txtBlockRight(), window.txtBlockDown(), window.txtBlockleft()};
     window.txtBlockTop()->setText("2");
-    for (QLineEdit* side : others) EXPECT_EQ(side->text(), "2");
+    for (QLineEdit* side : others)
+        EXPECT_EQ(side->text(), "2");
 
     window.chkBoxMargins()->setChecked(true);
-    for (QLineEdit* side : others) EXPECT_TRUE(side->isEnabled());
+    for (QLineEdit* side : others)
+        EXPECT_TRUE(side->isEnabled());
     window.txtBlockTop()->setText("5");
     window.txtBlockleft()->setText("7");
     EXPECT_EQ(window.txtBlockRight()->text(), "2");

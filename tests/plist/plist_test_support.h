@@ -23,8 +23,11 @@ public:
     }
 
     // A document whose body (the lines after "<dict>") is the text given.
-    std::unique_ptr<plist> withBody(const QByteArray& body, const QString& name = "doc.plist") const {
-        write(name, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n" + body);
+    std::unique_ptr<plist> withBody(const QByteArray& body,
+                                    const QString& name = "doc.plist") const {
+        write(name,
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n" +
+                  body);
         return std::make_unique<plist>(path(name));
     }
 

@@ -5,7 +5,9 @@
 ScopedScriptHost::ScopedScriptHost(scripthost::ScriptHost* host)
     : m_previous(scripthost::install(host)) {}
 
-ScopedScriptHost::~ScopedScriptHost() { scripthost::install(m_previous); }
+ScopedScriptHost::~ScopedScriptHost() {
+    scripthost::install(m_previous);
+}
 
 FakeScriptHost::FakeScriptHost() = default;
 

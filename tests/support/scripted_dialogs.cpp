@@ -2,11 +2,14 @@
 
 ScriptedDialogs::ScriptedDialogs() : m_previous(dialogs::setService(this)) {}
 
-ScriptedDialogs::~ScriptedDialogs() { dialogs::setService(m_previous); }
+ScriptedDialogs::~ScriptedDialogs() {
+    dialogs::setService(m_previous);
+}
 
 QStringList ScriptedDialogs::messages() const {
     QStringList texts;
-    for (const Shown& box : m_shown) texts << box.message;
+    for (const Shown& box : m_shown)
+        texts << box.message;
     return texts;
 }
 

@@ -168,7 +168,10 @@ void BM_TenRunsOf10000OneAdSets(benchmark::State& state) {
             sinceProbe.start();
             longestPause = 0;
             probe.start();
+            // Run starts the worker and returns; the event loop runs the sets.
             window.btnRun()->click();
+            while (window.worker()->isRunning())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
             worstRunPauseMs = std::max(worstRunPauseMs, longestPause / 1e6);
             longestRunMs = std::max(longestRunMs, static_cast<double>(clock.restart()));
 
@@ -177,7 +180,9 @@ void BM_TenRunsOf10000OneAdSets(benchmark::State& state) {
             while (!window.fileTransporters.isEmpty() && clock.elapsed() < 120000)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
             probe.stop();
-            allFetched = allFetched && window.fileTransporters.isEmpty();
+            // Every ad under its own name: a run that made nothing fetches nothing.
+            allFetched = allFetched && window.fileTransporters.isEmpty() &&
+                         QDir(target).entryList(QDir::Files).size() == kSets;
             worstPauseMs = std::max(worstPauseMs, longestPause / 1e6);
             longestFetchMs = std::max(longestFetchMs, static_cast<double>(clock.elapsed()));
             (run == 0 ? firstMemory : lastMemory) = residentMegabytes();

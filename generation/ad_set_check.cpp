@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "generation/file_transporter.h"
 #include "model/ad_object_set.h"
 #include "model/dialogs.h"
 #include "model/lang.h"
@@ -340,12 +341,7 @@ bool isQuark(const zvAdObjectSet& set) {
 
 // The converter's output of an EPS file, named as the transporter names it.
 QString outputName(const zvAdObjectSet& set, const QString& epsName) {
-    QString ending = set.converterFileEnding;
-    if (!ending.isEmpty() && !ending.startsWith(QLatin1Char('.'))) ending.prepend(QLatin1Char('.'));
-    QString name = epsName;
-    name.replace(QStringLiteral(".eps"), ending);
-    if (set.removeFileEnding && !ending.isEmpty()) name.remove(ending);
-    return name;
+    return zvFileTransporter::finalName(epsName, set.converterFileEnding, set.removeFileEnding);
 }
 
 // The names of the files the run makes of one ad.

@@ -167,11 +167,8 @@ zvFileTransporter::zvFileTransporter(int32_t convertMode, bool deleteOriginal,
                                      const QString& exportExtension, int32_t transporterindex,
                                      bool removeExtension, QObject* parent)
     : QObject(parent), convertMode(convertMode), deleteOriginal(deleteOriginal),
-      exportExtension(exportExtension), removeExtension(removeExtension),
+      exportExtension(dottedEnding(exportExtension)), removeExtension(removeExtension),
       transporterindex(transporterindex), m_clock([] { return QDateTime::currentDateTimeUtc(); }) {
-    if (!this->exportExtension.isEmpty() && !this->exportExtension.startsWith(QLatin1Char('.')))
-        this->exportExtension.prepend(QLatin1Char('.'));
-
     inFolder = existingFolder(inFolderPath);
     if (inFolder.isEmpty()) {
         Error = NoInFolder;
@@ -383,11 +380,22 @@ void zvFileTransporter::watch(zvFile& file, const QDateTime& now) {
     }
 }
 
-QString zvFileTransporter::finalName(const QString& epsName) const {
+QString zvFileTransporter::dottedEnding(const QString& ending) {
+    if (ending.isEmpty() || ending.startsWith(QLatin1Char('.'))) return ending;
+    return QLatin1Char('.') + ending;
+}
+
+QString zvFileTransporter::finalName(const QString& epsName, const QString& ending,
+                                     bool removeExtension) {
+    const QString dotted = dottedEnding(ending);
     QString result = epsName;
-    result.replace(QStringLiteral(".eps"), exportExtension);
-    if (removeExtension && !exportExtension.isEmpty()) result.remove(exportExtension);
+    result.replace(QStringLiteral(".eps"), dotted);
+    if (removeExtension && !dotted.isEmpty()) result.remove(dotted);
     return result;
+}
+
+QString zvFileTransporter::finalName(const QString& epsName) const {
+    return finalName(epsName, exportExtension, removeExtension);
 }
 
 bool zvFileTransporter::restoreName(zvFile& file) {

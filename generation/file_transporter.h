@@ -115,6 +115,11 @@ public:
     // The fetched output's name: the EPS file's name with ".eps" replaced by the
     // ending, and the ending removed as well when asked.
     QString finalName(const QString& epsName) const;
+    // The same for any converter ending (with or without its dot) and switch;
+    // the set checks name the outputs by it before a transporter exists.
+    static QString finalName(const QString& epsName, const QString& ending, bool removeExtension);
+    // The ending with its leading dot; empty stays empty.
+    static QString dottedEnding(const QString& ending);
 
 signals:
     // The transporter has become idle; it has nothing more to do.

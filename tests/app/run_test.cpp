@@ -82,8 +82,9 @@ protected:
 
     // A set with post-processing through the hot folders in and out; the
     // recording editors save its EPS files.
-    void storeHotSet(const QString& name, const QString& target) {
-        const int32_t id = storeSet(name, target, "QuarkXPress 8.xx");
+    void storeHotSet(const QString& name, const QString& target, int32_t minHeight = 100,
+                     int32_t maxHeight = 100) {
+        const int32_t id = storeSet(name, target, "QuarkXPress 8.xx", minHeight, maxHeight);
         zvAdObjectSet stored(id);
         stored.converter = 2;
         stored.converterFileEnding = ".pdf";
@@ -294,16 +295,8 @@ TEST_F(Run, TheTargetFolderIsOpenedOncePerRunForEachFolder) {
 }
 
 TEST_F(Run, CancelKeepsWhatWasMadeAndItsFilesAreFetchedBack) {
-    for (const char* name : {"Först", "Sedan"}) {
-        const int32_t id = storeSet(name, name == QString("Först") ? targetA : targetB,
-                                    "QuarkXPress 8.xx", 100, 101);
-        zvAdObjectSet stored(id);
-        stored.converter = 2;
-        stored.converterFileEnding = ".pdf";
-        stored.proscriptInFolder = in;
-        stored.proscriptOutFolder = out;
-        ASSERT_TRUE(stored.saveData());
-    }
+    storeHotSet("Först", targetA, 100, 101);
+    storeHotSet("Sedan", targetB, 100, 101);
     openWindow();
     select({0, 1});
     // Cancelled during the second set's second ad, before its save.

@@ -8,6 +8,7 @@
 #include "generation/file_transporter.h"
 #include "generation/hot_folder_journal.h"
 #include "support/fake_converter.h"
+#include "support/files_below.h"
 
 namespace {
 
@@ -21,15 +22,6 @@ void write(const QString& path, const QByteArray& content,
     QFile file(path);
     ASSERT_TRUE(file.open(mode)) << path.toStdString();
     file.write(content);
-}
-
-QStringList filesBelow(const QString& folder) {
-    QStringList found;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found << QDir(folder).relativeFilePath(it.next());
-    found.sort();
-    return found;
 }
 
 HotFolderRecord sample(const QString& name, int32_t state) {

@@ -16,19 +16,11 @@
 #include "platform/layout_standin.h"
 #include "support/fake_converter.h"
 #include "support/fake_script_host.h"
+#include "support/files_below.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_home.h"
 
 namespace {
-
-QStringList filesBelow(const QString& folder) {
-    QStringList found;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found << QDir(folder).relativeFilePath(it.next());
-    found.sort();
-    return found;
-}
 
 class EndToEnd : public ::testing::Test {
 protected:

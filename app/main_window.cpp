@@ -364,7 +364,8 @@ void frmMain::closeEvent(QCloseEvent* event) {
 bool frmMain::confirmQuitWithWaitingAds() {
     const int waiting = filesInFlight();
     if (waiting == 0) return true;
-    const QString question = lang::kDIALOG_QUIT_WAITING_ADS().arg(waiting);
+    const QString question = waiting == 1 ? lang::kDIALOG_QUIT_WAITING_AD()
+                                          : lang::kDIALOG_QUIT_WAITING_ADS().arg(waiting);
     return dialogs::DisplayDialog(QString(), question, lang::kCAP_YES(), lang::kCAP_CANCEL(),
                                   QString()) == 0;
 }

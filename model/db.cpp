@@ -308,11 +308,19 @@ bool giveSchema(QString* reason, bool checkpoint) {
 
 // Makes sure an opened file is the program's database: a file without any
 // table is given the schema. Anything else leaves the file as it is and the
-// reason in the error; only a file that cannot be written stays connected, so
-// that what it holds can still be read.
+// reason in the error; only a file that cannot be written, or that lies in a
+// folder that cannot be written, stays connected, so that what it holds can
+// still be read.
 bool makeReady(DbConnection* db) {
     if (sqlite3_db_readonly(db->handle(), "main") == 1) {
         db->setError(lang::kDIALOG_DB_READ_ONLY());
+        return false;
+    }
+    // SQLite makes its journal beside the file at every write: in a folder
+    // that cannot be written every save would fail.
+    const QString file = QString::fromUtf8(sqlite3_db_filename(db->handle(), "main"));
+    if (!file.isEmpty() && !QFileInfo(QFileInfo(file).absolutePath()).isWritable()) {
+        db->setError(lang::kDIALOG_DB_FOLDER_READ_ONLY());
         return false;
     }
     QString reason;

@@ -278,8 +278,8 @@ TEST_F(Shell, StartUpTakesUpTheJournalAndQuitAsksWhileAdsWait) {
     EXPECT_EQ(exits, QList<int>{0});
     EXPECT_EQ(
         dialogs.messages(),
-        (QStringList{"1 annonser väntar fortfarande på efterbehandling. Vill du avsluta ändå?",
-                     "1 annonser väntar fortfarande på efterbehandling. Vill du avsluta ändå?"}));
+        (QStringList{"1 annons väntar fortfarande på efterbehandling. Vill du avsluta ändå?",
+                     "1 annons väntar fortfarande på efterbehandling. Vill du avsluta ändå?"}));
 
     // The ad stays in the journal for the next start.
     shell.reset();

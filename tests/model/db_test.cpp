@@ -9,6 +9,7 @@
 #include "model/db.h"
 #include "platform/app_identity.h"
 #include "support/read_only_file.h"
+#include "support/read_only_folder.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -194,20 +195,22 @@ TEST_F(DbTest, AnExistingFileIsUsedOnlyWhenItIsTheProgramsOrEmpty) {
     struct Case {
         const char* name;
         const char* sql; // null: a file of no bytes
-        bool readOnly;
+        enum class Lock { none, file, folder } lock;
         const char* reason; // null: used
     };
     const Case cases[] = {
-        {"no bytes", nullptr, false, nullptr},
-        {"no tables", "PRAGMA user_version = 3", false, nullptr},
+        {"no bytes", nullptr, Case::Lock::none, nullptr},
+        {"no tables", "PRAGMA user_version = 3", Case::Lock::none, nullptr},
         {"another program's",
          "CREATE TABLE notes (id INTEGER, text TEXT);"
          "INSERT INTO notes VALUES (1, 'keep')",
-         false, "no such table: ad_object_sets"},
-        {"one of the two tables", "CREATE TABLE ad_object_sets (id INTEGER PRIMARY KEY)", false,
-         "no such table: ad_objects"},
-        {"read-only, no bytes", nullptr, true, "databasfilen är skrivskyddad"},
-        {"read-only, the program's", "", true, "databasfilen är skrivskyddad"},
+         Case::Lock::none, "no such table: ad_object_sets"},
+        {"one of the two tables", "CREATE TABLE ad_object_sets (id INTEGER PRIMARY KEY)",
+         Case::Lock::none, "no such table: ad_objects"},
+        {"read-only, no bytes", nullptr, Case::Lock::file, "databasfilen är skrivskyddad"},
+        {"read-only, the program's", "", Case::Lock::file, "databasfilen är skrivskyddad"},
+        {"read-only folder, the program's", "", Case::Lock::folder,
+         "databasfilens mapp är skrivskyddad"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -229,7 +232,12 @@ TEST_F(DbTest, AnExistingFileIsUsedOnlyWhenItIsTheProgramsOrEmpty) {
         before.close();
 
         std::optional<ReadOnlyFile> readOnly;
-        if (c.readOnly) readOnly.emplace(file);
+        std::optional<ReadOnlyFolder> readOnlyFolder;
+        if (c.lock == Case::Lock::file) readOnly.emplace(file);
+        if (c.lock == Case::Lock::folder) {
+            readOnlyFolder.emplace(caseHome.programFolder());
+            if (!readOnlyFolder->holds()) continue; // nothing here can make a folder read-only
+        }
         const bool opened = Db::InitDatabase(file);
         if (!c.reason) {
             EXPECT_TRUE(opened) << Db::errorMessage().toStdString();
@@ -240,7 +248,7 @@ TEST_F(DbTest, AnExistingFileIsUsedOnlyWhenItIsTheProgramsOrEmpty) {
         EXPECT_FALSE(opened);
         EXPECT_EQ(Db::errorMessage(), c.reason);
         // What can be read of a file that cannot be written stays readable.
-        if (c.readOnly && c.sql && !*c.sql) {
+        if (c.lock != Case::Lock::none && c.sql && !*c.sql) {
             auto rows = Db::sqlSelect("SELECT name FROM ad_object_sets");
             ASSERT_TRUE(rows) << Db::errorMessage().toStdString();
             EXPECT_EQ(rows->field("name")->stringValue(), "Kampanj");
@@ -249,6 +257,7 @@ TEST_F(DbTest, AnExistingFileIsUsedOnlyWhenItIsTheProgramsOrEmpty) {
         EXPECT_TRUE(Db::error());
         Db::closeDatabase();
         readOnly.reset();
+        readOnlyFolder.reset();
         QFile after(file);
         ASSERT_TRUE(after.open(QIODevice::ReadOnly));
         EXPECT_TRUE(after.readAll() == bytes);

@@ -35,8 +35,16 @@ public:
     HotFolderJournal& operator=(const HotFolderJournal&) = delete;
 
     // Reads the file (none is an empty journal), rewrites it with the files it
-    // holds and keeps it open for changes. False when it cannot be written.
+    // holds and keeps it open for changes. False when it cannot be written;
+    // errorString() says why.
     bool open();
+    // Why the journal could not be opened, or why its last change was not written.
+    QString errorString() const { return m_error; }
+    // Waiting files whose records open() found damaged, and the copy of the file
+    // as it was, kept beside it ("hotfolder.journal.damaged"); 0 and empty when
+    // every record could be read.
+    int damagedRecords() const { return m_damaged; }
+    QString damagedCopyPath() const { return m_damagedCopy; }
     // The files held, in the order in which they were added.
     QList<HotFolderRecord> records() const;
     // Records a file and answers its id; 0 when the journal is not open.
@@ -64,6 +72,9 @@ private:
     bool rewrite();
 
     QString m_filePath;
+    QString m_error;
+    int m_damaged = 0;
+    QString m_damagedCopy;
     QFile m_file;
     QHash<qint64, Live> m_live;
     qint64 m_nextId = 1;

@@ -22,6 +22,10 @@ const QString kNoTemplate = QStringLiteral("\"No template found\"");
 
 using adsetcheck::asSingleName;
 
+QString composed(const QString& name) {
+    return name.normalized(QString::NormalizationForm_C);
+}
+
 // The width as a plain number with a point, as the layout applications read it.
 QString widthText(double width) {
     return QLocale::c().toString(width, 'g', QLocale::FloatingPointShortest);
@@ -57,6 +61,14 @@ std::shared_ptr<zvFileTransporter> zvAdObjectSet::generateAds(int32_t index) {
                                lang::kDIALOG_RUN_ADS_NOT_MADE().arg(QString::number(notMade),
                                                                     QString::number(ads), name) +
                                    QLatin1Char('\n') + firstFailure);
+    if (const int notSent = FileTransporter->notSent(); notSent > 0) {
+        // Made and kept under their own names, but the converter never saw them.
+        const QString told = ads == 1 ? lang::kDIALOG_RUN_AD_NOT_POSTPROCESSED().arg(name)
+                                      : lang::kDIALOG_RUN_ADS_NOT_POSTPROCESSED().arg(
+                                            QString::number(notSent), QString::number(ads), name);
+        dialogs::DisplayDialog(QString(),
+                               told + QLatin1Char('\n') + FileTransporter->notSentReason());
+    }
     return FileTransporter;
 }
 
@@ -88,7 +100,9 @@ zvAdObjectSet::AdOutcome zvAdObjectSet::generateAd(int32_t widthIndex, int32_t h
                                                    QString& failure) {
     zvAd ad;
     ad.height = height;
-    ad.name = asSingleName(getMaskedName(widthIndex + 1, height));
+    // Composed, as the scripts carry it: the file on disk and the name the
+    // transporter looks for are then one and the same.
+    ad.name = composed(asSingleName(getMaskedName(widthIndex + 1, height)));
     // An empty name would save the ad as its folder's own name, beside it.
     if (ad.name.isEmpty()) {
         failure = lang::kDIALOG_NO_NAMEMASK();
@@ -101,7 +115,8 @@ zvAdObjectSet::AdOutcome zvAdObjectSet::generateAd(int32_t widthIndex, int32_t h
     }
     const QString target = QFileInfo(path).absoluteFilePath();
     if (usefolders) {
-        const QString folderName = asSingleName(getMaskedFolderName(widthIndex + 1, height));
+        const QString folderName =
+            composed(asSingleName(getMaskedFolderName(widthIndex + 1, height)));
         ad.folder = getSubFolder(target, folderName);
         if (ad.folder.isEmpty()) {
             failure = lang::kDIALOG_RUN_NO_SUB_FOLDER().arg(QDir(target).filePath(folderName));

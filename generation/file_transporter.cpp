@@ -10,9 +10,12 @@
 #include <QSet>
 #include <QTimer>
 #include <algorithm>
-#include <deque>
+#include <map>
+#include <tuple>
+#include <vector>
 
 #include "generation/hot_folder_journal.h"
+#include "model/lang.h"
 #include "model/misc.h"
 #include "platform/coop.h"
 #include "platform/file_stamp.h"
@@ -30,8 +33,10 @@ QSet<QString>& namesTakenUp() {
 }
 
 using SteadyClock = std::chrono::steady_clock;
-constexpr int kPollMs = 1000;
-constexpr auto kFetchBudget = std::chrono::milliseconds(4);
+int pollIntervalMs = 1000;
+// A turn of the clock works for about this long, each transporter in it for
+// at most the slice; then the window has its events again.
+constexpr auto kSliceBudget = std::chrono::milliseconds(4);
 constexpr auto kTurnBudget = std::chrono::milliseconds(10);
 
 bool pathTaken(const QString& path) {
@@ -66,11 +71,10 @@ double secondsOf(const QDateTime& time) {
 } // namespace
 
 // ---------------------------------------------------------------------------
-// The clock of every transporter with files in flight. Each is polled once a
-// second; a turn polls those that are due for about 10 ms and leaves the rest
-// to the next turn, which follows as soon as the window has had its events.
-// Outputs that did not fit into their tick's time are fetched in the turns
-// between the polls, so that they need not wait a second each.
+// The clock of every transporter with files in flight. A turn lets each
+// transporter that is due work for a short slice, in the order in which they
+// became due, and then waits for the earliest that is due next; a transporter
+// cut short by its slice is due again at once, after the window's events.
 
 class TransporterClock : public QObject {
 public:
@@ -80,9 +84,11 @@ public:
         return *clock;
     }
 
+    qint64 nowMs() const { return m_elapsed.elapsed(); }
+
     void schedule(zvFileTransporter* transporter, quint64 ticket) {
-        m_polls.push_back({transporter, ticket, m_elapsed.elapsed() + kPollMs});
-        if (!m_timer.isActive()) arm();
+        m_due.emplace(nowMs() + pollIntervalMs, Entry{transporter, ticket});
+        arm();
     }
 
 private:
@@ -96,53 +102,41 @@ private:
     struct Entry {
         QPointer<zvFileTransporter> transporter;
         quint64 ticket;
-        qint64 dueMs;
         bool current() const { return transporter && transporter->m_ticket == ticket; }
     };
 
     void turn() {
         const SteadyClock::time_point turnEnd = SteadyClock::now() + kTurnBudget;
-        const qint64 now = m_elapsed.elapsed();
-        while (!m_polls.empty() && m_polls.front().dueMs <= now && SteadyClock::now() < turnEnd) {
-            Entry entry = m_polls.front();
-            m_polls.pop_front();
+        const qint64 now = nowMs();
+        // Each transporter works once a turn; those due again go back after it.
+        std::vector<std::pair<qint64, Entry>> again;
+        while (!m_due.empty() && m_due.begin()->first <= now && SteadyClock::now() < turnEnd) {
+            const Entry entry = m_due.begin()->second;
+            m_due.erase(m_due.begin());
             if (!entry.current()) continue;
-            entry.transporter->poll(std::min(turnEnd, SteadyClock::now() + kFetchBudget), true);
-            if (!entry.current() || !entry.transporter->m_active) continue;
-            m_polls.push_back({entry.transporter, entry.ticket, now + kPollMs});
-            fetchLater(entry);
+            const qint64 next = entry.transporter->work(
+                std::min(turnEnd, SteadyClock::now() + kSliceBudget), nowMs());
+            if (next >= 0 && entry.current()) again.emplace_back(next, entry);
         }
-        while (!m_fetches.empty() && SteadyClock::now() < turnEnd) {
-            Entry entry = m_fetches.front();
-            m_fetches.pop_front();
-            if (!entry.current()) continue;
-            entry.transporter->m_fetchesQueued = false;
-            entry.transporter->poll(turnEnd, false);
-            if (entry.current() && entry.transporter->m_active) fetchLater(entry);
-        }
+        for (const auto& [due, entry] : again)
+            m_due.emplace(due, entry);
         arm();
     }
 
-    void fetchLater(const Entry& entry) {
-        zvFileTransporter& transporter = *entry.transporter;
-        if (transporter.m_fetchesQueued || !transporter.hasOutputsToFetch()) return;
-        transporter.m_fetchesQueued = true;
-        m_fetches.push_back(entry);
-    }
-
     void arm() {
-        if (!m_fetches.empty()) {
-            m_timer.start(0);
-        } else if (m_polls.empty()) {
+        if (m_due.empty()) {
             m_timer.stop();
-        } else {
-            const qint64 wait = m_polls.front().dueMs - m_elapsed.elapsed();
-            m_timer.start(static_cast<int>(std::clamp<qint64>(wait, 0, kPollMs)));
+            return;
         }
+        const qint64 wait = std::max<qint64>(0, m_due.begin()->first - nowMs());
+        // Started afresh only when that brings the turn forward.
+        if (m_timer.isActive() && m_timer.remainingTime() <= wait) return;
+        m_timer.start(static_cast<int>(std::min<qint64>(wait, pollIntervalMs)));
     }
 
-    std::deque<Entry> m_polls;   // in the order in which they are due
-    std::deque<Entry> m_fetches; // outputs left over by their tick
+    // By the clock's milliseconds when each is due; equal times in the order in
+    // which they were put in.
+    std::multimap<qint64, Entry> m_due;
     QTimer m_timer;
     QElapsedTimer m_elapsed;
 };
@@ -168,7 +162,8 @@ zvFileTransporter::zvFileTransporter(int32_t convertMode, bool deleteOriginal,
                                      bool removeExtension, QObject* parent)
     : QObject(parent), convertMode(convertMode), deleteOriginal(deleteOriginal),
       exportExtension(dottedEnding(exportExtension)), removeExtension(removeExtension),
-      transporterindex(transporterindex), m_clock([] { return QDateTime::currentDateTimeUtc(); }) {
+      transporterindex(transporterindex), m_clock([] { return QDateTime::currentDateTimeUtc(); }),
+      m_inFolderGiven(inFolderPath), m_outFolderGiven(outFolderPath) {
     inFolder = existingFolder(inFolderPath);
     if (inFolder.isEmpty()) {
         Error = NoInFolder;
@@ -185,6 +180,14 @@ zvFileTransporter::zvFileTransporter(const HotFolderRecord& folders)
     : exportExtension(folders.exportExtension), inFolder(folders.inFolder),
       outFolder(folders.outFolder), removeExtension(folders.removeExtension),
       m_clock([] { return QDateTime::currentDateTimeUtc(); }) {}
+
+void zvFileTransporter::setPollInterval(int milliseconds) {
+    pollIntervalMs = std::max(1, milliseconds);
+}
+
+int zvFileTransporter::pollInterval() {
+    return pollIntervalMs;
+}
 
 QString zvFileTransporter::getTempName() {
     const QString name =
@@ -208,6 +211,7 @@ void zvFileTransporter::appendFile(const std::shared_ptr<zvFile>& file) {
         name = getTempName();
     file->tempName = name;
     inFIles.append(file);
+    if (file->state == zvFile::Queued) admit(*file);
 }
 
 bool zvFileTransporter::isHotFolder(const QString& folder) {
@@ -217,6 +221,31 @@ bool zvFileTransporter::isHotFolder(const QString& folder) {
         m_checkedFolderIsHot = sameFile(folder, inFolder) || sameFile(folder, outFolder);
     }
     return m_checkedFolderIsHot;
+}
+
+void zvFileTransporter::admit(zvFile& file) {
+    // Nothing could come back, or the file could be lost: it keeps its name.
+    QString reason;
+    HotFolderJournal* journal = HotFolderJournal::current();
+    if (Error == NoInFolder) {
+        reason = lang::kDIALOG_RUN_NO_IN_FOLDER().arg(m_inFolderGiven);
+    } else if (Error == NoOutFolder) {
+        reason = lang::kDIALOG_RUN_NO_OUT_FOLDER().arg(m_outFolderGiven);
+    } else if (Error == SameHotFolders) {
+        reason = lang::kDIALOG_RUN_SAME_HOT_FOLDERS().arg(m_inFolderGiven);
+    } else if (isHotFolder(file.startPath)) {
+        // The EPS file itself would be sent round or taken for the output.
+        Error = AdInHotFolder;
+        reason = lang::kDIALOG_RUN_AD_IN_HOT_FOLDER().arg(file.startPath);
+    } else if (!journal) {
+        reason = lang::kDIALOG_RUN_NO_JOURNAL();
+    } else if (!record(file)) {
+        // Unrecorded, a file renamed now could be left under its temporary name.
+        reason = lang::kDIALOG_RUN_JOURNAL_NOT_WRITTEN().arg(journal->errorString());
+    }
+    if (reason.isEmpty()) return;
+    file.state = zvFile::Failed;
+    if (m_notSent++ == 0) m_notSentReason = reason;
 }
 
 void zvFileTransporter::run() {
@@ -231,19 +260,12 @@ void zvFileTransporter::run() {
 }
 
 void zvFileTransporter::send(zvFile& file) {
-    if (Error == NoInFolder || Error == NoOutFolder || Error == SameHotFolders) {
-        // Nothing could come back: the EPS file keeps its name.
+    // Only a file whose record is in the journal is renamed.
+    HotFolderJournal* journal = HotFolderJournal::current();
+    if (!journal || file.journalId == 0) {
         file.state = zvFile::Failed;
         return;
     }
-    if (isHotFolder(file.startPath)) {
-        // The EPS file itself would be sent round or taken for the output.
-        file.state = zvFile::Failed;
-        Error = AdInHotFolder;
-        return;
-    }
-    // Recorded before the rename: from then on the journal knows its own name.
-    record(file);
     if (!plainfiles::renameNew(file.sourceFile, inFolderOf(file.startPath, file.tempName))) {
         file.state = zvFile::Failed;
         forget(file);
@@ -254,8 +276,9 @@ void zvFileTransporter::send(zvFile& file) {
         return;
     }
     file.state = zvFile::InHotFolder;
-    if (HotFolderJournal* journal = HotFolderJournal::current())
-        journal->setState(file.journalId, file.state);
+    // Should this not be written, a later start finds the file queued and not in
+    // the in-folder, and sends it again.
+    journal->setState(file.journalId, file.state);
 }
 
 bool zvFileTransporter::copyIntoInFolder(const zvFile& file) const {
@@ -268,9 +291,9 @@ bool zvFileTransporter::copyIntoInFolder(const zvFile& file) const {
     return false;
 }
 
-void zvFileTransporter::record(zvFile& file) {
+bool zvFileTransporter::record(zvFile& file) {
     HotFolderJournal* journal = HotFolderJournal::current();
-    if (!journal) return;
+    if (!journal) return false;
     HotFolderRecord record;
     record.state = file.state;
     record.name = file.name;
@@ -282,6 +305,7 @@ void zvFileTransporter::record(zvFile& file) {
     record.removeExtension = removeExtension;
     record.documentPath = file.documentPath;
     file.journalId = journal->add(record);
+    return file.journalId != 0;
 }
 
 void zvFileTransporter::forget(zvFile& file) {
@@ -292,13 +316,14 @@ void zvFileTransporter::forget(zvFile& file) {
 
 void zvFileTransporter::stop() {
     m_active = false;
+    m_cursor = -1;
     ++m_ticket;
 }
 
 void zvFileTransporter::start() {
     if (m_active) return;
     m_active = true;
-    m_fetchesQueued = false;
+    m_cursor = -1;
     TransporterClock::instance().schedule(this, ++m_ticket);
 }
 
@@ -311,8 +336,7 @@ int zvFileTransporter::filesInFlight() const {
 
 bool zvFileTransporter::hasWork() const {
     for (const auto& file : inFIles)
-        if (file->state == zvFile::InHotFolder || file->state == zvFile::Stable || file->restoring)
-            return true;
+        if (looksAt(*file)) return true;
     return false;
 }
 
@@ -322,46 +346,89 @@ bool zvFileTransporter::idle() const {
     return true;
 }
 
-bool zvFileTransporter::hasOutputsToFetch() const {
-    for (const auto& file : inFIles)
-        if (file->state == zvFile::Stable) return true;
-    return false;
+bool zvFileTransporter::looksAt(const zvFile& file) {
+    return file.state == zvFile::InHotFolder || file.state == zvFile::Stable || file.restoring;
 }
 
 void zvFileTransporter::tick() {
-    poll(SteadyClock::now() + kFetchBudget, true);
-}
-
-void zvFileTransporter::poll(Deadline fetchUntil, bool watching) {
     // A tick that is still busy (a slow disk) is not entered a second time.
     if (m_ticking) return;
     m_ticking = true;
     const QDateTime now = m_clock();
-    for (int i = static_cast<int>(inFIles.size()) - 1; i >= 0; --i) {
-        zvFile& file = *inFIles[i];
-        if (file.state == zvFile::Stable) {
-            if (SteadyClock::now() < fetchUntil && !fetch(i)) break;
-        } else if (!watching) {
-            continue;
-        } else if (file.state == zvFile::InHotFolder) {
-            watch(file, now);
-        } else if (file.restoring && restoreName(file)) {
-            file.restoring = false;
-            forget(file);
-        }
+    const qint64 nowMs = TransporterClock::instance().nowMs();
+    for (qsizetype i = inFIles.size() - 1; i >= 0; --i) {
+        if (!looksAt(*inFIles[i])) continue;
+        inFIles[i]->lastLookMs = nowMs;
+        if (!visit(i, now)) break;
     }
     m_ticking = false;
-    // Nothing left to wait for: the timer rests until files are sent again.
-    if (!hasWork()) {
-        stop();
-        if (idle()) emit finished();
+    m_cursor = -1;
+    pollEnded();
+}
+
+qint64 zvFileTransporter::work(Deadline until, qint64 nowMs) {
+    if (m_ticking) return nowMs;
+    m_ticking = true;
+    const QDateTime now = m_clock();
+    qint64 next = nowMs;
+    for (int walked = 0;; ++walked) {
+        if (m_cursor < 0 || m_cursor >= inFIles.size()) {
+            if (m_cursor >= 0) m_cursor = inFIles.size() - 1;
+            if (m_cursor < 0) {
+                // A whole poll is done: the next begins with the last file again.
+                m_ticking = false;
+                pollEnded();
+                if (!m_active) return -1;
+                m_ticking = true;
+                m_cursor = inFIles.size() - 1;
+            }
+        }
+        zvFile& file = *inFIles[m_cursor];
+        if (looksAt(file)) {
+            if (file.lastLookMs >= 0 && file.lastLookMs + pollIntervalMs > nowMs) {
+                // Looked at less than an interval ago: the poll waits for it.
+                next = file.lastLookMs + pollIntervalMs;
+                break;
+            }
+            if (SteadyClock::now() >= until) break;
+            file.lastLookMs = nowMs;
+            if (!visit(m_cursor, now)) {
+                // The files before this one wait for the next poll.
+                m_cursor = -1;
+                continue;
+            }
+        } else if (walked % 256 == 0 && SteadyClock::now() >= until) {
+            break;
+        }
+        --m_cursor;
     }
+    m_ticking = false;
+    return next;
+}
+
+bool zvFileTransporter::visit(qsizetype index, const QDateTime& now) {
+    zvFile& file = *inFIles[index];
+    if (file.state == zvFile::Stable) return fetch(static_cast<int>(index));
+    if (file.state == zvFile::InHotFolder) {
+        watch(file, now);
+    } else if (file.restoring && restoreName(file)) {
+        file.restoring = false;
+        forget(file);
+    }
+    return true;
+}
+
+void zvFileTransporter::pollEnded() {
+    // Nothing left to wait for: the timer rests until files are sent again.
+    if (hasWork()) return;
+    stop();
+    if (idle()) emit finished();
 }
 
 void zvFileTransporter::watch(zvFile& file, const QDateTime& now) {
     if (outFolder.isEmpty()) return;
-    // Polled for every file once a second: one plain look at the output. An
-    // out-folder that has gone is simply looked for again on the next tick.
+    // One plain look at the output. An out-folder that has gone is simply looked
+    // for again at the next look.
     const FileStamp output = fileStamp(inFolderOf(outFolder, file.tempName));
     if (file.fileModificationDateSeconds == 0) {
         file.setFileModificationDate(secondsOf(now));
@@ -376,6 +443,7 @@ void zvFileTransporter::watch(zvFile& file, const QDateTime& now) {
     } else if (output.size != file.fileSize) {
         file.setFIleSize(output.size);
     } else if (output.size > 0) {
+        // Fetched at the next look, if it is still the same then.
         file.state = zvFile::Stable;
     }
 }
@@ -417,11 +485,20 @@ void zvFileTransporter::fail(zvFile& file) {
 bool zvFileTransporter::fetch(int index) {
     zvFile& file = *inFIles[index];
     const QString output = inFolderOf(outFolder, file.tempName);
-    if (!fileStamp(output).isFile) {
+    const FileStamp stamp = fileStamp(output);
+    if (!stamp.isFile) {
         // The output went away after it was seen: watch for it again.
         file.state = zvFile::InHotFolder;
         file.setFileModificationDate(0);
         file.setFIleSize(0);
+        return true;
+    }
+    if (stamp.modifiedMsecs / 1000.0 != file.fileModificationDateSeconds ||
+        stamp.size != file.fileSize) {
+        // The converter is writing again: it must be seen still once more.
+        file.state = zvFile::InHotFolder;
+        file.setFileModificationDate(stamp.modifiedMsecs / 1000.0);
+        file.setFIleSize(stamp.size);
         return true;
     }
     if (!plainfiles::isFolder(file.startPath)) {
@@ -442,6 +519,11 @@ bool zvFileTransporter::fetch(int index) {
         fail(file);
         return true;
     }
+    if (plainfiles::isFolder(target)) {
+        // A folder stands where the result belongs; the output stays where it is.
+        fail(file);
+        return false;
+    }
 
     // The output is copied beside the EPS file under a name of its own; only the
     // rename makes it the result. An older result goes just before: renaming over
@@ -450,9 +532,10 @@ bool zvFileTransporter::fetch(int index) {
     const QString part = freePartName(file.startPath, file.tempName);
     if (!plainfiles::copyNew(output, part) ||
         !(plainfiles::remove(target), plainfiles::renameNew(part, target))) {
+        // The ad's folder cannot be written just now (no right, a full disk):
+        // the output waits in the out-folder and is fetched at a later look.
         plainfiles::remove(part);
-        fail(file);
-        return false;
+        return true;
     }
     plainfiles::remove(inFolderOf(file.startPath, file.tempName));
     plainfiles::remove(output);
@@ -486,11 +569,18 @@ bool zvFileTransporter::resume(zvFile& file, int32_t journalState) {
         forget(file);
         return false;
     }
-    if (journalState == zvFile::Queued && epsThere && !outputThere &&
-        !pathTaken(inFolderOf(inFolder, file.tempName)) && !copyIntoInFolder(file)) {
-        // Stopped while it was being sent, and it cannot be sent now.
-        fail(file);
-        return file.restoring;
+    if (!outputThere) {
+        const bool waiting =
+            plainfiles::isFolder(inFolder) && pathTaken(inFolderOf(inFolder, file.tempName));
+        // With both its copy in the in-folder and its output gone, nothing would
+        // ever come back (the converter stopped, the in-folder emptied, the
+        // out-folder removed): it is sent again. Where it cannot be, it gets its
+        // own name back.
+        if (!plainfiles::isFolder(outFolder) ||
+            (!waiting && !(plainfiles::isFolder(inFolder) && copyIntoInFolder(file)))) {
+            fail(file);
+            return file.restoring;
+        }
     }
     // Watched from the start: an output that has arrived is fetched once it is
     // seen to be still.
@@ -502,13 +592,12 @@ QList<std::shared_ptr<zvFileTransporter>> zvFileTransporter::takeUp() {
     QList<std::shared_ptr<zvFileTransporter>> transporters;
     HotFolderJournal* journal = HotFolderJournal::current();
     if (!journal) return transporters;
-    QHash<QString, std::shared_ptr<zvFileTransporter>> byFolders;
+    // Files go together only where every setting of their transporters agrees.
+    using Settings = std::tuple<QString, QString, QString, bool>;
+    std::map<Settings, std::shared_ptr<zvFileTransporter>> bySettings;
     for (const HotFolderRecord& record : journal->records()) {
-        const QString key =
-            record.inFolder + QLatin1Char('\n') + record.outFolder + QLatin1Char('\n') +
-            record.exportExtension +
-            (record.removeExtension ? QStringLiteral("\n1") : QStringLiteral("\n0"));
-        std::shared_ptr<zvFileTransporter>& transporter = byFolders[key];
+        std::shared_ptr<zvFileTransporter>& transporter = bySettings[Settings(
+            record.inFolder, record.outFolder, record.exportExtension, record.removeExtension)];
         if (!transporter) {
             transporter.reset(new zvFileTransporter(record));
             transporters.append(transporter);

@@ -39,6 +39,9 @@ public:
     // Failed while its EPS file is still under the temporary name because its
     // own name could not be given back; every tick tries again.
     bool restoring = false;
+    // When the polls last looked at the file (the shared clock's milliseconds);
+    // it is looked at again no sooner than a poll interval later. -1: never.
+    qint64 lastLookMs = -1;
 
 private:
     friend class zvFileTransporter;
@@ -51,11 +54,14 @@ private:
 // changing is fetched back in the EPS file's place under the EPS file's name
 // with the converter's ending.
 //
-// Every file from the moment it is renamed until it is fetched, or has its own
-// name back, is recorded in the current journal, so that a later start takes it
-// up again (takeUp). The polls of all transporters share one clock that ticks
-// only those with files in flight and spreads their work over short turns, so
-// that many transporters never hold up the window together.
+// Every file is recorded in the current journal when it is queued, before it is
+// renamed, and stays there until it is fetched or has its own name back, so that
+// a later start takes it up again (takeUp). A file that cannot be recorded keeps
+// its name and is not sent. The polls of all transporters share one clock that
+// works only for those with files in flight, in short turns: a poll walks the
+// files from the last to the first, goes on where the previous turn stopped, and
+// looks at each file once a poll interval. An output seen still is fetched at
+// the next look, after its length and time are found unchanged once more.
 class zvFileTransporter : public QObject {
     Q_OBJECT
 public:
@@ -74,7 +80,9 @@ public:
                       const QString& outFolderPath, const QString& exportExtension,
                       int32_t transporterindex, bool removeExtension, QObject* parent = nullptr);
 
-    // Gives the file a free temporary name and queues it.
+    // Gives the file a free temporary name and queues it. A file that cannot be
+    // sent (a hot folder missing, no journal to record it in) fails here and
+    // keeps its own name; notSent() counts it.
     void appendFile(const std::shared_ptr<zvFile>& file);
     // The next temporary name: "tmp-" index "-" MMddHHmm "-" counter (five digits
     // at least) and the ending. The counter is shared by every transporter, so a
@@ -84,8 +92,8 @@ public:
     // files are in flight.
     void run();
     void stop();
-    // One poll of the out-folder, with at most about 5 ms of fetching: outputs
-    // left over wait for the next tick.
+    // One whole poll of the files in flight, now, whenever each was last looked
+    // at; the shared clock's poll goes on from the first file again.
     void tick();
 
     bool timerActive() const { return m_active; }
@@ -95,6 +103,13 @@ public:
     bool idle() const;
     // Tests drive the clock by hand.
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+    // The time between two looks at one file: a second; tests shorten it.
+    static void setPollInterval(int milliseconds);
+    static int pollInterval();
+
+    // Files of this run that were made but not sent, and why the first was not.
+    int notSent() const { return m_notSent; }
+    const QString& notSentReason() const { return m_notSentReason; }
 
     // Transporters for the files that the current journal holds from an earlier
     // session, started. An output that has arrived is fetched once it is still, a file not
@@ -132,9 +147,17 @@ private:
     // A transporter for the files of journal records with these folders.
     explicit zvFileTransporter(const HotFolderRecord& folders);
 
-    // One tick; without watching, only the outputs seen still are fetched.
-    void poll(Deadline fetchUntil, bool watching);
-    bool hasOutputsToFetch() const;
+    // The shared clock's poll: goes on from the file where it stopped until the
+    // deadline, or until the next file is not yet due. Answers when it wants to
+    // go on (the clock's milliseconds), or -1 when the transporter has stopped.
+    qint64 work(Deadline until, qint64 nowMs);
+    // One look at the file at index; false when the poll must end here.
+    bool visit(qsizetype index, const QDateTime& now);
+    static bool looksAt(const zvFile& file);
+    // After a whole poll: stops the timer when nothing is left to wait for.
+    void pollEnded();
+    // Refuses the file when it cannot be sent, and records it otherwise.
+    void admit(zvFile& file);
     void send(zvFile& file);
     bool copyIntoInFolder(const zvFile& file) const;
     // False when the file goes on with the journal's earlier session.
@@ -146,7 +169,7 @@ private:
     void fail(zvFile& file);
     // True when no EPS file of the file is left under its temporary name.
     static bool restoreName(zvFile& file);
-    void record(zvFile& file);
+    bool record(zvFile& file);
     static void forget(zvFile& file);
     bool nameIsFree(const QString& name, const QString& startPath) const;
     bool isHotFolder(const QString& folder);
@@ -154,10 +177,14 @@ private:
     void start();
 
     std::function<QDateTime()> m_clock;
+    QString m_inFolderGiven; // the hot folders as the set names them
+    QString m_outFolderGiven;
     bool m_ticking = false;
     bool m_active = false;
-    quint64 m_ticket = 0; // tells the clock's entries of an earlier start from the current one
-    bool m_fetchesQueued = false;
+    quint64 m_ticket = 0;    // tells the clock's entries of an earlier start from the current one
+    qsizetype m_cursor = -1; // the next file of the clock's poll; -1: a new poll begins
+    int m_notSent = 0;
+    QString m_notSentReason;
     QString m_checkedFolder;
     bool m_checkedFolderIsHot = false;
 };

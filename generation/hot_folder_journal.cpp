@@ -1,7 +1,10 @@
 #include "generation/hot_folder_journal.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QSet>
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/plain_files.h"
 
@@ -19,6 +22,9 @@ const QString kFileName = QStringLiteral("hotfolder.journal");
 constexpr qsizetype kRewriteSlack = 65536;
 constexpr qsizetype kRewriteFactor = 8;
 constexpr int kAddFields = 11;
+// Ids grow by one per file from the largest one read: this bound keeps them far
+// from overflowing, and a larger one can only be damage.
+constexpr qint64 kMaxId = qint64(1) << 53;
 
 QByteArray escaped(const QString& text) {
     const QByteArray utf8 = text.toUtf8();
@@ -108,7 +114,12 @@ bool decodeAdd(QByteArrayView payload, HotFolderRecord& record) {
     record.outFolder = unescaped(f[8]);
     record.exportExtension = unescaped(f[9]);
     record.documentPath = unescaped(f[10]);
-    return idOk && stateOk && record.id > 0;
+    return idOk && stateOk && record.id > 0 && record.id <= kMaxId;
+}
+
+// A write cut short without an error of its own: the disk is full.
+QString writeError(const QFile& file) {
+    return file.error() != QFileDevice::NoError ? file.errorString() : qt_error_string(ENOSPC);
 }
 } // namespace
 
@@ -133,28 +144,81 @@ bool HotFolderJournal::open() {
     m_file.close();
     m_live.clear();
     m_nextId = 1;
-    read();
+    m_error.clear();
+    m_damaged = 0;
+    m_damagedCopy.clear();
+    m_size = 0;
+    m_torn = false;
+    // A file that is there but cannot be read is left as it is.
+    if (!read()) return false;
+    if (m_damaged > 0) {
+        // The damaged records are kept as they were, for whoever can mend them.
+        m_damagedCopy = m_filePath + QStringLiteral(".damaged");
+        QFile::remove(m_damagedCopy);
+        if (!QFile::copy(m_filePath, m_damagedCopy)) {
+            // No copy: the file itself keeps them, and changes go on after them.
+            m_damagedCopy = m_filePath;
+            reopen();
+            return m_file.isOpen();
+        }
+    }
     rewrite();
     return m_file.isOpen();
 }
 
-void HotFolderJournal::read() {
+bool HotFolderJournal::read() {
+    const QFileInfo info(m_filePath);
+    if (!info.exists() && !info.isSymLink()) return true;
     QFile file(m_filePath);
-    if (!file.open(QIODevice::ReadOnly)) return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_error = file.errorString();
+        return false;
+    }
     const QByteArray text = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        m_error = file.errorString();
+        return false;
+    }
+    // Damaged records of files that were added: counted unless a later record
+    // removed the file. Other damaged lines count once each, but damaged state
+    // and removal records, which hold no file.
+    QSet<qint64> damagedAdds;
+    int damagedOther = 0;
+    const auto damaged = [&](QByteArrayView raw) {
+        const QByteArrayView rest = raw.size() > 4 && raw[4] == '\t' ? raw.sliced(5) : raw;
+        if (rest.trimmed().isEmpty() || rest.startsWith("S\t") || rest.startsWith("R\t")) return;
+        const QList<QByteArrayView> f = fieldsOf(rest);
+        bool ok = false;
+        const qint64 id = f.size() > 1 && f[0] == "A" ? number(f[1], &ok) : 0;
+        if (ok && id > 0)
+            damagedAdds.insert(id);
+        else
+            ++damagedOther;
+    };
+
     qsizetype start = 0;
     // A last line without its line feed is torn: it is left out.
     for (qsizetype end = text.indexOf('\n'); end >= 0; end = text.indexOf('\n', start)) {
-        const QByteArrayView payload = payloadOf(QByteArrayView(text).sliced(start, end - start));
+        const QByteArrayView raw = QByteArrayView(text).sliced(start, end - start);
         start = end + 1;
-        if (payload.isEmpty()) continue;
+        const QByteArrayView payload = payloadOf(raw);
+        if (payload.isEmpty()) {
+            damaged(raw);
+            continue;
+        }
         const QList<QByteArrayView> f = fieldsOf(payload);
         bool ok = false;
         const qint64 id = f.size() > 1 ? number(f[1], &ok) : 0;
-        if (!ok || id <= 0) continue;
+        if (!ok || id <= 0 || id > kMaxId) {
+            damaged(raw);
+            continue;
+        }
         if (f[0] == "A") {
             HotFolderRecord record;
-            if (!decodeAdd(payload, record)) continue;
+            if (!decodeAdd(payload, record)) {
+                damaged(raw);
+                continue;
+            }
             m_live.insert(id, {payload.toByteArray(), record.state, record.state});
             m_nextId = std::max(m_nextId, id + 1);
         } else if (f[0] == "S" && f.size() == 3) {
@@ -164,11 +228,33 @@ void HotFolderJournal::read() {
             if (it != m_live.end() && stateOk) it->state = state;
         } else if (f[0] == "R") {
             m_live.remove(id);
+            damagedAdds.remove(id);
         }
     }
+    m_size = start; // up to the last whole line
+    m_damaged = static_cast<int>(damagedAdds.size()) + damagedOther;
     // The lines kept are payloads; they become whole records again on writing.
     for (Live& live : m_live)
         live.addLine = line(live.addLine);
+    return true;
+}
+
+qint64 HotFolderJournal::write(QFile& file, const QByteArray& bytes) {
+    if (m_writeLimit < 0) return file.write(bytes);
+    const qint64 allowed = std::min<qint64>(m_writeLimit, bytes.size());
+    const qint64 written = allowed > 0 ? file.write(bytes.constData(), allowed) : 0;
+    if (written > 0) m_writeLimit -= written;
+    return written;
+}
+
+void HotFolderJournal::reopen() {
+    m_file.close();
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        m_error = m_file.errorString();
+        return;
+    }
+    // A torn last record is cut off, so that the next starts on a line of its own.
+    m_torn = m_file.size() != m_size && !m_file.resize(m_size);
 }
 
 bool HotFolderJournal::rewrite() {
@@ -180,39 +266,59 @@ bool HotFolderJournal::rewrite() {
     const QString fresh = m_filePath + QStringLiteral(".new");
     QFile::remove(fresh);
     QFile file(fresh);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+    const bool written = file.open(QIODevice::WriteOnly) && write(file, text) == text.size();
+    if (!written) m_error = writeError(file);
     file.close();
     m_file.close();
     if (!written || file.error() != QFileDevice::NoError ||
         !plainfiles::replace(fresh, m_filePath)) {
         QFile::remove(fresh);
-        // Changes go on into the old file, after a line feed that ends a record
-        // torn by a short write.
-        if (m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-            m_file.write("\n");
+        // Changes go on into the old file.
+        reopen();
         return false;
     }
     m_lines = 0;
     for (const Live& live : std::as_const(m_live))
         m_lines += live.state != live.addedState ? 2 : 1;
-    return m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
+    m_size = text.size();
+    m_torn = false;
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        m_error = m_file.errorString();
+        return false;
+    }
+    return true;
 }
 
-void HotFolderJournal::append(const QByteArray& record) {
-    if (!m_file.isOpen()) return;
+bool HotFolderJournal::append(const QByteArray& record) {
+    if (!m_file.isOpen()) {
+        if (m_error.isEmpty()) m_error = m_file.errorString();
+        return false;
+    }
     if (m_live.isEmpty() && m_file.resize(0)) {
         // Nothing is left in flight: an empty file says so, at no cost.
         m_lines = 0;
-        return;
+        m_size = 0;
+        m_torn = false;
+        return true;
     }
-    ++m_lines;
-    // A short write would leave a torn record in the middle: the file is then
-    // written anew from what is held. So is a file whose records of files that
-    // have left outnumber the others by far; this happens seldom, as the file is
+    // The records of files that have left outnumber the others by far: the file
+    // is written anew from what is held. This happens seldom, as the file is
     // emptied whenever nothing is in flight.
-    if (m_lines > kRewriteSlack + kRewriteFactor * m_live.size() ||
-        m_file.write(record) != record.size())
-        rewrite();
+    if (m_lines + 1 > kRewriteSlack + kRewriteFactor * m_live.size() && rewrite()) return true;
+
+    const QByteArray bytes = m_torn ? '\n' + record : record;
+    const qint64 written = write(m_file, bytes);
+    if (written == bytes.size()) {
+        m_size = m_torn ? m_file.size() : m_size + written;
+        m_torn = false;
+        ++m_lines;
+        return true;
+    }
+    m_error = writeError(m_file);
+    // The torn record is cut off again; where that fails too, the next record
+    // begins with a line feed of its own.
+    if (written > 0 && !m_file.resize(m_size)) m_torn = true;
+    return false;
 }
 
 QList<HotFolderRecord> HotFolderJournal::records() const {
@@ -230,8 +336,11 @@ QList<HotFolderRecord> HotFolderJournal::records() const {
 }
 
 qint64 HotFolderJournal::add(const HotFolderRecord& record) {
-    if (!m_file.isOpen()) return 0;
-    const qint64 id = m_nextId++;
+    if (!m_file.isOpen() || m_nextId > kMaxId) {
+        if (m_error.isEmpty()) m_error = m_file.errorString();
+        return 0;
+    }
+    const qint64 id = m_nextId;
     const QByteArray payload =
         "A\t" + QByteArray::number(id) + '\t' + QByteArray::number(record.state) + '\t' +
         (record.removeExtension ? '1' : '0') + '\t' + escaped(record.name) + '\t' +
@@ -240,18 +349,25 @@ qint64 HotFolderJournal::add(const HotFolderRecord& record) {
         escaped(record.exportExtension) + '\t' + escaped(record.documentPath);
     const QByteArray written = line(payload);
     m_live.insert(id, {written, record.state, record.state});
-    append(written);
+    if (!append(written)) {
+        m_live.remove(id);
+        return 0;
+    }
+    ++m_nextId;
     return id;
 }
 
-void HotFolderJournal::setState(qint64 id, int32_t state) {
+bool HotFolderJournal::setState(qint64 id, int32_t state) {
     const auto it = m_live.find(id);
-    if (it == m_live.end() || it->state == state) return;
+    if (it == m_live.end() || it->state == state) return true;
+    const int32_t before = it->state;
     it->state = state;
-    append(stateLine(id, state));
+    if (append(stateLine(id, state))) return true;
+    m_live[id].state = before;
+    return false;
 }
 
-void HotFolderJournal::remove(qint64 id) {
-    if (!m_live.remove(id)) return;
-    append(line("R\t" + QByteArray::number(id)));
+bool HotFolderJournal::remove(qint64 id) {
+    if (!m_live.remove(id)) return true;
+    return append(line("R\t" + QByteArray::number(id)));
 }

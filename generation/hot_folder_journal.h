@@ -24,10 +24,12 @@ struct HotFolderRecord {
 // The files in flight of every transporter, kept in the application-data folder
 // so that a later start can take them up again. Every change is one record
 // appended with one write: a program that is killed leaves at most a torn last
-// record, which reading ignores. Opening rewrites the file with the files it
-// holds, and so does a change once the records of files that have left
-// outnumber the others by far; so the work per change stays constant and the
-// file in proportion to what is in flight.
+// record, which reading ignores. A write that fails is cut off again, so the
+// next record starts on a line of its own, and the caller learns of it: a file
+// is renamed only once its record is in the file. Opening rewrites the file
+// with the files it holds, and so does a change once the records of files that
+// have left outnumber the others by far; so the work per change stays constant
+// and the file in proportion to what is in flight.
 class HotFolderJournal {
 public:
     explicit HotFolderJournal(QString filePath);
@@ -47,10 +49,12 @@ public:
     QString damagedCopyPath() const { return m_damagedCopy; }
     // The files held, in the order in which they were added.
     QList<HotFolderRecord> records() const;
-    // Records a file and answers its id; 0 when the journal is not open.
+    // Records a file and answers its id; 0 when the record could not be
+    // written (errorString() says why).
     qint64 add(const HotFolderRecord& record);
-    void setState(qint64 id, int32_t state);
-    void remove(qint64 id);
+    // False when the change could not be written.
+    bool setState(qint64 id, int32_t state);
+    bool remove(qint64 id);
     qsizetype size() const { return m_live.size(); }
     const QString& filePath() const { return m_filePath; }
 
@@ -61,15 +65,22 @@ public:
     // The journal's file in the program folder.
     static QString fileIn(const QString& folder);
 
+    // Plays a full disk for tests: once this many more bytes have been written,
+    // every write is cut short. A negative limit lifts it.
+    void setWriteLimit(qint64 bytes) { m_writeLimit = bytes; }
+
 private:
     struct Live {
         QByteArray addLine; // the record that added the file, as written
         int32_t state;
         int32_t addedState;
     };
-    void read();
-    void append(const QByteArray& line);
+    bool read();
+    bool append(const QByteArray& line);
     bool rewrite();
+    // Opens the file as it stands for appending, its torn tail cut off.
+    void reopen();
+    qint64 write(QFile& file, const QByteArray& bytes);
 
     QString m_filePath;
     QString m_error;
@@ -79,4 +90,7 @@ private:
     QHash<qint64, Live> m_live;
     qint64 m_nextId = 1;
     qsizetype m_lines = 0; // records in the file since it was last rewritten
+    qint64 m_size = 0;     // the file's length up to its last whole record
+    bool m_torn = false;   // a write was cut and could not be taken back
+    qint64 m_writeLimit = -1;
 };

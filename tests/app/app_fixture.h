@@ -19,6 +19,7 @@
 #include "model/ad_object_set.h"
 #include "model/ad_object_text.h"
 #include "model/db.h"
+#include "support/journal_scope.h"
 #include "support/recording_page_editor.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_home.h"
@@ -153,6 +154,7 @@ protected:
     }
 
     TempHome home;
+    JournalScope journal;
     TimeSliceScope everyYield;
     ScriptedDialogs dialogs;
     RecordingOpener opened;

@@ -12,6 +12,7 @@
 #include "model/ad_object.h"
 #include "model/ad_object_set.h"
 #include "model/ad_object_text.h"
+#include "support/journal_scope.h"
 #include "support/recording_page_editor.h"
 #include "support/scripted_dialogs.h"
 
@@ -24,6 +25,7 @@ protected:
     std::shared_ptr<RecordingPageEditor> editor = std::make_shared<RecordingPageEditor>();
     zvAdObjectSet set;
     ScriptedDialogs dialogs;
+    JournalScope journal;
 
     void SetUp() override {
         QDir().mkpath(target);

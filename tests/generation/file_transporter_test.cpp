@@ -1,8 +1,11 @@
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -10,6 +13,7 @@
 #include "generation/hot_folder_journal.h"
 #include "platform/file_stamp.h"
 #include "support/fake_converter.h"
+#include "support/journal_scope.h"
 #include "support/read_only_folder.h"
 
 namespace {
@@ -28,6 +32,7 @@ void write(const QString& path, const QByteArray& content) {
 // An ad folder with EPS files, a converter's in- and out-folder.
 class HotFolders : public ::testing::Test {
 protected:
+    JournalScope journal;
     QTemporaryDir root;
     QString ads = root.path() + "/ads";
     QString in = root.path() + "/in";
@@ -285,12 +290,40 @@ TEST_F(HotFolders, FolderFaultsNeverLeaveAnAdUnderATemporaryOrWrongName) {
          },
          none, [&](const QString&, const QString&, const QString&) { readOnly->release(); },
          zvFileTransporter::NoError, "Ad.eps", false},
+        // The fetch cannot write the result: the file stays in flight, its
+        // output waits, and the fetch is tried again until it can.
         {"ad folder read-only while in flight", nullptr,
          [&](const QString&, const QString&, const QString& ads) {
              readOnly = std::make_unique<ReadOnlyFolder>(ads);
          },
          [&](const QString&, const QString&, const QString&) { readOnly->release(); },
-         zvFileTransporter::NoError, "Ad.eps", true},
+         zvFileTransporter::NoError, "Ad.pdf", false},
+        {"in missing",
+         [](QString& in, QString&, const QString&, const QString&) {
+             QDir(in).removeRecursively();
+         },
+         none, none, zvFileTransporter::NoInFolder, "Ad.eps", false},
+        // Nothing comes back in this session; the next start sends it again.
+        {"in-folder emptied after sending", nullptr,
+         [](const QString& in, const QString&, const QString&) {
+             for (const QString& name : QDir(in).entryList(QDir::Files))
+                 QFile::remove(in + "/" + name);
+         },
+         none, zvFileTransporter::NoError, "Ad.pdf", false},
+        {"out removed with the output in it", nullptr,
+         [](const QString& in, const QString& out, const QString&) {
+             FakeConverter(in, out).step();
+             QDir(out).removeRecursively();
+         },
+         [](const QString&, const QString& out, const QString&) { QDir().mkpath(out); },
+         zvFileTransporter::NoError, "Ad.pdf", false},
+        // The next start cannot send it again: it gets its own name back.
+        {"out removed for good with the output in it", nullptr,
+         [](const QString& in, const QString& out, const QString&) {
+             FakeConverter(in, out).step();
+             QDir(out).removeRecursively();
+         },
+         none, zvFileTransporter::NoError, "Ad.eps", false},
     };
     for (const FolderFault& fault : faults) {
         SCOPED_TRACE(fault.name);
@@ -317,8 +350,13 @@ TEST_F(HotFolders, FolderFaultsNeverLeaveAnAdUnderATemporaryOrWrongName) {
         transporter->run();
         EXPECT_EQ(transporter->Error, fault.error);
         if (fault.error != zvFileTransporter::NoError) {
+            // Refused before it was renamed, and counted for the set's message.
             EXPECT_EQ(file->state, zvFile::Failed);
             EXPECT_FALSE(transporter->timerActive());
+            EXPECT_EQ(transporter->notSent(), 1);
+            EXPECT_FALSE(transporter->notSentReason().isEmpty());
+        } else {
+            EXPECT_EQ(transporter->notSent(), 0);
         }
         if (fault.afterRun) fault.afterRun(in, out, ads);
         if (readOnly && !readOnly->holds()) {
@@ -361,6 +399,63 @@ TEST_F(HotFolders, FolderFaultsNeverLeaveAnAdUnderATemporaryOrWrongName) {
         }
         readOnly.reset();
     }
+}
+
+// The shared clock, through the event loop, with a poll interval of 100 ms: a
+// converter that stops halfway through each output for 2.5 intervals has no
+// output fetched half-written, whichever moment of the poll it stops at, and
+// every output is fetched once it is whole.
+TEST_F(HotFolders, TheClockNeverFetchesAnOutputThatPausesHalfway) {
+    constexpr int interval = 100;
+    constexpr int pause = interval * 5 / 2;
+    const int previousInterval = zvFileTransporter::pollInterval();
+    zvFileTransporter::setPollInterval(interval);
+    zvFileTransporter transporter(1, false, in, out, "pdf", 0, false);
+    struct Output {
+        std::shared_ptr<zvFile> file;
+        QByteArray whole;
+        qint64 firstAt = -1, secondAt = -1;
+    };
+    std::vector<Output> outputs(8);
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        outputs[i].file = eps(transporter, QString("Ad%1").arg(i));
+        outputs[i].whole = QByteArray(4000, char('a' + i));
+    }
+    transporter.run();
+    QElapsedTimer clock;
+    clock.start();
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        // The outputs stop at moments spread over one interval.
+        QTimer::singleShot(interval / 2 + int(i) * interval / int(outputs.size()), Qt::PreciseTimer,
+                           [&, i] {
+                               Output& o = outputs[i];
+                               const QString path = out + "/" + o.file->tempName;
+                               write(path, o.whole.left(2000));
+                               o.firstAt = clock.elapsed();
+                               QTimer::singleShot(pause, Qt::PreciseTimer, [&, path] {
+                                   QFile file(path);
+                                   ASSERT_TRUE(file.open(QIODevice::Append));
+                                   file.write(o.whole.mid(2000));
+                                   o.secondAt = clock.elapsed();
+                               });
+                           });
+    }
+    QEventLoop loop;
+    QObject::connect(&transporter, &zvFileTransporter::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(20 * interval + 2 * pause + 2000, &loop, &QEventLoop::quit);
+    loop.exec();
+    zvFileTransporter::setPollInterval(previousInterval);
+
+    int meant = 0;
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const Output& o = outputs[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(readAll(ads + QString("/Ad%1.pdf").arg(i)), o.whole);
+        // A machine so loaded that the converter stopped far longer tests nothing.
+        if (o.secondAt - o.firstAt < interval * 29 / 10) ++meant;
+    }
+    EXPECT_TRUE(transporter.inFIles.isEmpty());
+    EXPECT_GE(meant, 4);
 }
 
 TEST_F(HotFolders, AMissingEpsFileIsQueuedButNeverTouched) {

@@ -3,12 +3,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "generation/file_transporter.h"
 #include "generation/hot_folder_journal.h"
 #include "support/fake_converter.h"
 #include "support/files_below.h"
+#include "support/journal_scope.h"
+#include "support/read_only_folder.h"
 
 namespace {
 
@@ -63,8 +66,15 @@ TEST(HotFolderJournal, RecordsSurviveAReopenAndDamagedRecordsAreLeftOut) {
     write(path, text);
     write(path, "1234\tS\t1\t3", QIODevice::Append);
 
+    const QByteArray before = readAll(path);
     HotFolderJournal journal(path);
     ASSERT_TRUE(journal.open());
+    // The damaged record is counted and kept, as the file was, beside the new one;
+    // the torn last record, never finished, is no damage.
+    EXPECT_EQ(journal.damagedRecords(), 1);
+    EXPECT_EQ(journal.damagedCopyPath(), path + ".damaged");
+    EXPECT_EQ(readAll(path + ".damaged"), before);
+    EXPECT_FALSE(readAll(path).contains("Skadat"));
     const QList<HotFolderRecord> records = journal.records();
     ASSERT_EQ(records.size(), 2);
     const HotFolderRecord expected = sample("Först.eps", zvFile::InHotFolder);
@@ -109,6 +119,158 @@ TEST(HotFolderJournal, TheFileIsEmptiedWhenNothingIsInFlightAndRewrittenLongBefo
     EXPECT_LT(QFileInfo(path).size(), 1024); // rewritten with what it holds
 }
 
+// A line as the journal writes it: the checksum of the payload, a tab, the payload.
+QByteArray journalLine(const QByteArray& payload) {
+    return QByteArray::number(qChecksum(payload), 16).rightJustified(4, '0') + '\t' + payload +
+           '\n';
+}
+
+TEST(HotFolderJournal, IdsStayDistinctAcrossReopensAndNeverOverflow) {
+    QTemporaryDir root;
+    const QString path = HotFolderJournal::fileIn(root.path());
+    QSet<qint64> ids;
+    {
+        HotFolderJournal journal(path);
+        ASSERT_TRUE(journal.open());
+        ids << journal.add(sample("A.eps", zvFile::Queued)) << journal.add(sample("B.eps", 2));
+    }
+    {
+        HotFolderJournal journal(path);
+        ASSERT_TRUE(journal.open());
+        ids << journal.add(sample("C.eps", zvFile::Queued));
+        EXPECT_EQ(journal.size(), 3);
+    }
+    EXPECT_EQ(ids.size(), 3);
+    EXPECT_FALSE(ids.contains(0));
+
+    // An intact record with the largest id there is reads as damage, not as a
+    // file whose successor's id would overflow.
+    write(path, journalLine("A\t9223372036854775807\t2\t0\tBig.eps\ttmp-1\t/a\t/i\t/o\t.pdf\t"),
+          QIODevice::Append);
+    HotFolderJournal journal(path);
+    ASSERT_TRUE(journal.open());
+    EXPECT_EQ(journal.size(), 3);
+    EXPECT_EQ(journal.damagedRecords(), 1);
+    const qint64 next = journal.add(sample("D.eps", zvFile::Queued));
+    EXPECT_GT(next, 0);
+    EXPECT_FALSE(ids.contains(next));
+}
+
+// A full disk: the record that does not fit is cut off again, its EPS file is
+// never renamed and keeps its name, the set is told, and the next record that
+// fits stands on a line of its own.
+TEST(HotFolderJournal, AWriteThatFailsRenamesNoEpsFileUnrecorded) {
+    QTemporaryDir root;
+    const QString ads = root.path() + "/ads";
+    const QString in = root.path() + "/in";
+    const QString out = root.path() + "/out";
+    for (const QString& folder : {ads, in, out})
+        QDir().mkpath(folder);
+    JournalScope scope;
+    HotFolderJournal& journal = scope.journal();
+    zvFileTransporter transporter(2, false, in, out, "pdf", 0, false);
+    QList<std::shared_ptr<zvFile>> files;
+    const auto queue = [&](const QString& name) {
+        write(ads + "/" + name + ".eps", name.toUtf8());
+        files << std::make_shared<zvFile>(ads + "/" + name);
+        transporter.appendFile(files.last());
+    };
+    queue("F1");
+    queue("F2");
+    journal.setWriteLimit(10); // the third record is cut after 10 bytes
+    queue("F3");
+    queue("F4"); // nothing at all is written
+    journal.setWriteLimit(-1);
+    queue("F5");
+
+    EXPECT_EQ(transporter.notSent(), 2);
+    EXPECT_TRUE(transporter.notSentReason().startsWith(
+        "Listan över annonser som väntar på efterbehandling kunde inte skrivas: "));
+    transporter.run();
+    for (const char* name : {"F3", "F4"})
+        EXPECT_EQ(readAll(ads + "/" + name + ".eps"), name);
+    EXPECT_EQ(filesBelow(in).size(), 3);
+
+    // Killed now: the journal knows every renamed file, and nothing is damaged.
+    HotFolderJournal again(journal.filePath());
+    ASSERT_TRUE(again.open());
+    EXPECT_EQ(again.damagedRecords(), 0);
+    QStringList names;
+    for (const HotFolderRecord& record : again.records())
+        names << record.name;
+    EXPECT_EQ(names, (QStringList{"F1.eps", "F2.eps", "F5.eps"}));
+}
+
+// A journal that cannot be read or written is not opened, and what is there is
+// left as it is.
+TEST(HotFolderJournal, AJournalThatCannotBeOpenedIsLeftAsItIs) {
+    QTemporaryDir root;
+    const QString path = HotFolderJournal::fileIn(root.path());
+    ASSERT_TRUE(QDir().mkpath(path + "/inside"));
+    HotFolderJournal folder(path);
+    EXPECT_FALSE(folder.open());
+    EXPECT_FALSE(folder.errorString().isEmpty());
+    EXPECT_EQ(folder.add(sample("A.eps", zvFile::Queued)), 0);
+    EXPECT_TRUE(QFileInfo(path + "/inside").isDir());
+
+    QTemporaryDir readOnlyRoot;
+    ReadOnlyFolder readOnly(readOnlyRoot.path());
+    if (!readOnly.holds()) GTEST_SKIP() << "nothing here can make a folder read-only";
+    HotFolderJournal unwritable(HotFolderJournal::fileIn(readOnlyRoot.path()));
+    EXPECT_FALSE(unwritable.open());
+    EXPECT_FALSE(unwritable.errorString().isEmpty());
+}
+
+// Two sets that differ only in removing the ending, started again: each file is
+// fetched by its own set's rule, and no new file gets a name the journal holds.
+TEST(HotFolderJournal, TakeUpKeepsEachSetsRuleAndItsTemporaryNames) {
+    QTemporaryDir root;
+    const QString ads = root.path() + "/ads";
+    const QString in = root.path() + "/in";
+    const QString out = root.path() + "/out";
+    for (const QString& folder : {ads, in, out})
+        QDir().mkpath(folder);
+    JournalScope scope;
+    const QDateTime minute(QDate(2026, 3, 15), QTime(14, 7));
+    zvFileTransporter probe(2, false, in, out, "pdf", 0, false);
+    probe.setClock([&] { return minute; });
+    const int counter = probe.getTempName().section('-', 3, 3).section('.', 0, 0).toInt();
+    const auto nameFor = [](int n) {
+        return QString("tmp-0-03151407-%1.pdf").arg(n, 5, 10, QChar('0'));
+    };
+    for (const bool remove : {false, true}) {
+        const QString name = remove ? "Utan" : "Med";
+        write(ads + "/" + nameFor(counter + 1 + remove), name.toUtf8());
+        write(in + "/" + nameFor(counter + 1 + remove), name.toUtf8());
+        HotFolderRecord record;
+        record.state = zvFile::InHotFolder;
+        record.name = name + ".eps";
+        record.tempName = nameFor(counter + 1 + remove);
+        record.startPath = ads;
+        record.inFolder = in;
+        record.outFolder = out;
+        record.exportExtension = ".pdf";
+        record.removeExtension = remove;
+        ASSERT_GT(scope.journal().add(record), 0);
+    }
+    const auto transporters = zvFileTransporter::takeUp();
+    EXPECT_EQ(transporters.size(), 2);
+
+    zvFileTransporter fresh(2, false, in, out, "pdf", 0, false);
+    fresh.setClock([&] { return minute; });
+    write(ads + "/Ny.eps", "Ny");
+    auto file = std::make_shared<zvFile>(ads + "/Ny");
+    fresh.appendFile(file);
+    EXPECT_EQ(file->tempName, nameFor(counter + 3));
+
+    FakeConverter converter(in, out);
+    converter.step();
+    for (int i = 0; i < 5; ++i)
+        for (const auto& transporter : transporters)
+            transporter->tick();
+    EXPECT_EQ(filesBelow(ads), (QStringList{"Med.pdf", "Ny.eps", "Utan"}));
+}
+
 // A program killed with files in every state, started again on its journal.
 TEST(HotFolderJournal, AKilledProgramsAdsAreAllFetchedOrGivenBackTheirNames) {
     QTemporaryDir root;
@@ -137,8 +299,8 @@ TEST(HotFolderJournal, AKilledProgramsAdsAreAllFetchedOrGivenBackTheirNames) {
     const auto tempOf = [&](const char* name) { return files[name]->tempName; };
 
     // Waiting: its copy waits in the in-folder. Taken: the converter has taken it
-    // and not yet delivered. Still: its output has been seen still and waits to
-    // be fetched. Arrived: its output has come and not yet been looked at.
+    // and not yet delivered (or the in-folder was emptied). Still: its output has been seen still
+    // and waits to be fetched. Arrived: its output has come and not yet been looked at.
     for (const char* name : {"Taken", "Still", "Arrived"})
         QFile::remove(in + "/" + tempOf(name));
     write(out + "/" + tempOf("Still"), FakeConverter::outputFor("Still"));
@@ -173,7 +335,9 @@ TEST(HotFolderJournal, AKilledProgramsAdsAreAllFetchedOrGivenBackTheirNames) {
     const auto transporters = zvFileTransporter::takeUp();
     EXPECT_EQ(restarted.size(), 5); // all but Failed, which has its name back, and Gone
     EXPECT_FALSE(QFileInfo::exists(in + "/." + tempOf("Sending") + ".part"));
-    // Taken is delivered late; the converter goes on with what waits.
+    // With neither its copy nor its output left, Taken is sent again; here the
+    // first output comes late all the same, and the second replaces it.
+    EXPECT_TRUE(QFileInfo::exists(in + "/" + tempOf("Taken")));
     write(out + "/" + tempOf("Taken"), FakeConverter::outputFor("Taken"));
     FakeConverter converter(in, out);
     for (int i = 0; i < 8; ++i) {

@@ -5,9 +5,11 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "generation/file_transporter.h"
+#include "generation/hot_folder_journal.h"
 #include "generation/indesign_editor.h"
 #include "generation/quark_page_editor.h"
 #include "model/ad_object_set.h"
@@ -17,6 +19,7 @@
 #include "support/fake_converter.h"
 #include "support/fake_script_host.h"
 #include "support/files_below.h"
+#include "support/journal_scope.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_home.h"
 
@@ -28,6 +31,7 @@ protected:
     ScriptedDialogs dialogs;
     LayoutStandIn standIn;
     ScopedScriptHost host{&standIn};
+    JournalScope journal;
     QTemporaryDir root;
     QString target = root.path() + "/Annonser";
     QString in = root.path() + "/in";
@@ -180,3 +184,70 @@ INSTANTIATE_TEST_SUITE_P(BothEditors, RunEndToEnd,
                          });
 
 } // namespace
+
+// A run whose files cannot be sent keeps every EPS file under its own name and
+// says once, at the set's end, that its ads were not post-processed, and why.
+TEST_F(EndToEnd, AdsThatCannotBeSentAreMadeKeptAndTold) {
+    const QString prefix =
+        "6 av 6 annonser i uppsättningen \"Kampanj\" skapades men efterbehandlades inte. Orsak:\n";
+    struct Case {
+        const char* name;
+        std::function<void()> fault;
+        QString reason; // the message's last line begins so
+    };
+    const Case cases[] = {
+        {"in-folder missing", [&] { QDir(in).removeRecursively(); }, "Inmappen finns inte: " + in},
+        {"out-folder missing", [&] { QDir(out).removeRecursively(); },
+         "Utmappen finns inte: " + out},
+        {"journal full", [&] { journal.journal().setWriteLimit(0); },
+         "Listan över annonser som väntar på efterbehandling kunde inte skrivas: "},
+        {"no journal", [&] { HotFolderJournal::install(nullptr); },
+         "Listan över annonser som väntar på efterbehandling kunde inte öppnas när "
+         "programmet startade."},
+    };
+    const QStringList eps{"1/Kampanj_1x100.eps", "1/Kampanj_1x101.eps", "1/Kampanj_1x102.eps",
+                          "2/Kampanj_2x100.eps", "2/Kampanj_2x101.eps", "2/Kampanj_2x102.eps"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& folder : {target, in, out}) {
+            QDir(folder).removeRecursively();
+            QDir().mkpath(folder);
+        }
+        dialogs.clear();
+        c.fault();
+        zvAdObjectSet set(storeSet("QuarkXPress 8.xx"));
+        set.editor = std::make_shared<zvQuarkPageEditor>();
+        auto transporter = set.generateAds(0);
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        EXPECT_TRUE(dialogs.messages()[0].startsWith(prefix + c.reason))
+            << dialogs.messages()[0].toStdString();
+        transporter->run();
+        EXPECT_EQ(filesBelow(target), eps);
+        EXPECT_FALSE(transporter->timerActive());
+        EXPECT_EQ(journal.journal().size(), 0);
+        HotFolderJournal::install(&journal.journal());
+        journal.journal().setWriteLimit(-1);
+    }
+}
+
+// A set name typed in decomposed form: the files on disk are named in composed
+// form, as the scripts carry it, and every ad is still converted and fetched.
+TEST_F(EndToEnd, ADecomposedSetNameIsConvertedAndFetchedUnderItsComposedName) {
+    zvAdObjectSet set(storeSet("QuarkXPress 8.xx"));
+    set.name = QString::fromUtf8("Sa\xCC\x8Al");
+    set.folderMask = "<N>-<W#>";
+    set.maxHeight = 100;
+    set.editor = std::make_shared<zvQuarkPageEditor>();
+    auto transporter = set.generateAds(0);
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+    ASSERT_EQ(transporter->inFIles.size(), 2);
+    transporter->run();
+    FakeConverter converter(in, out);
+    converter.step();
+    for (int tick = 0; tick < 6 && !transporter->inFIles.isEmpty(); ++tick)
+        transporter->tick();
+    EXPECT_TRUE(transporter->inFIles.isEmpty());
+    const QString composed = QString::fromUtf8("S\xC3\xA5l");
+    EXPECT_EQ(filesBelow(target), (QStringList{composed + "-1/" + composed + "_1x100.pdf",
+                                               composed + "-2/" + composed + "_2x100.pdf"}));
+}

@@ -89,11 +89,24 @@ void AppShell::Event_Open() {
 }
 
 void AppShell::openJournal(const QString& dataFolder, frmMain* window) {
-    // The ads that an earlier session left in the hot folders are taken up again.
-    auto journal = std::make_unique<HotFolderJournal>(HotFolderJournal::fileIn(dataFolder));
-    if (!journal->open()) return;
+    const QString file = HotFolderJournal::fileIn(dataFolder);
+    auto journal = std::make_unique<HotFolderJournal>(file);
+    if (!journal->open()) {
+        // Without a journal runs make their ads without post-processing.
+        dialogs::DisplayDialog(
+            QString(), lang::kDIALOG_JOURNAL_NOT_OPENED().arg(file, journal->errorString()));
+        return;
+    }
+    if (const int damaged = journal->damagedRecords(); damaged > 0) {
+        const QString copy = journal->damagedCopyPath();
+        dialogs::DisplayDialog(
+            QString(),
+            damaged == 1 ? lang::kDIALOG_JOURNAL_DAMAGED_AD().arg(copy)
+                         : lang::kDIALOG_JOURNAL_DAMAGED_ADS().arg(QString::number(damaged), copy));
+    }
     HotFolderJournal::install(journal.get());
     m_journal = std::move(journal);
+    // The ads that an earlier session left in the hot folders are taken up again.
     for (const auto& transporter : zvFileTransporter::takeUp())
         window->addTransporter(transporter);
 }

@@ -48,7 +48,8 @@ public:
     static QString helpPage();
 
 private:
-    // Opens the journal and gives its files in flight to the window.
+    // Opens the journal, tells of a journal that cannot be opened or of records
+    // that could not be read, and gives its files in flight to the window.
     void openJournal(const QString& dataFolder, frmMain* window);
 
     std::function<void(int)> m_exitLoop;

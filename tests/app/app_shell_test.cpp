@@ -181,7 +181,13 @@ TEST_F(Shell, ADamagedDatabaseIsUsedAsNewOrShownWithItsReasonAndLeftAsItWas) {
             if (c.readOnly) readOnly.emplace(file);
             AppShell start([](int) {});
             start.Event_Open();
-            EXPECT_EQ(caseDialogs.messages(), c.messages);
+            QStringList messages = caseDialogs.messages();
+            // Root's file is made read-only by working as another user, who
+            // cannot write the journal beside it either.
+            if (c.readOnly && messages.size() == c.messages.size() + 1 &&
+                messages.last().startsWith("Listan över annonser som väntar"))
+                messages.removeLast();
+            EXPECT_EQ(messages, c.messages);
             ASSERT_NE(mainWindow(), nullptr);
             EXPECT_EQ(rows(), c.rows);
             if (c.messages.isEmpty()) {
@@ -319,6 +325,65 @@ TEST_F(Shell, AProgramFolderThatCannotBeWrittenStartsWithoutALock) {
     EXPECT_TRUE(mainWindow()->isVisible());
     EXPECT_TRUE(exits.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(lockFile()));
+}
+
+// Without its journal the program runs on, making ads without post-processing;
+// the message names the file and the reason, once.
+TEST_F(Shell, AJournalThatCannotBeOpenedIsToldOnceAndTheWindowOpens) {
+    const QString journalFile = HotFolderJournal::fileIn(home.programFolder());
+    QDir().mkpath(journalFile); // a folder where the file belongs
+    HotFolderJournal probe(journalFile);
+    ASSERT_FALSE(probe.open());
+
+    shell->Event_Open();
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{"Listan över annonser som väntar på efterbehandling (" + journalFile +
+                          ") kunde inte öppnas: " + probe.errorString() +
+                          ". Tills programmet startas om skapas annonserna utan efterbehandling."});
+    ASSERT_NE(mainWindow(), nullptr);
+    EXPECT_TRUE(mainWindow()->isVisible());
+    EXPECT_EQ(HotFolderJournal::current(), nullptr);
+    EXPECT_TRUE(exits.isEmpty());
+}
+
+// Records that cannot be read are told once, by their number, with the copy of
+// the journal as it was; the journal is used for what it still holds.
+TEST_F(Shell, DamagedJournalRecordsAreToldOnceWithTheKeptCopy) {
+    shell.reset();
+    // Add records whose checksums do not match.
+    auto damagedAdd = [](int id) {
+        return "0000\tA\t" + QByteArray::number(id) +
+               "\t2\t0\tAd.eps\ttmp-0-01010000-00001.pdf\t/a\t/in\t/out\t.pdf\t\n";
+    };
+    struct Case {
+        QByteArray journal;
+        const char* message; // %1 the copy
+    };
+    const Case cases[] = {
+        {damagedAdd(1), "1 annons som väntade på efterbehandling kunde inte läsas ur listan. "
+                        "Den skadade listan har sparats som %1."},
+        {damagedAdd(1) + damagedAdd(2),
+         "2 annonser som väntade på efterbehandling kunde inte läsas ur listan. "
+         "Den skadade listan har sparats som %1."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        TempHome caseHome;
+        ScriptedDialogs caseDialogs;
+        QDir().mkpath(caseHome.programFolder());
+        const QString journalFile = HotFolderJournal::fileIn(caseHome.programFolder());
+        write(journalFile, c.journal);
+
+        AppShell start([](int) {});
+        start.Event_Open();
+        const QString copy = journalFile + ".damaged";
+        EXPECT_EQ(caseDialogs.messages(), QStringList{QString::fromUtf8(c.message).arg(copy)});
+        EXPECT_TRUE(QFileInfo(copy).isFile());
+        ASSERT_NE(mainWindow(), nullptr);
+        EXPECT_TRUE(mainWindow()->isVisible());
+        EXPECT_NE(HotFolderJournal::current(), nullptr);
+        start.Event_Close();
+    }
 }
 
 TEST_F(Shell, CloseAsksAndYesQuitsOnceWithTheTemporaryFolderPurgedAndSettingsSaved) {

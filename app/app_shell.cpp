@@ -36,6 +36,9 @@ AppShell::~AppShell() {
     seteditor::releaseEditor();
     frmMain::releaseInstance();
     if (HotFolderJournal::current() == m_journal.get()) HotFolderJournal::install(nullptr);
+    // The database closes before the lock goes, so that a start that follows
+    // finds it closed.
+    if (m_ownsDataHome) Db::closeDatabase();
 }
 
 void AppShell::bindMenu() {
@@ -57,14 +60,24 @@ void AppShell::Event_Open() {
     // Window titles and message boxes name the program by this, not by the
     // executable's file name.
     QGuiApplication::setApplicationDisplayName(kProductName);
-    misc::getFonts();
-    preferences::init();
     const QString dataFolder = preferences::applicationDataFolder();
     if (dataFolder.isEmpty()) {
         // The folder's message has been shown.
         quit(0);
         return;
     }
+    // Before anything of the data home is read or written: the program that
+    // holds the lock owns the database, the journal, the settings and the
+    // temporary folder. A lock file that cannot be made stops nobody.
+    m_lock = std::make_unique<InstanceLock>(InstanceLock::fileIn(dataFolder, kProductName));
+    if (m_lock->take() == InstanceLock::Outcome::heldByAnother) {
+        dialogs::DisplayDialog(QString(), lang::kDIALOG_ALREADY_RUNNING());
+        quit(0);
+        return;
+    }
+    m_ownsDataHome = true;
+    misc::getFonts();
+    preferences::init();
     const bool connected =
         Db::dbFIleExists() ? Db::InitDatabase(Db::databaseFilePath()) : Db::createDbFile();
     if (!connected) dialogs::DisplayDialog(QString(), lang::kDIALOG_NO_DB() + Db::errorMessage());
@@ -72,19 +85,36 @@ void AppShell::Event_Open() {
     frmMain* window = frmMain::instance();
     connect(window, &frmMain::quitRequested, this, &AppShell::quit, Qt::UniqueConnection);
     window->show();
+    openJournal(dataFolder, window);
+}
 
-    // The ads that an earlier session left in the hot folders are taken up again.
-    auto journal = std::make_unique<HotFolderJournal>(HotFolderJournal::fileIn(dataFolder));
-    if (journal->open()) {
-        HotFolderJournal::install(journal.get());
-        m_journal = std::move(journal);
-        for (const auto& transporter : zvFileTransporter::takeUp())
-            window->addTransporter(transporter);
+void AppShell::openJournal(const QString& dataFolder, frmMain* window) {
+    const QString file = HotFolderJournal::fileIn(dataFolder);
+    auto journal = std::make_unique<HotFolderJournal>(file);
+    if (!journal->open()) {
+        // Without a journal runs make their ads without post-processing.
+        dialogs::DisplayDialog(
+            QString(), lang::kDIALOG_JOURNAL_NOT_OPENED().arg(file, journal->errorString()));
+        return;
     }
+    if (const int damaged = journal->damagedRecords(); damaged > 0) {
+        const QString copy = journal->damagedCopyPath();
+        dialogs::DisplayDialog(
+            QString(),
+            damaged == 1 ? lang::kDIALOG_JOURNAL_DAMAGED_AD().arg(copy)
+                         : lang::kDIALOG_JOURNAL_DAMAGED_ADS().arg(QString::number(damaged), copy));
+    }
+    HotFolderJournal::install(journal.get());
+    m_journal = std::move(journal);
+    // The ads that an earlier session left in the hot folders are taken up again.
+    for (const auto& transporter : zvFileTransporter::takeUp())
+        window->addTransporter(transporter);
 }
 
 void AppShell::Event_Close() {
-    if (m_closed) return;
+    // A start that did not get the data home leaves its temporary folder and
+    // settings to the program that did.
+    if (m_closed || !m_ownsDataHome) return;
     m_closed = true;
     preferences::PurgeTempfiles();
     preferences::saveSettings();

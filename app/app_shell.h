@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "generation/hot_folder_journal.h"
+#include "model/instance_lock.h"
 
 class frmMain;
 
@@ -24,10 +25,13 @@ public:
     // Binds the application's menu commands (help, quit).
     void bindMenu();
 
-    // Product name, fonts, settings, application-data folder, database, main
-    // window, and the files in flight of the journal taken up again.
+    // Product name, application-data folder, the lock of the data home, fonts,
+    // settings, database, main window, and the files in flight of the journal
+    // taken up again. While another program holds the lock it says so and
+    // quits, touching nothing of the data home.
     void Event_Open();
-    // Purges the temporary folder and saves the settings; once.
+    // Purges the temporary folder and saves the settings; once, and only after
+    // a start that got the data home.
     void Event_Close();
     // Opens the help page in the viewer; always handled.
     bool Hjalpvarnolahjalp_Action();
@@ -44,9 +48,18 @@ public:
     static QString helpPage();
 
 private:
+    // Opens the journal, tells of a journal that cannot be opened or of records
+    // that could not be read, and gives its files in flight to the window.
+    void openJournal(const QString& dataFolder, frmMain* window);
+
     std::function<void(int)> m_exitLoop;
+    // Released last, after the journal.
+    std::unique_ptr<InstanceLock> m_lock;
     // The files in flight, kept for the next start.
     std::unique_ptr<HotFolderJournal> m_journal;
+    // The lock was taken (or there is none to be had): the program works on its
+    // data home.
+    bool m_ownsDataHome = false;
     bool m_quitting = false;
     bool m_closed = false;
     int m_exitCode = 0;

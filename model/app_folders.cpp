@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <functional>
+#include <optional>
 
 #include "model/dialogs.h"
 #include "model/lang.h"
@@ -19,24 +21,30 @@ QString platformDataFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
 }
 
-// The child folder, made when missing. False when it cannot be had.
-bool ensureFolder(const QString& path) {
-    const QFileInfo info(path);
-    if (info.exists()) return info.isDir();
-    return QDir().mkdir(path);
+std::function<void(const QString&)>& folderCheckpoint() {
+    static std::function<void(const QString&)> checkpoint;
+    return checkpoint;
+}
+
+// The folder, made when missing (with the permissions given, if any). Another
+// start of the program may make it between the look and the mkdir: a folder
+// that is there after a failed mkdir counts as made. False when it cannot be had.
+bool ensureFolder(const QString& path, std::optional<QFile::Permissions> permissions = {}) {
+    if (QFileInfo(path).isDir()) return true;
+    if (folderCheckpoint()) folderCheckpoint()(path);
+    const bool made = permissions ? QDir().mkdir(path, *permissions) : QDir().mkdir(path);
+    return made || QFileInfo(path).isDir();
 }
 
 // The platform's data folder, made with its missing parents when it is not
 // there yet, private to the user (0700) as the XDG base-directory rules ask.
 // False when it cannot be had; a relative path is none.
 bool ensureDataFolder(const QString& path) {
-    const QFileInfo info(path);
-    if (info.exists()) return info.isDir();
+    if (QFileInfo(path).isDir()) return true;
     if (QDir::isRelativePath(path)) return false;
     const QString parent = QFileInfo(QDir::cleanPath(path)).absolutePath();
     if (parent != QDir::cleanPath(path) && !ensureDataFolder(parent)) return false;
-    return QDir().mkdir(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) ||
-           QFileInfo(path).isDir();
+    return ensureFolder(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 QString failure() {
@@ -80,6 +88,10 @@ QString zvGetTemporaryFolderItem() {
     for (int counter = 1; QFileInfo::exists(item) || QFileInfo(item).isSymLink(); ++counter)
         item = folder.absoluteFilePath(name + QLatin1Char('-') + QString::number(counter));
     return item;
+}
+
+void setFolderCheckpoint(std::function<void(const QString& folder)> checkpoint) {
+    folderCheckpoint() = std::move(checkpoint);
 }
 
 void PurgeTempfiles() {

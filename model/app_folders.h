@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 
 // The program's folders under the user's application-data folder:
 // <application data>/selvane/<application name>/tmp. Paths are absolute; an
@@ -29,5 +30,9 @@ QString temporaryItemName(const QDateTime& when);
 // message, never creates a folder, and never follows a link out of the program
 // folder.
 void PurgeTempfiles();
+
+// Tests run the checkpoint just before a missing folder is made, where another
+// start of the program may make it first; an empty one removes it.
+void setFolderCheckpoint(std::function<void(const QString& folder)> checkpoint);
 
 } // namespace preferences

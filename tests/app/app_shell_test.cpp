@@ -3,6 +3,9 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QLockFile>
+#include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
@@ -17,6 +20,7 @@
 #include "platform/app_identity.h"
 #include "plist/settings_file.h"
 #include "support/read_only_file.h"
+#include "support/read_only_folder.h"
 
 namespace {
 
@@ -42,6 +46,16 @@ protected:
         return texts;
     }
     QString tmpFolder() const { return home.programFolder() + "/tmp"; }
+    QString lockFile() const { return home.programFolder() + "/Varnola.lock"; }
+    static QByteArray bytesOf(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
+    }
+    static void write(const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+        file.write(bytes);
+    }
 
     QList<int> exits;
     std::unique_ptr<AppShell> shell;
@@ -167,7 +181,13 @@ TEST_F(Shell, ADamagedDatabaseIsUsedAsNewOrShownWithItsReasonAndLeftAsItWas) {
             if (c.readOnly) readOnly.emplace(file);
             AppShell start([](int) {});
             start.Event_Open();
-            EXPECT_EQ(caseDialogs.messages(), c.messages);
+            QStringList messages = caseDialogs.messages();
+            // Root's file is made read-only by working as another user, who
+            // cannot write the journal beside it either.
+            if (c.readOnly && messages.size() == c.messages.size() + 1 &&
+                messages.last().startsWith("Listan över annonser som väntar"))
+                messages.removeLast();
+            EXPECT_EQ(messages, c.messages);
             ASSERT_NE(mainWindow(), nullptr);
             EXPECT_EQ(rows(), c.rows);
             if (c.messages.isEmpty()) {
@@ -203,6 +223,167 @@ TEST_F(Shell, WithoutAnApplicationDataFolderItSaysSoAndEndsWithoutAWindow) {
     EXPECT_EQ(exits, QList<int>{0});
     EXPECT_EQ(mainWindow(), nullptr);
     EXPECT_EQ(Db::Dbase(), nullptr);
+}
+
+// The first program has its database, journal, settings and temporary files;
+// a second start on the same data says so and leaves every one of them as it
+// was, also through the Close event that the end of the event loop sends.
+TEST_F(Shell, ASecondStartWhileTheFirstRunsSaysSoAndTouchesNothing) {
+    makeDatabase();
+    storeSet("Första", "", "");
+    Db::closeDatabase();
+    const QString journalFile = HotFolderJournal::fileIn(home.programFolder());
+    {
+        HotFolderJournal journal(journalFile);
+        ASSERT_TRUE(journal.open());
+        HotFolderRecord record;
+        record.name = "Ad.eps";
+        record.tempName = "tmp-0-03151407-00001.pdf";
+        journal.add(record);
+    }
+    write(preferences::settingsFile(), "the first program's settings");
+    QDir().mkpath(tmpFolder());
+    write(tmpFolder() + "/vnl_temp1", "in use");
+    const QString database = home.programFolder() + "/Varnola.sqlite";
+    const QByteArray databaseBytes = bytesOf(database);
+    const QByteArray journalBytes = bytesOf(journalFile);
+    const QByteArray settingsBytes = bytesOf(preferences::settingsFile());
+    QLockFile first(lockFile());
+    ASSERT_TRUE(first.tryLock(0));
+
+    shell->Event_Open();
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].title, "");
+    EXPECT_EQ(dialogs.shown()[0].message, "Varnola är redan igång.");
+    EXPECT_EQ(exits, QList<int>{0});
+    EXPECT_TRUE(shell->quitRequested());
+    EXPECT_EQ(mainWindow(), nullptr);
+    EXPECT_EQ(Db::Dbase(), nullptr);
+    EXPECT_EQ(HotFolderJournal::current(), nullptr);
+    EXPECT_FALSE(preferences::prefs);
+    EXPECT_TRUE(misc::fonts.isEmpty());
+
+    shell->Event_Close(); // as the end of the event loop sends it
+    shell.reset();
+    EXPECT_TRUE(bytesOf(database) == databaseBytes);
+    EXPECT_TRUE(bytesOf(journalFile) == journalBytes);
+    EXPECT_TRUE(bytesOf(preferences::settingsFile()) == settingsBytes);
+    EXPECT_EQ(bytesOf(tmpFolder() + "/vnl_temp1"), "in use");
+    QStringList files = QDir(home.programFolder()).entryList(QDir::Files);
+    files.sort();
+    EXPECT_EQ(files, (QStringList{"Varnola.lock", "Varnola.sqlite", "hotfolder.journal"}));
+    EXPECT_TRUE(first.isLocked());
+    EXPECT_EQ(dialogs.shown().size(), 1);
+}
+
+// A program that was killed leaves its lock file behind; the next start takes
+// it over, holds it while it runs and removes it at its end.
+TEST_F(Shell, ALockLeftByAKilledProgramIsTakenOver) {
+    QProcess ended;
+    ended.start("true");
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 deadPid = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished());
+    QDir().mkpath(home.programFolder());
+    // QLockFile's own format: pid, program, host name, host id, boot id.
+    write(lockFile(), QByteArray::number(deadPid) + "\nvarnola\n" +
+                          QSysInfo::machineHostName().toUtf8() + "\n" +
+                          QSysInfo::machineUniqueId() + "\n" + QSysInfo::bootUniqueId() + "\n");
+
+    shell->Event_Open();
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+    ASSERT_NE(mainWindow(), nullptr);
+    EXPECT_TRUE(mainWindow()->isVisible());
+    EXPECT_TRUE(QFileInfo(home.programFolder() + "/Varnola.sqlite").isFile());
+    EXPECT_TRUE(exits.isEmpty());
+    qint64 owner = 0;
+    QLockFile other(lockFile());
+    ASSERT_TRUE(other.getLockInfo(&owner, nullptr, nullptr));
+    EXPECT_EQ(owner, QCoreApplication::applicationPid());
+    EXPECT_FALSE(other.tryLock(0));
+
+    shell->quit(0);
+    shell.reset();
+    EXPECT_FALSE(QFileInfo::exists(lockFile()));
+}
+
+// A folder where no lock file can be made stops no start: the database says
+// why it cannot be written and the window opens.
+TEST_F(Shell, AProgramFolderThatCannotBeWrittenStartsWithoutALock) {
+    makeDatabase();
+    Db::closeDatabase();
+    ReadOnlyFolder readOnly(home.programFolder());
+    if (!readOnly.holds()) GTEST_SKIP() << "nothing here can make a folder read-only";
+
+    shell->Event_Open();
+    const QStringList messages = dialogs.messages();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages[0], "Det gick inte att få kontakt med databasen (felmeddelande: "
+                           "databasfilens mapp är skrivskyddad");
+    EXPECT_FALSE(messages.contains("Varnola är redan igång."));
+    ASSERT_NE(mainWindow(), nullptr);
+    EXPECT_TRUE(mainWindow()->isVisible());
+    EXPECT_TRUE(exits.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(lockFile()));
+}
+
+// Without its journal the program runs on, making ads without post-processing;
+// the message names the file and the reason, once.
+TEST_F(Shell, AJournalThatCannotBeOpenedIsToldOnceAndTheWindowOpens) {
+    const QString journalFile = HotFolderJournal::fileIn(home.programFolder());
+    QDir().mkpath(journalFile); // a folder where the file belongs
+    HotFolderJournal probe(journalFile);
+    ASSERT_FALSE(probe.open());
+
+    shell->Event_Open();
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{"Listan över annonser som väntar på efterbehandling (" + journalFile +
+                          ") kunde inte öppnas: " + probe.errorString() +
+                          ". Tills programmet startas om skapas annonserna utan efterbehandling."});
+    ASSERT_NE(mainWindow(), nullptr);
+    EXPECT_TRUE(mainWindow()->isVisible());
+    EXPECT_EQ(HotFolderJournal::current(), nullptr);
+    EXPECT_TRUE(exits.isEmpty());
+}
+
+// Records that cannot be read are told once, by their number, with the copy of
+// the journal as it was; the journal is used for what it still holds.
+TEST_F(Shell, DamagedJournalRecordsAreToldOnceWithTheKeptCopy) {
+    shell.reset();
+    // Add records whose checksums do not match.
+    auto damagedAdd = [](int id) {
+        return "0000\tA\t" + QByteArray::number(id) +
+               "\t2\t0\tAd.eps\ttmp-0-01010000-00001.pdf\t/a\t/in\t/out\t.pdf\t\n";
+    };
+    struct Case {
+        QByteArray journal;
+        const char* message; // %1 the copy
+    };
+    const Case cases[] = {
+        {damagedAdd(1), "1 annons som väntade på efterbehandling kunde inte läsas ur listan. "
+                        "Den skadade listan har sparats som %1."},
+        {damagedAdd(1) + damagedAdd(2),
+         "2 annonser som väntade på efterbehandling kunde inte läsas ur listan. "
+         "Den skadade listan har sparats som %1."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        TempHome caseHome;
+        ScriptedDialogs caseDialogs;
+        QDir().mkpath(caseHome.programFolder());
+        const QString journalFile = HotFolderJournal::fileIn(caseHome.programFolder());
+        write(journalFile, c.journal);
+
+        AppShell start([](int) {});
+        start.Event_Open();
+        const QString copy = journalFile + ".damaged";
+        EXPECT_EQ(caseDialogs.messages(), QStringList{QString::fromUtf8(c.message).arg(copy)});
+        EXPECT_TRUE(QFileInfo(copy).isFile());
+        ASSERT_NE(mainWindow(), nullptr);
+        EXPECT_TRUE(mainWindow()->isVisible());
+        EXPECT_NE(HotFolderJournal::current(), nullptr);
+        start.Event_Close();
+    }
 }
 
 TEST_F(Shell, CloseAsksAndYesQuitsOnceWithTheTemporaryFolderPurgedAndSettingsSaved) {

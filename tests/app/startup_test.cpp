@@ -45,6 +45,7 @@ TEST(Startup, TheProgramStartsInAnEmptyHomeAndQuitsCleanly) {
             frmMain* window = frmMain::current();
             EXPECT_TRUE(window && window->isVisible());
             EXPECT_TRUE(preferences::prefs);
+            EXPECT_TRUE(QFileInfo(programFolder + "/Varnola.lock").isFile());
             // Something in the temporary folder for the quit to purge.
             QFile item(preferences::zvGetTemporaryFolderItem());
             EXPECT_TRUE(item.open(QIODevice::WriteOnly));
@@ -68,6 +69,8 @@ TEST(Startup, TheProgramStartsInAnEmptyHomeAndQuitsCleanly) {
         EXPECT_FALSE(QFileInfo::exists(programFolder + "/tmp"));
         EXPECT_TRUE(QFileInfo(home + "/config/" + preferences::settingsFileName()).isFile());
     }
+    // The next start finds the data home free.
+    EXPECT_FALSE(QFileInfo::exists(programFolder + "/Varnola.lock"));
     // Everything of the program has gone with the application object.
     EXPECT_EQ(Db::Dbase(), nullptr);
     EXPECT_FALSE(preferences::prefs);

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "model/app_folders.h"
@@ -63,6 +64,42 @@ TEST(AppFolders, AMissingDataFolderIsMadePrivateWithItsParents) {
         EXPECT_EQ(QFileInfo(made).permissions() & (owner | others), owner);
     }
     EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+// Two first starts at the same moment: each folder the other start makes
+// between the look and the mkdir counts as made; anything else there does not.
+TEST(AppFolders, AFolderMadeMeanwhileByAnotherStartCountsAsMade) {
+    struct Checkpoint {
+        explicit Checkpoint(std::function<void(const QString&)> run) {
+            preferences::setFolderCheckpoint(std::move(run));
+        }
+        ~Checkpoint() { preferences::setFolderCheckpoint({}); }
+    };
+    TempHome home;
+    ScriptedDialogs dialogs;
+    const QString data = home.path() + "/fresh/share";
+    qputenv("XDG_DATA_HOME", data.toUtf8());
+    QStringList reached;
+    {
+        Checkpoint other([&](const QString& folder) {
+            reached << folder;
+            ASSERT_TRUE(QDir().mkdir(folder));
+        });
+        EXPECT_EQ(preferences::applicationDataFolder(), data + "/selvane/Varnola");
+        EXPECT_EQ(QFileInfo(preferences::zvGetTemporaryFolderItem()).absolutePath(),
+                  data + "/selvane/Varnola/tmp");
+    }
+    EXPECT_EQ(reached, (QStringList{home.path() + "/fresh", data, data + "/selvane",
+                                    data + "/selvane/Varnola", data + "/selvane/Varnola/tmp"}));
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+
+    // A file made meanwhile where the program folder goes is no folder.
+    TempHome second;
+    Checkpoint other([](const QString& folder) {
+        if (folder.endsWith("/Varnola")) touch(folder);
+    });
+    EXPECT_EQ(preferences::applicationDataFolder(), "");
+    EXPECT_EQ(dialogs.messages(), QStringList{lang::kDIALOG_ERROR_NO_APP_DATA_FOLDER()});
 }
 
 TEST(AppFolders, WorkItemNamesCarryTheTimeStamp) {

@@ -93,6 +93,7 @@ void AppShell::openJournal(const QString& dataFolder, frmMain* window) {
     auto journal = std::make_unique<HotFolderJournal>(file);
     if (!journal->open()) {
         // Without a journal runs make their ads without post-processing.
+        HotFolderJournal::install(nullptr);
         dialogs::DisplayDialog(
             QString(), lang::kDIALOG_JOURNAL_NOT_OPENED().arg(file, journal->errorString()));
         return;

@@ -259,7 +259,7 @@ TEST_F(Shell, ASecondStartWhileTheFirstRunsSaysSoAndTouchesNothing) {
     EXPECT_TRUE(shell->quitRequested());
     EXPECT_EQ(mainWindow(), nullptr);
     EXPECT_EQ(Db::Dbase(), nullptr);
-    EXPECT_EQ(HotFolderJournal::current(), nullptr);
+    EXPECT_EQ(HotFolderJournal::current(), &journal.journal()); // none of its own
     EXPECT_FALSE(preferences::prefs);
     EXPECT_TRUE(misc::fonts.isEmpty());
 

@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 #include "app/main_window.h"
@@ -82,10 +83,12 @@ double residentMegabytes() {
                      : 0;
 }
 
-bool storeSets(const QString& target, const QString& in, const QString& out) {
+// Sets of one ad each with post-processing, all copies of the first; answers the
+// first one's id, 0 when they could not be stored.
+int32_t storeSets(const QString& target, const QString& in, const QString& out, int sets = kSets) {
     if (!(Db::Dbase() && Db::Dbase()->isOpen()) &&
         !(Db::dbFIleExists() ? Db::InitDatabase(Db::databaseFilePath()) : Db::createDbFile()))
-        return false;
+        return 0;
     Db::sqlExecute(QStringLiteral("DELETE FROM ad_objects"));
     Db::sqlExecute(QStringLiteral("DELETE FROM ad_object_sets"));
     zvAdObjectSet set;
@@ -102,7 +105,8 @@ bool storeSets(const QString& target, const QString& in, const QString& out) {
     set.converterFileEnding = QStringLiteral("pdf");
     set.proscriptInFolder = in;
     set.proscriptOutFolder = out;
-    if (!set.saveNew()) return false;
+    if (!set.saveNew()) return 0;
+    if (sets == 1) return set.getId();
     // The other sets are copies of the first, each with a name of its own.
     Db::Transaction transaction;
     Db::sqlExecute(
@@ -117,43 +121,105 @@ bool storeSets(const QString& target, const QString& in, const QString& out) {
             "template_path, unit_type, create_ad, create_document, use_folders, "
             "converter_file_ending, editor_type, remove_file_ending, converter "
             "FROM ad_object_sets, n WHERE ad_object_sets.id = ?"),
-        {kSets - 1, set.getId()});
-    return transaction.commit();
+        {sets - 1, set.getId()});
+    return transaction.commit() ? set.getId() : 0;
+}
+
+// The Mac's part for a benchmark through the main window, in a temporary folder
+// with the ad folder and the hot folders: the stand-in of the layout
+// applications, a silent file browser, counted messages, the journal of files
+// in flight, and a converter at work; undone when it goes.
+struct MacStandIns {
+    MacStandIns() {
+        for (const QString& folder : {target, in, out})
+            QDir().mkpath(folder);
+        previousHost = scripthost::install(&standIn);
+        previousOpener = opener::setOpener(&silentOpener);
+        previousDialogs = dialogs::setService(&countingDialogs);
+        journal.open();
+        previousJournal = HotFolderJournal::install(&journal);
+    }
+    ~MacStandIns() {
+        HotFolderJournal::install(previousJournal);
+        dialogs::setService(previousDialogs);
+        opener::setOpener(previousOpener);
+        scripthost::install(previousHost);
+    }
+    QTemporaryDir root;
+    QString target = root.filePath(QStringLiteral("ads"));
+    QString in = root.filePath(QStringLiteral("in"));
+    QString out = root.filePath(QStringLiteral("out"));
+    LayoutStandIn standIn;
+    SilentOpener silentOpener;
+    CountingDialogs countingDialogs;
+    HotFolderJournal journal{HotFolderJournal::fileIn(root.path())};
+    ConverterThread converter{in, out};
+    scripthost::ScriptHost* previousHost = nullptr;
+    opener::Opener* previousOpener = nullptr;
+    dialogs::DialogService* previousDialogs = nullptr;
+    HotFolderJournal* previousJournal = nullptr;
+};
+
+// The longest pause of the event loop, seen by a timer that asks for a turn
+// every millisecond.
+class PauseProbe {
+public:
+    PauseProbe() {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_longest = std::max(m_longest, m_since.nsecsElapsed());
+            m_since.restart();
+        });
+    }
+    void start() {
+        m_since.start();
+        m_longest = 0;
+        m_timer.start();
+    }
+    // The longest pause since start() or the last call, in milliseconds.
+    double takeLongestMs() {
+        const double longest = m_longest / 1e6;
+        m_longest = 0;
+        m_since.restart();
+        return longest;
+    }
+    void stop() { m_timer.stop(); }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    qint64 m_longest = 0;
+};
+
+// Runs the selected sets by the Run button and waits for the run's end, then
+// for every transporter to let go; answers the times of both, in ms.
+std::pair<qint64, qint64> runAndFetch(frmMain& window, PauseProbe& probe, double& runPauseMs,
+                                      double& fetchPauseMs, qint64 fetchLimitMs) {
+    QElapsedTimer clock;
+    clock.start();
+    probe.start();
+    // Run starts the worker and returns; the event loop runs the sets.
+    window.btnRun()->click();
+    while (window.worker()->isRunning())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    runPauseMs = std::max(runPauseMs, probe.takeLongestMs());
+    const qint64 runMs = clock.restart();
+    while (!window.fileTransporters.isEmpty() && clock.elapsed() < fetchLimitMs)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    fetchPauseMs = std::max(fetchPauseMs, probe.takeLongestMs());
+    probe.stop();
+    return {runMs, clock.elapsed()};
 }
 
 void BM_TenRunsOf10000OneAdSets(benchmark::State& state) {
-    QTemporaryDir root;
-    const QString target = root.filePath(QStringLiteral("ads"));
-    const QString in = root.filePath(QStringLiteral("in"));
-    const QString out = root.filePath(QStringLiteral("out"));
-    for (const QString& folder : {target, in, out})
-        QDir().mkpath(folder);
+    MacStandIns mac;
+    const QString &target = mac.target, &in = mac.in, &out = mac.out;
     if (!storeSets(target, in, out)) {
         state.SkipWithError("no database");
         return;
     }
-    LayoutStandIn standIn;
-    scripthost::ScriptHost* previousHost = scripthost::install(&standIn);
-    SilentOpener silentOpener;
-    opener::Opener* previousOpener = opener::setOpener(&silentOpener);
-    CountingDialogs countingDialogs;
-    dialogs::DialogService* previousDialogs = dialogs::setService(&countingDialogs);
-    HotFolderJournal journal(HotFolderJournal::fileIn(root.path()));
-    journal.open();
-    HotFolderJournal* previousJournal = HotFolderJournal::install(&journal);
-    ConverterThread converter(in, out);
-
-    // The longest pause of the event loop, seen by a timer that asks for a turn
-    // every millisecond.
-    QElapsedTimer sinceProbe;
-    qint64 longestPause = 0;
-    QTimer probe;
-    probe.setTimerType(Qt::PreciseTimer);
-    probe.setInterval(1);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        longestPause = std::max(longestPause, sinceProbe.nsecsElapsed());
-        sinceProbe.restart();
-    });
+    PauseProbe probe;
 
     double worstPauseMs = 0, worstRunPauseMs = 0, firstMemory = 0, lastMemory = 0;
     double longestRunMs = 0, longestFetchMs = 0;
@@ -163,32 +229,17 @@ void BM_TenRunsOf10000OneAdSets(benchmark::State& state) {
         window.show();
         for (int run = 0; run < kRuns; ++run) {
             window.listAd()->selectAll();
-            QElapsedTimer clock;
-            clock.start();
-            sinceProbe.start();
-            longestPause = 0;
-            probe.start();
-            // Run starts the worker and returns; the event loop runs the sets.
-            window.btnRun()->click();
-            while (window.worker()->isRunning())
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-            worstRunPauseMs = std::max(worstRunPauseMs, longestPause / 1e6);
-            longestRunMs = std::max(longestRunMs, static_cast<double>(clock.restart()));
-
-            sinceProbe.restart();
-            longestPause = 0;
-            while (!window.fileTransporters.isEmpty() && clock.elapsed() < 120000)
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-            probe.stop();
+            const auto [runMs, fetchMs] =
+                runAndFetch(window, probe, worstRunPauseMs, worstPauseMs, 120000);
+            longestRunMs = std::max(longestRunMs, static_cast<double>(runMs));
+            longestFetchMs = std::max(longestFetchMs, static_cast<double>(runMs + fetchMs));
             // Every ad under its own name: a run that made nothing fetches nothing.
             allFetched = allFetched && window.fileTransporters.isEmpty() &&
                          QDir(target).entryList(QDir::Files).size() == kSets;
-            worstPauseMs = std::max(worstPauseMs, longestPause / 1e6);
-            longestFetchMs = std::max(longestFetchMs, static_cast<double>(clock.elapsed()));
             (run == 0 ? firstMemory : lastMemory) = residentMegabytes();
         }
     }
-    if (!allFetched || countingDialogs.shown > 0 || journal.size() != 0)
+    if (!allFetched || mac.countingDialogs.shown > 0 || mac.journal.size() != 0)
         state.SkipWithError("not every ad was fetched");
     state.counters["longest pause while fetching, ms"] = worstPauseMs;
     state.counters["longest pause during a run, ms"] = worstRunPauseMs;
@@ -196,12 +247,52 @@ void BM_TenRunsOf10000OneAdSets(benchmark::State& state) {
     state.counters["longest fetch, ms"] = longestFetchMs;
     state.counters["memory after run 1, MB"] = firstMemory;
     state.counters["memory after run 10, MB"] = lastMemory;
-
-    HotFolderJournal::install(previousJournal);
-    dialogs::setService(previousDialogs);
-    opener::setOpener(previousOpener);
-    scripthost::install(previousHost);
 }
 BENCHMARK(BM_TenRunsOf10000OneAdSets)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// One set of 100,000 ads (1,000 heights × 100 widths) with post-processing, made
+// and fetched through the main window: the window is never held up for long,
+// neither while the ads are made and sent nor while their outputs come back.
+void BM_OneSetOf100000Ads(benchmark::State& state) {
+    MacStandIns mac;
+    const QString &target = mac.target, &in = mac.in, &out = mac.out;
+    const int32_t id = storeSets(target, in, out, 1);
+    if (id == 0) {
+        state.SkipWithError("no database");
+        return;
+    }
+    {
+        zvAdObjectSet set(id);
+        set.name = QStringLiteral("Stor");
+        set.nameMask = QStringLiteral("<N>_<W#>x<H#>");
+        set.minHeight = 100;
+        set.maxHeight = 1099;
+        set.adWidths.clear();
+        for (int width = 30; width < 130; ++width)
+            set.appendWidth(width);
+        if (!set.saveData()) {
+            state.SkipWithError("set not saved");
+            return;
+        }
+    }
+    PauseProbe probe;
+    double runPauseMs = 0, fetchPauseMs = 0;
+    qint64 runMs = 0, fetchMs = 0;
+    qsizetype fetched = 0;
+    for (auto _ : state) {
+        frmMain window;
+        window.show();
+        window.listAd()->selectAll();
+        std::tie(runMs, fetchMs) = runAndFetch(window, probe, runPauseMs, fetchPauseMs, 600000);
+        fetched = QDir(target).entryList({QStringLiteral("*.pdf")}, QDir::Files).size();
+    }
+    if (fetched != 100000 || mac.countingDialogs.shown > 0 || mac.journal.size() != 0)
+        state.SkipWithError("not every ad was fetched");
+    state.counters["longest pause during the run, ms"] = runPauseMs;
+    state.counters["longest pause while fetching, ms"] = fetchPauseMs;
+    state.counters["run, s"] = runMs / 1000.0;
+    state.counters["fetch after the run, s"] = fetchMs / 1000.0;
+}
+BENCHMARK(BM_OneSetOf100000Ads)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 } // namespace

@@ -501,12 +501,6 @@ bool zvFileTransporter::fetch(int index) {
         file.setFIleSize(stamp.size);
         return true;
     }
-    if (!plainfiles::isFolder(file.startPath)) {
-        // The ad's folder has gone, and with it the EPS file.
-        file.state = zvFile::Failed;
-        forget(file);
-        return false;
-    }
     const QString name = finalName(file.name);
     if (name.isEmpty()) {
         fail(file);
@@ -519,22 +513,38 @@ bool zvFileTransporter::fetch(int index) {
         fail(file);
         return true;
     }
-    if (plainfiles::isFolder(target)) {
-        // A folder stands where the result belongs; the output stays where it is.
-        fail(file);
-        return false;
-    }
 
     // The output is copied beside the EPS file under a name of its own; only the
     // rename makes it the result. An older result goes just before: renaming over
     // it would make the file system write the copy out to disk there and then.
-    // Should the program stop in between, the journal fetches it again.
-    const QString part = freePartName(file.startPath, file.tempName);
-    if (!plainfiles::copyNew(output, part) ||
-        !(plainfiles::remove(target), plainfiles::renameNew(part, target))) {
-        // The ad's folder cannot be written just now (no right, a full disk):
-        // the output waits in the out-folder and is fetched at a later look.
-        plainfiles::remove(part);
+    // Should the program stop in between, the journal fetches it again. The
+    // usual case costs no look beyond the copy and the rename; the looks that
+    // tell one failure from another follow a failure.
+    QString part = partName(file.startPath, file.tempName);
+    bool fetched = plainfiles::copyNew(output, part);
+    if (!fetched && pathTaken(part)) {
+        part = freePartName(file.startPath, file.tempName);
+        fetched = plainfiles::copyNew(output, part);
+    }
+    if (fetched && !plainfiles::renameNew(part, target)) {
+        fetched = !plainfiles::isFolder(target) &&
+                  (plainfiles::remove(target), plainfiles::renameNew(part, target));
+        if (!fetched) plainfiles::remove(part);
+    }
+    if (!fetched) {
+        if (!plainfiles::isFolder(file.startPath)) {
+            // The ad's folder has gone, and with it the EPS file.
+            file.state = zvFile::Failed;
+            forget(file);
+            return false;
+        }
+        if (plainfiles::isFolder(target)) {
+            // A folder stands where the result belongs; the output stays where it is.
+            fail(file);
+            return false;
+        }
+        // The ad's folder cannot be written just now (no right, a full disk): the
+        // output waits in the out-folder and is fetched at a later look.
         return true;
     }
     plainfiles::remove(inFolderOf(file.startPath, file.tempName));

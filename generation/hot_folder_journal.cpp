@@ -21,6 +21,12 @@ HotFolderJournal* installed = nullptr;
 const QString kFileName = QStringLiteral("hotfolder.journal");
 constexpr qsizetype kRewriteSlack = 65536;
 constexpr qsizetype kRewriteFactor = 8;
+// A rewrite holds up the window for as long as it writes what is in flight:
+// while more files than this are in flight the file is left to grow, up to a
+// bound on its records, since it is emptied once nothing is in flight and
+// rewritten at every start.
+constexpr qsizetype kQuickRewrite = 1024;
+constexpr qsizetype kMostLines = 1 << 20;
 constexpr int kAddFields = 11;
 // Ids grow by one per file from the largest one read: this bound keeps them far
 // from overflowing, and a larger one can only be damage.
@@ -167,6 +173,11 @@ bool HotFolderJournal::open() {
 }
 
 bool HotFolderJournal::read() {
+    // A program stopped between removing the old file and renaming the new one
+    // left the new one whole.
+    const QString fresh = m_filePath + QStringLiteral(".new");
+    if (!plainfiles::exists(m_filePath) && plainfiles::exists(fresh))
+        plainfiles::renameNew(fresh, m_filePath);
     const QFileInfo info(m_filePath);
     if (!info.exists() && !info.isSymLink()) return true;
     QFile file(m_filePath);
@@ -254,7 +265,14 @@ void HotFolderJournal::reopen() {
         return;
     }
     // A torn last record is cut off, so that the next starts on a line of its own.
-    m_torn = m_file.size() != m_size && !m_file.resize(m_size);
+    const qint64 size = m_file.size();
+    if (size > m_size) {
+        m_torn = !m_file.resize(m_size);
+    } else if (size < m_size) {
+        // Shorter than known: what it ends with is not known either.
+        m_size = size;
+        m_torn = size > 0;
+    }
 }
 
 bool HotFolderJournal::rewrite() {
@@ -270,9 +288,18 @@ bool HotFolderJournal::rewrite() {
     if (!written) m_error = writeError(file);
     file.close();
     m_file.close();
+    // The old file goes before the new one takes its name: renaming over it
+    // would make the file system write the new one out to disk there and then.
+    // Should the program stop in between, the next start takes the new one.
     if (!written || file.error() != QFileDevice::NoError ||
-        !plainfiles::replace(fresh, m_filePath)) {
-        QFile::remove(fresh);
+        (!plainfiles::remove(m_filePath) && plainfiles::exists(m_filePath)) ||
+        !plainfiles::renameNew(fresh, m_filePath)) {
+        if (plainfiles::exists(m_filePath)) {
+            QFile::remove(fresh);
+        } else if (!plainfiles::renameNew(fresh, m_filePath)) {
+            m_error = m_file.errorString();
+            return false;
+        }
         // Changes go on into the old file.
         reopen();
         return false;
@@ -304,7 +331,11 @@ bool HotFolderJournal::append(const QByteArray& record) {
     // The records of files that have left outnumber the others by far: the file
     // is written anew from what is held. This happens seldom, as the file is
     // emptied whenever nothing is in flight.
-    if (m_lines + 1 > kRewriteSlack + kRewriteFactor * m_live.size() && rewrite()) return true;
+    const qsizetype live = m_live.size();
+    const bool excess = live <= kQuickRewrite
+                            ? m_lines + 1 > kRewriteSlack + kRewriteFactor * live
+                            : m_lines + 1 > kMostLines;
+    if (excess && rewrite()) return true;
 
     const QByteArray bytes = m_torn ? '\n' + record : record;
     const qint64 written = write(m_file, bytes);

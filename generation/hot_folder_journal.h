@@ -28,8 +28,9 @@ struct HotFolderRecord {
 // next record starts on a line of its own, and the caller learns of it: a file
 // is renamed only once its record is in the file. Opening rewrites the file
 // with the files it holds, and so does a change once the records of files that
-// have left outnumber the others by far; so the work per change stays constant
-// and the file in proportion to what is in flight.
+// have left outnumber the others by far while few are in flight; so the work
+// per change stays constant and no change holds up the window for long. The
+// file is emptied whenever nothing is in flight.
 class HotFolderJournal {
 public:
     explicit HotFolderJournal(QString filePath);

@@ -67,6 +67,14 @@ bool replace(const QString& from, const QString& to) {
 }
 
 bool renameNew(const QString& from, const QString& to) {
+#if defined(Q_OS_LINUX) && defined(RENAME_NOREPLACE)
+    // One step where the file system can: nothing can come between the look and
+    // the rename.
+    if (::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD,
+                    QFile::encodeName(to).constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
     return !exists(to) && replace(from, to);
 }
 

@@ -10,6 +10,7 @@
 #include "generation/hot_folder_journal.h"
 #include "support/fake_converter.h"
 #include "support/files_below.h"
+#include "support/hot_folder_root.h"
 #include "support/journal_scope.h"
 #include "support/read_only_folder.h"
 
@@ -160,12 +161,8 @@ TEST(HotFolderJournal, IdsStayDistinctAcrossReopensAndNeverOverflow) {
 // never renamed and keeps its name, the set is told, and the next record that
 // fits stands on a line of its own.
 TEST(HotFolderJournal, AWriteThatFailsRenamesNoEpsFileUnrecorded) {
-    QTemporaryDir root;
-    const QString ads = root.path() + "/ads";
-    const QString in = root.path() + "/in";
-    const QString out = root.path() + "/out";
-    for (const QString& folder : {ads, in, out})
-        QDir().mkpath(folder);
+    const HotFolderRoot folders;
+    const QString &ads = folders.ads, &in = folders.in, &out = folders.out;
     JournalScope scope;
     HotFolderJournal& journal = scope.journal();
     zvFileTransporter transporter(2, false, in, out, "pdf", 0, false);
@@ -224,12 +221,8 @@ TEST(HotFolderJournal, AJournalThatCannotBeOpenedIsLeftAsItIs) {
 // Two sets that differ only in removing the ending, started again: each file is
 // fetched by its own set's rule, and no new file gets a name the journal holds.
 TEST(HotFolderJournal, TakeUpKeepsEachSetsRuleAndItsTemporaryNames) {
-    QTemporaryDir root;
-    const QString ads = root.path() + "/ads";
-    const QString in = root.path() + "/in";
-    const QString out = root.path() + "/out";
-    for (const QString& folder : {ads, in, out})
-        QDir().mkpath(folder);
+    const HotFolderRoot folders;
+    const QString &ads = folders.ads, &in = folders.in, &out = folders.out;
     JournalScope scope;
     const QDateTime minute(QDate(2026, 3, 15), QTime(14, 7));
     zvFileTransporter probe(2, false, in, out, "pdf", 0, false);
@@ -273,13 +266,9 @@ TEST(HotFolderJournal, TakeUpKeepsEachSetsRuleAndItsTemporaryNames) {
 
 // A program killed with files in every state, started again on its journal.
 TEST(HotFolderJournal, AKilledProgramsAdsAreAllFetchedOrGivenBackTheirNames) {
-    QTemporaryDir root;
-    const QString ads = root.path() + "/ads";
-    const QString in = root.path() + "/in";
-    const QString out = root.path() + "/out";
-    for (const QString& folder : {ads, in, out})
-        QDir().mkpath(folder);
-    const QString journalPath = HotFolderJournal::fileIn(root.path());
+    const HotFolderRoot folders;
+    const QString &ads = folders.ads, &in = folders.in, &out = folders.out;
+    const QString journalPath = HotFolderJournal::fileIn(folders.root.path());
 
     auto journal = std::make_unique<HotFolderJournal>(journalPath);
     ASSERT_TRUE(journal->open());

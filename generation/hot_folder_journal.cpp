@@ -4,8 +4,8 @@
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
-#include <cerrno>
 
+#include "model/lang.h"
 #include "platform/plain_files.h"
 
 // A record is one line: four hex digits of the CRC-16 of the rest, a tab, and
@@ -125,7 +125,13 @@ bool decodeAdd(QByteArrayView payload, HotFolderRecord& record) {
 
 // A write cut short without an error of its own: the disk is full.
 QString writeError(const QFile& file) {
-    return file.error() != QFileDevice::NoError ? file.errorString() : qt_error_string(ENOSPC);
+    return file.error() != QFileDevice::NoError ? file.errorString() : lang::kDIALOG_DISK_FULL();
+}
+
+// Why the file could not be opened, in the user's words where they are known.
+QString openError(const QFile& file) {
+    return QFileInfo(file.fileName()).isDir() ? lang::kDIALOG_JOURNAL_IS_FOLDER()
+                                              : file.errorString();
 }
 } // namespace
 
@@ -182,7 +188,7 @@ bool HotFolderJournal::read() {
     if (!info.exists() && !info.isSymLink()) return true;
     QFile file(m_filePath);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_error = file.errorString();
+        m_error = openError(file);
         return false;
     }
     const QByteArray text = file.readAll();
@@ -332,9 +338,8 @@ bool HotFolderJournal::append(const QByteArray& record) {
     // is written anew from what is held. This happens seldom, as the file is
     // emptied whenever nothing is in flight.
     const qsizetype live = m_live.size();
-    const bool excess = live <= kQuickRewrite
-                            ? m_lines + 1 > kRewriteSlack + kRewriteFactor * live
-                            : m_lines + 1 > kMostLines;
+    const bool excess = live <= kQuickRewrite ? m_lines + 1 > kRewriteSlack + kRewriteFactor * live
+                                              : m_lines + 1 > kMostLines;
     if (excess && rewrite()) return true;
 
     const QByteArray bytes = m_torn ? '\n' + record : record;

@@ -332,14 +332,12 @@ TEST_F(Shell, AProgramFolderThatCannotBeWrittenStartsWithoutALock) {
 TEST_F(Shell, AJournalThatCannotBeOpenedIsToldOnceAndTheWindowOpens) {
     const QString journalFile = HotFolderJournal::fileIn(home.programFolder());
     QDir().mkpath(journalFile); // a folder where the file belongs
-    HotFolderJournal probe(journalFile);
-    ASSERT_FALSE(probe.open());
 
     shell->Event_Open();
     EXPECT_EQ(dialogs.messages(),
               QStringList{"Listan över annonser som väntar på efterbehandling (" + journalFile +
-                          ") kunde inte öppnas: " + probe.errorString() +
-                          ". Tills programmet startas om skapas annonserna utan efterbehandling."});
+                          ") kunde inte öppnas: det finns en mapp med det namnet. Tills programmet "
+                          "startas om skapas annonserna utan efterbehandling."});
     ASSERT_NE(mainWindow(), nullptr);
     EXPECT_TRUE(mainWindow()->isVisible());
     EXPECT_EQ(HotFolderJournal::current(), nullptr);

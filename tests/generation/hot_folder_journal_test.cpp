@@ -206,7 +206,7 @@ TEST(HotFolderJournal, AJournalThatCannotBeOpenedIsLeftAsItIs) {
     ASSERT_TRUE(QDir().mkpath(path + "/inside"));
     HotFolderJournal folder(path);
     EXPECT_FALSE(folder.open());
-    EXPECT_FALSE(folder.errorString().isEmpty());
+    EXPECT_EQ(folder.errorString(), "det finns en mapp med det namnet");
     EXPECT_EQ(folder.add(sample("A.eps", zvFile::Queued)), 0);
     EXPECT_TRUE(QFileInfo(path + "/inside").isDir());
 

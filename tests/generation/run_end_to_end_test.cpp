@@ -200,7 +200,7 @@ TEST_F(EndToEnd, AdsThatCannotBeSentAreMadeKeptAndTold) {
         {"out-folder missing", [&] { QDir(out).removeRecursively(); },
          "Utmappen finns inte: " + out},
         {"journal full", [&] { journal.journal().setWriteLimit(0); },
-         "Listan över annonser som väntar på efterbehandling kunde inte skrivas: "},
+         "Listan över annonser som väntar på efterbehandling kunde inte skrivas: disken är full"},
         {"no journal", [&] { HotFolderJournal::install(nullptr); },
          "Listan över annonser som väntar på efterbehandling kunde inte öppnas när "
          "programmet startade."},

@@ -80,7 +80,9 @@ void AppShell::Event_Open() {
     preferences::init();
     const bool connected =
         Db::dbFIleExists() ? Db::InitDatabase(Db::databaseFilePath()) : Db::createDbFile();
-    if (!connected) dialogs::DisplayDialog(QString(), lang::kDIALOG_NO_DB() + Db::errorMessage());
+    if (!connected)
+        dialogs::DisplayDialog(QString(),
+                               lang::kDIALOG_NO_DB() + Db::errorMessage() + QLatin1Char(')'));
 
     frmMain* window = frmMain::instance();
     connect(window, &frmMain::quitRequested, this, &AppShell::quit, Qt::UniqueConnection);

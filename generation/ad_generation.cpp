@@ -56,11 +56,12 @@ std::shared_ptr<zvFileTransporter> zvAdObjectSet::generateAds(int32_t index) {
         coopYield();
         if (height == INT32_MAX) break;
     }
-    if (notMade > 0)
-        dialogs::DisplayDialog(QString(),
-                               lang::kDIALOG_RUN_ADS_NOT_MADE().arg(QString::number(notMade),
-                                                                    QString::number(ads), name) +
-                                   QLatin1Char('\n') + firstFailure);
+    if (notMade > 0) {
+        const QString told = ads == 1 ? lang::kDIALOG_RUN_AD_NOT_MADE().arg(name)
+                                      : lang::kDIALOG_RUN_ADS_NOT_MADE().arg(
+                                            QString::number(notMade), QString::number(ads), name);
+        dialogs::DisplayDialog(QString(), told + QLatin1Char('\n') + firstFailure);
+    }
     if (const int notSent = FileTransporter->notSent(); notSent > 0) {
         // Made and kept under their own names, but the converter never saw them.
         const QString told = ads == 1 ? lang::kDIALOG_RUN_AD_NOT_POSTPROCESSED().arg(name)

@@ -101,7 +101,9 @@ TEST_F(Shell, AGarbageDatabaseShowsBothMessagesInOrderAndAnEmptyList) {
     ASSERT_EQ(messages.size(), 2);
     const QString prefix = "Det gick inte att få kontakt med databasen (felmeddelande: ";
     EXPECT_TRUE(messages[0].startsWith(prefix));
-    EXPECT_GT(messages[0].size(), prefix.size()); // the database's own error text follows
+    // The database's own error text follows, and the parenthesis closes after it.
+    EXPECT_GT(messages[0].size(), prefix.size() + 1);
+    EXPECT_TRUE(messages[0].endsWith(')'));
     EXPECT_EQ(messages[1], "Ett fel inträffade när data skulle hämtas.");
     ASSERT_NE(mainWindow(), nullptr);
     EXPECT_TRUE(mainWindow()->isVisible());
@@ -140,7 +142,7 @@ TEST_F(Shell, ADamagedDatabaseIsUsedAsNewOrShownWithItsReasonAndLeftAsItWas) {
              sqlite3_close(db);
          },
          false,
-         {noDb + "no such table: ad_object_sets", getData},
+         {noDb + "no such table: ad_object_sets)", getData},
          {}},
         {"read-only",
          [this](const QString&) {
@@ -149,7 +151,7 @@ TEST_F(Shell, ADamagedDatabaseIsUsedAsNewOrShownWithItsReasonAndLeftAsItWas) {
              Db::closeDatabase();
          },
          true,
-         {noDb + "databasfilen är skrivskyddad"},
+         {noDb + "databasfilen är skrivskyddad)"},
          {"Kampanj"}},
         {"made by a start that was killed before its commit",
          [](const QString&) {
@@ -319,7 +321,7 @@ TEST_F(Shell, AProgramFolderThatCannotBeWrittenStartsWithoutALock) {
     const QStringList messages = dialogs.messages();
     ASSERT_FALSE(messages.isEmpty());
     EXPECT_EQ(messages[0], "Det gick inte att få kontakt med databasen (felmeddelande: "
-                           "databasfilens mapp är skrivskyddad");
+                           "databasfilens mapp är skrivskyddad)");
     EXPECT_FALSE(messages.contains("Varnola är redan igång."));
     ASSERT_NE(mainWindow(), nullptr);
     EXPECT_TRUE(mainWindow()->isVisible());

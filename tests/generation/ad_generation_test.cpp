@@ -398,9 +398,8 @@ TEST_F(Generation, AnAdWithoutANameIsGivenUp) {
     set.minHeight = set.maxHeight = 100;
     set.generateAds(0);
     EXPECT_EQ(dialogs.messages(),
-              QStringList{"Det gick inte att skapa 1 av 1 annonser i uppsättningen \"\". Första "
-                          "felet:\nDu har inte angett någon namnmask. Se hjälpfilen för "
-                          "instruktioner."});
+              QStringList{"Det gick inte att skapa annonsen i uppsättningen \"\". Felet:\nDu har "
+                          "inte angett någon namnmask. Se hjälpfilen för instruktioner."});
     EXPECT_TRUE(editor->callsOf("saveEps").isEmpty());
 }
 

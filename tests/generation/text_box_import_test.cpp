@@ -7,6 +7,7 @@
 #include "generation/text_box_import.h"
 #include "model/ad_object_text.h"
 #include "support/fake_script_host.h"
+#include "support/locale_scope.h"
 #include "support/scripted_dialogs.h"
 
 namespace {
@@ -54,6 +55,8 @@ struct TextBoxImport : ::testing::Test {
 };
 
 TEST_F(TextBoxImport, ThePageSizeAndTheTextBoxesLastFirst) {
+    // The boxes' numbers are written with the locale's decimal mark: a point here.
+    const LocaleScope locale(QLocale::c());
     host.answer("210,5:297,5");
     host.answer("3");
     host.answer("Type<#br#>textbox<#nl#>X<#br#>12<#nl#>TextFont<#br#>Futura<#nl#>"

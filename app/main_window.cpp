@@ -14,7 +14,6 @@
 #include "generation/page_editor.h"
 #include "generation/page_editor_factory.h"
 #include "model/ad_object_set.h"
-#include "model/db.h"
 #include "model/dialogs.h"
 #include "model/lang.h"
 #include "platform/coop.h"
@@ -167,25 +166,19 @@ void frmMain::listAd_Open() {
 }
 
 void frmMain::getAdSets() {
-    auto rows = Db::sqlSelect(QStringLiteral("SELECT id, name FROM ad_object_sets"));
-    if (!rows) {
+    const auto sets = zvSuperAdObjectSet::readAll();
+    if (!sets) {
         dialogs::DisplayDialog(QString(), lang::kDIALOG_DB_ERROR_GET_DATA());
         return;
     }
-    if (rows->eof()) {
-        m_listAd->clear();
-        return;
-    }
-    updateAdsets(*rows);
+    updateAdsets(*sets);
 }
 
-void frmMain::updateAdsets(RecordSet& rows) {
+void frmMain::updateAdsets(const QList<zvSuperAdObjectSet>& sets) {
     m_listAd->clear();
-    while (!rows.eof()) {
-        const zvSuperAdObjectSet set(rows);
+    for (const zvSuperAdObjectSet& set : sets) {
         auto* item = new QTreeWidgetItem(m_listAd, {set.name});
         item->setData(0, Qt::UserRole, set.getId());
-        rows.moveNext();
         coopYield();
     }
 }

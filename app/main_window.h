@@ -10,7 +10,7 @@
 #include "controls/alternating_list.h"
 
 class QPushButton;
-class RecordSet;
+class zvSuperAdObjectSet;
 class zvFileTransporter;
 
 // The main window's cooperative worker: Run starts the window's handler as the
@@ -81,7 +81,7 @@ public:
 
     // Reads the list of ad sets again; a failed read keeps the rows it had.
     void getAdSets();
-    void updateAdsets(RecordSet& rows);
+    void updateAdsets(const QList<zvSuperAdObjectSet>& sets);
 
     // The id of the set a row lists; 0 for no such row.
     int32_t rowSetId(int row) const;

@@ -31,6 +31,24 @@ int32_t zvSuperAdObjectSet::getId() const {
     return id;
 }
 
+std::optional<QList<zvSuperAdObjectSet>> zvSuperAdObjectSet::readAll() {
+    auto rows = Db::sqlSelect(QStringLiteral("SELECT id, name FROM ad_object_sets"));
+    if (!rows) return std::nullopt;
+    QList<zvSuperAdObjectSet> sets;
+    while (!rows->eof()) {
+        sets.append(zvSuperAdObjectSet(*rows));
+        rows->moveNext();
+        coopYield();
+    }
+    return sets;
+}
+
+std::unique_ptr<zvAdObjectSet> zvAdObjectSet::readStored(int32_t setId) {
+    auto row = Db::sqlSelect(QStringLiteral("SELECT * FROM ad_object_sets WHERE id = ?"), {setId});
+    if (!row || row->eof()) return nullptr;
+    return std::make_unique<zvAdObjectSet>(*row);
+}
+
 // ---------------------------------------------------------------------------
 // zvAdObjectSet: loading
 

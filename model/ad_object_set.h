@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QList>
 #include <QString>
 #include <cstdint>
@@ -20,6 +22,10 @@ public:
     virtual ~zvSuperAdObjectSet() = default;
 
     virtual int32_t getId() const;
+
+    // The id and name of every stored set, as the database gives them; nothing
+    // when they cannot be read.
+    static std::optional<QList<zvSuperAdObjectSet>> readAll();
 
     QString name;
 
@@ -43,6 +49,9 @@ public:
     // no such set.
     explicit zvAdObjectSet(int32_t setId);
     ~zvAdObjectSet() override;
+    // The stored set of that id, read from its row with its ad objects; null,
+    // without a message, when there is no such row.
+    static std::unique_ptr<zvAdObjectSet> readStored(int32_t setId);
 
     // The page editor and the transporter belong to one set object only.
     zvAdObjectSet(const zvAdObjectSet&) = delete;

@@ -8,6 +8,9 @@
 #include <utility>
 #include <vector>
 
+// The one include from generation: a text box imported from a document asks the
+// page editor that read it to turn the application's colour values and
+// justification names into the program's own.
 #include "generation/page_editor.h"
 #include "model/column_values.h"
 #include "model/db.h"

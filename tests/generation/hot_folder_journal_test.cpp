@@ -312,6 +312,8 @@ TEST(HotFolderJournal, AKilledProgramsAdsAreAllFetchedOrGivenBackTheirNames) {
     QFile::remove(in + "/" + tempOf("Gone"));
     QFile::remove(ads + "/" + tempOf("Gone"));
 
+    // Still was being fetched: half its copy lies beside the EPS file.
+    write(ads + "/." + tempOf("Still") + ".part", "half");
     // Killed: nothing is shut down, the last record is torn.
     running.reset();
     queued.reset();
@@ -324,6 +326,7 @@ TEST(HotFolderJournal, AKilledProgramsAdsAreAllFetchedOrGivenBackTheirNames) {
     const auto transporters = zvFileTransporter::takeUp();
     EXPECT_EQ(restarted.size(), 5); // all but Failed, which has its name back, and Gone
     EXPECT_FALSE(QFileInfo::exists(in + "/." + tempOf("Sending") + ".part"));
+    EXPECT_FALSE(QFileInfo::exists(ads + "/." + tempOf("Still") + ".part"));
     // With neither its copy nor its output left, Taken is sent again; here the
     // first output comes late all the same, and the second replaces it.
     EXPECT_TRUE(QFileInfo::exists(in + "/" + tempOf("Taken")));

@@ -277,6 +277,13 @@ TEST_F(AdSetTest, CopyIsAnUnsavedDuplicateThatSavesAsNewRows) {
     ASSERT_EQ(copy->getAdObjectCount(), 3);
     for (const auto& object : copy->adObjects)
         EXPECT_EQ(object->getId(), 0);
+    {
+        // Field by field the copy is its source; only the name differs.
+        SCOPED_TRACE("copy against its source");
+        const auto same = loaded.Copy();
+        same->name = loaded.name;
+        expectSameSet(*same, loaded);
+    }
 
     ASSERT_TRUE(copy->saveNew());
     EXPECT_NE(copy->getId(), source->getId());

@@ -212,7 +212,7 @@ void frmNewAdObject::CreateControls0(WindowBuilder& build) {
         build.make<DataPopUp>("popHJustification", m_GroupBox3, {333, 190, 113, 20}, 5);
     m_chkRelativeLeading =
         build.make<QCheckBox>("chkRelativeLeading", m_GroupBox3, {256, 236, 54, 20}, 8);
-    m_chkRelativeLeading->setText(lang::kCAP_RELATIVE_LEADING());
+    m_chkRelativeLeading->setText(QStringLiteral("Rel."));
     m_chkRelativeLeading->setToolTip(lang::kTAG_LEADING());
 }
 
@@ -326,9 +326,12 @@ void frmNewAdObject::CreateControls2(WindowBuilder& build) {
     connect(m_zvOkControl1, &contOk::OkClick, this, &frmNewAdObject::zvOkControl1_OkClick);
     connect(m_zvOkControl1, &contOk::CancelClick, this, &frmNewAdObject::zvOkControl1_CancelClick);
 
-    m_Label16 = build.label("Label16", this, {284, 582, 238, 20}, lang::kTAG_LEADING_UNIT());
+    // "Skriv pt …", "Testvärden", "Text:", "Fet" and "Kursiv" are texts of the
+    // design, as "Rel." and the colour labels are: no translation replaces them.
+    m_Label16 = build.label("Label16", this, {284, 582, 238, 20},
+                            QStringLiteral("Skriv pt eller % (av höjd) efter värdet"));
     m_PushButton1 = build.make<QPushButton>("PushButton1", this, {19, 550, 124, 20}, -1);
-    m_PushButton1->setText(lang::kCAP_TEST_VALUES());
+    m_PushButton1->setText(QStringLiteral("Testvärden"));
     m_PushButton1->setVisible(false);
     connect(m_PushButton1, &QPushButton::clicked, this, &frmNewAdObject::PushButton1_Action);
     m_Label1 = build.label("Label1", this, {534, 582, 54, 20}, QStringLiteral("Text:"));
@@ -336,10 +339,10 @@ void frmNewAdObject::CreateControls2(WindowBuilder& build) {
     // Left of the window, out of the user's reach: they carry the box's bold
     // and italic through an edit.
     m_chkTextBold = build.make<QCheckBox>("chkTextBold", this, {-60, 137, 47, 20}, -1);
-    m_chkTextBold->setText(lang::kCAP_BOLD());
+    m_chkTextBold->setText(QStringLiteral("Fet"));
     connect(m_chkTextBold, &QCheckBox::toggled, this, &frmNewAdObject::chkTextBold_Action);
     m_chkTextItalic = build.make<QCheckBox>("chkTextItalic", this, {-69, 180, 66, 20}, -1);
-    m_chkTextItalic->setText(lang::kCAP_ITALIC());
+    m_chkTextItalic->setText(QStringLiteral("Kursiv"));
     connect(m_chkTextItalic, &QCheckBox::toggled, this, &frmNewAdObject::chkTextItalic_Action);
 }
 

@@ -23,6 +23,7 @@
 #include "object_editor/shortcut_popup.h"
 #include "object_editor/styled_text_area.h"
 #include "support/locale_scope.h"
+#include "support/translation_scope.h"
 #include "support/typed_numbers.h"
 
 namespace {
@@ -769,6 +770,27 @@ TEST_F(ObjectEditor, EditedTextKeepsItsLineBreaksAndNoBreakSpaces) {
     });
     window.updateObject(box);
     EXPECT_EQ(box->text(), QString("a\rb") + QChar(0xA0) + "c!");
+}
+
+// The texts of the design are fixed; a translation replaces the catalogue's
+// texts around them, not these.
+TEST_F(ObjectEditor, ATranslationLeavesTheDesignsOwnTextsAsTheyAre) {
+    TranslationScope translation("lang.kCAP_TRACKING\tTracking:\n"
+                                 "lang.kCAP_RELATIVE_LEADING\tRelative\n"
+                                 "lang.kCAP_BOLD\tBold\n"
+                                 "lang.kCAP_ITALIC\tItalic\n"
+                                 "lang.kCAP_TEST_VALUES\tTest values\n"
+                                 "lang.kTAG_LEADING_UNIT\tType pt or %\n");
+    frmNewAdObject editor;
+    EXPECT_EQ(editor.Label26()->text(), "Tracking:");
+    EXPECT_EQ(editor.chkRelativeLeading()->text(), "Rel.");
+    EXPECT_EQ(editor.chkTextBold()->text(), "Fet");
+    EXPECT_EQ(editor.chkTextItalic()->text(), "Kursiv");
+    EXPECT_EQ(editor.PushButton1()->text(), "Testvärden");
+    EXPECT_EQ(editor.Label16()->text(), "Skriv pt eller % (av höjd) efter värdet");
+    EXPECT_EQ(editor.Label1()->text(), "Text:");
+    EXPECT_EQ(editor.rbType(0)->text(), "Textfält");
+    EXPECT_EQ(editor.Label13()->text(), "K:");
 }
 
 TEST_F(ObjectEditor, KindButtonAsksBeforeDroppingAChangedObject) {

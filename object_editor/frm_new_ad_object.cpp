@@ -18,6 +18,7 @@
 #include "controls/text_fit.h"
 #include "controls/window_builder.h"
 #include "controls/window_menu.h"
+#include "generation/ad_set_check.h"
 #include "model/ad_object.h"
 #include "model/ad_object_text.h"
 #include "model/dialogs.h"
@@ -566,7 +567,18 @@ void frmNewAdObject::copyControlsIntoObject() {
     box->insetLeft = typedNumber(txtBlockleft());
 }
 
+// Plain text goes into the script, which reaches the layout application in
+// Mac Roman: a character it cannot carry would become "?" without a word, so
+// the box is not taken. Tagged text goes through a file of its own.
 void frmNewAdObject::zvOkControl1_OkClick() {
+    if (!rbTextType(1)->isChecked()) {
+        const QString refusal = adsetcheck::unsupportedCharacter(typedText());
+        if (!refusal.isEmpty()) {
+            dialogs::DisplayDialog(QString(), refusal);
+            txtText()->setFocus();
+            return;
+        }
+    }
     copyControlsIntoObject();
     accept();
 }

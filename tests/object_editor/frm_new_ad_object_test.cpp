@@ -772,6 +772,77 @@ TEST_F(ObjectEditor, EditedTextKeepsItsLineBreaksAndNoBreakSpaces) {
     EXPECT_EQ(box->text(), QString("a\rb") + QChar(0xA0) + "c!");
 }
 
+// Plain text reaches the layout application in Mac Roman: OK refuses a text
+// with a character outside it, names the first such character, keeps the
+// window open and puts the focus into the text. Tagged text goes through a
+// file and is taken as it is.
+TEST_F(ObjectEditor, OkRefusesPlainTextThatMacRomanCannotCarry) {
+    const QString decomposed = QString("Sma") + QChar(0x030A) + "land"; // "å" in two
+    const struct {
+        QString text;
+        bool tagged;
+        QString refused; // the character named; empty: taken
+    } cases[] = {
+        {"Łódź 😀", false, "Ł"},
+        {"Ödeshög 😀", false, "😀"},
+        {"Rea \u2013 50 % \u20ac \u201cnu\u201d \ufb01n", false, ""},
+        {decomposed, false, ""},
+        {"<@Rubrik>Łódź 😀", true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        dialogs.clear();
+        frmNewAdObject editor;
+        bool stillOpen = false;
+        QWidget* focus = nullptr;
+        QTimer::singleShot(0, &editor, [&] {
+            editor.txtText()->setPlainText(c.text);
+            editor.rbTextType(c.tagged ? 1 : 0)->setChecked(true);
+            editor.txtX()->setFocus();
+            editor.zvOkControl1()->btnUserChoice(1)->click();
+            stillOpen = editor.isVisible();
+            focus = editor.focusWidget();
+            if (stillOpen) {
+                editor.txtText()->setPlainText("Lodz");
+                editor.zvOkControl1()->btnUserChoice(1)->click();
+            }
+        });
+        auto box = std::dynamic_pointer_cast<zvAdObjectTextData>(editor.getObject());
+        ASSERT_NE(box, nullptr);
+        if (c.refused.isEmpty()) {
+            EXPECT_TRUE(dialogs.shown().isEmpty());
+            EXPECT_FALSE(stillOpen);
+            EXPECT_EQ(box->text(), c.text);
+        } else {
+            ASSERT_EQ(dialogs.messages(),
+                      QStringList{"Tecknet \"" + c.refused + "\" i \"" + c.text +
+                                  "\" kan inte skickas till sidredigeringsprogrammet. Byt ut det "
+                                  "mot ett annat tecken."});
+            EXPECT_TRUE(stillOpen);
+            EXPECT_EQ(focus, editor.txtText());
+            EXPECT_EQ(box->text(), "Lodz");
+        }
+    }
+}
+
+// A stored box whose text Mac Roman cannot carry is not changed by a refused
+// OK; Cancel then leaves it as it was.
+TEST_F(ObjectEditor, ARefusedOkLeavesAnEditedBoxAsItWas) {
+    auto box = fullySetBox();
+    box->setTaggedText(false);
+    box->setText("Łódź");
+    const QStringList before = fieldsOf(*box);
+    whileShown([&] {
+        window.txtX()->setText("99");
+        pressOk();
+        EXPECT_TRUE(window.isVisible());
+        pressCancel();
+    });
+    window.updateObject(box);
+    EXPECT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(fieldsOf(*box), before);
+}
+
 // The texts of the design are fixed; a translation replaces the catalogue's
 // texts around them, not these.
 TEST_F(ObjectEditor, ATranslationLeavesTheDesignsOwnTextsAsTheyAre) {

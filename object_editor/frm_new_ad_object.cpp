@@ -110,10 +110,15 @@ void frmNewAdObject::CreateControls() {
     placeAnchoredControls();
     m_build->place();
     m_build->finish();
-    // Usual values, shown with three decimals, fill these narrow fields.
-    fitTextInto(txtTextSize(), misc::format3(12));
-    fitTextInto(txtLeading(), misc::format3(14));
-    fitTextInto(txtTrack(), misc::format3(-10));
+    // The widest value each field takes from the layout applications: a size
+    // of 1296 pt, a leading of 5000 pt and a tracking of 10000 (InDesign's
+    // largest; its tightest, -1000, is narrower), a frame of 1000 pt. Where the
+    // platform's font is too wide for them, the fields of the row take a
+    // smaller one together.
+    fitTextsInto({{txtTextSize(), misc::format3(1296)},
+                  {txtLeading(), misc::format3(5000)},
+                  {txtTrack(), misc::format3(10000)}});
+    fitTextsInto({{txtFrameWIdth(), misc::format2(1000)}});
 }
 
 QWidget* frmNewAdObject::pagePanelPage() const {
@@ -171,15 +176,18 @@ void frmNewAdObject::CreateControls0(WindowBuilder& build) {
     m_txtText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_txtText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    m_txtTrack = build.field("txtTrack", m_GroupBox3, {392, 235, 53, 22}, 9, lang::kTAG_TRACKING());
-    m_Label26 = build.label("Label26", m_GroupBox3, {313, 236, 74, 20}, lang::kCAP_TRACKING(),
+    // The size, leading and tracking fields are wider than the design's 46, 43
+    // and 53 pixels, so that their widest values show whole; the labels and
+    // the box between them move as far as that needs.
+    m_txtTrack = build.field("txtTrack", m_GroupBox3, {384, 235, 73, 22}, 9, lang::kTAG_TRACKING());
+    m_Label26 = build.label("Label26", m_GroupBox3, {322, 236, 59, 20}, lang::kCAP_TRACKING(),
                             Qt::AlignRight);
-    m_Label27 = build.label("Label27", m_GroupBox3, {146, 235, 53, 20}, lang::kCAP_LEADING(),
+    m_Label27 = build.label("Label27", m_GroupBox3, {159, 235, 41, 20}, lang::kCAP_LEADING(),
                             Qt::AlignRight);
     m_txtLeading =
-        build.field("txtLeading", m_GroupBox3, {203, 235, 43, 22}, 7, lang::kTAG_LEADING());
+        build.field("txtLeading", m_GroupBox3, {203, 235, 65, 22}, 7, lang::kTAG_LEADING());
     m_txtTextSize =
-        build.field("txtTextSize", m_GroupBox3, {93, 235, 46, 22}, 6, lang::kTAG_TEXT_SIZE());
+        build.field("txtTextSize", m_GroupBox3, {93, 235, 65, 22}, 6, lang::kTAG_TEXT_SIZE());
     connect(m_txtTextSize, &QLineEdit::textChanged, this, &frmNewAdObject::txtTextSize_TextChange);
     m_Label15 = build.label("Label15", m_GroupBox3, {34, 235, 54, 20}, lang::kCAP_FONTSIZE());
     m_popVJustification =
@@ -212,7 +220,7 @@ void frmNewAdObject::CreateControls0(WindowBuilder& build) {
     m_popHJustification =
         build.make<DataPopUp>("popHJustification", m_GroupBox3, {333, 190, 113, 20}, 5);
     m_chkRelativeLeading =
-        build.make<QCheckBox>("chkRelativeLeading", m_GroupBox3, {256, 236, 54, 20}, 8);
+        build.make<QCheckBox>("chkRelativeLeading", m_GroupBox3, {272, 236, 50, 20}, 8);
     m_chkRelativeLeading->setText(QStringLiteral("Rel."));
     m_chkRelativeLeading->setToolTip(lang::kTAG_LEADING());
 }
@@ -301,7 +309,9 @@ void frmNewAdObject::CreateControls2(WindowBuilder& build) {
     m_Label20 = build.label("Label20", m_GroupBox4, {705, 370, 19, 20}, "K:");
     m_txtFrameK = build.field("txtFrameK", m_GroupBox4, {725, 370, 39, 22}, 4, lang::kTAG_FRAME_K(),
                               "0", Qt::AlignRight);
-    m_txtFrameWIdth = build.field("txtFrameWIdth", m_GroupBox4, {519, 334, 39, 22}, 0,
+    // Wider than the design's 39 pixels, into the empty rest of its row, for a
+    // frame of four digits.
+    m_txtFrameWIdth = build.field("txtFrameWIdth", m_GroupBox4, {519, 334, 58, 22}, 0,
                                   lang::kTAG_FRAME_WIDTH(), "0", Qt::AlignRight);
     m_Label21 = build.label("Label21", m_GroupBox4, {496, 336, 19, 20}, "Pt:");
     m_Label38 = build.label("Label38", m_GroupBox4, {776, 372, 19, 20}, "%:");

@@ -7,6 +7,8 @@
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
@@ -16,7 +18,6 @@
 
 #include "app/menu_main.h"
 #include "controls/data_popup.h"
-#include "controls/text_fit.h"
 #include "editor_fixture.h"
 #include "model/ad_object_text.h"
 #include "model/lang.h"
@@ -171,7 +172,7 @@ TEST_F(ObjectEditor, FreshWindowShowsItsDesign) {
         {window.txtBlockTop(), {563, 102, 68, 22}},
         {window.txtBlockleft(), {728, 135, 68, 22}},
         {window.txtBackgroundShade(), {802, 230, 56, 22}},
-        {window.txtFrameWIdth(), {519, 334, 39, 22}},
+        {window.txtFrameWIdth(), {519, 334, 58, 22}},
         {window.txtHeight(), {392, 370, 54, 22}},
         {window.zvOkControl1(), {678, 419, 217, 32}},
         {window.chkTextBold(), {-60, 137, 47, 20}},
@@ -661,22 +662,121 @@ TEST_F(ObjectEditor, EditingABoxStartsWithTheCursorAfterItsText) {
     EXPECT_EQ(box->text(), "Rea idag!");
 }
 
-TEST_F(ObjectEditor, NarrowControlsShowTheirValuesWhole) {
-    LocaleScope swedish{QLocale("sv_SE")};
+// Whether the field shows the text whole: the text, the cursor after it and the
+// two pixels a line edit keeps free on either side, inside the area that its
+// style gives the text.
+bool showsWhole(const QLineEdit* field, const QString& text) {
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.rect = field->rect();
+    option.lineWidth = field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth,
+                                                                       &option, field)
+                                         : 0;
+    const QRect area = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field) -
+                       field->textMargins();
+    return QFontMetrics(field->font()).horizontalAdvance(text) + 1 + 2 * 2 <= area.width();
+}
+
+// The number fields show the widest values the layout applications take, and
+// the fields of one row share one font.
+class NumberFields : public ObjectEditor {
+protected:
+    using Field = QLineEdit* (frmNewAdObject::*)() const;
+    struct Widest {
+        std::vector<Field> fields;
+        QStringList values; // with a point for the decimal mark
+    };
+    // Size, leading and tracking, the one row whose fields would be too narrow
+    // in the design.
+    static std::vector<Widest> sizeRowWidest() {
+        return {
+            {{&frmNewAdObject::txtTextSize, &frmNewAdObject::txtLeading, &frmNewAdObject::txtTrack},
+             {"1296.000", "-500.000"}},
+            {{&frmNewAdObject::txtTrack}, {"-1000.000", "10000.000"}},
+        };
+    }
+    static std::vector<Widest> everyFieldWidest() {
+        std::vector<Widest> groups = sizeRowWidest();
+        groups.push_back({{&frmNewAdObject::txtBlockTop, &frmNewAdObject::txtBlockRight,
+                           &frmNewAdObject::txtBlockDown, &frmNewAdObject::txtBlockleft},
+                          {"1296.000", "-500.000"}});
+        groups.push_back({{&frmNewAdObject::txtFrameWIdth, &frmNewAdObject::txtOutsetOver,
+                           &frmNewAdObject::txtOutsetRight, &frmNewAdObject::txtOutsetUnder,
+                           &frmNewAdObject::txtOutsetleft},
+                          {"1000.00", "-500.00"}});
+        groups.push_back({{&frmNewAdObject::txtTextShade, &frmNewAdObject::txtBackgroundShade,
+                           &frmNewAdObject::txtFrameShade},
+                          {"100.00"}});
+        groups.push_back({{&frmNewAdObject::txtTextColorC, &frmNewAdObject::txtTextColorK,
+                           &frmNewAdObject::txtBackgroundY, &frmNewAdObject::txtFrameK},
+                          {"100", "-1"}});
+        return groups;
+    }
+    static void expectValuesWhole(frmNewAdObject& editor, const std::vector<Widest>& groups) {
+        for (const Widest& group : groups)
+            for (Field field : group.fields)
+                for (QString value : group.values) {
+                    QLineEdit* control = (editor.*field)();
+                    control->setText(value.replace('.', QLocale().decimalPoint()));
+                    EXPECT_TRUE(showsWhole(control, control->text()))
+                        << control->objectName().toStdString() << " " << value.toStdString();
+                }
+    }
+    static std::vector<QLineEdit*> sizeRow(frmNewAdObject& editor) {
+        return {editor.txtTextSize(), editor.txtLeading(), editor.txtTrack()};
+    }
+};
+
+TEST_F(NumberFields, ShowTheWidestValuesWholeInTheWindowsFont) {
+    for (const QLocale& locale : {QLocale("sv_SE"), QLocale::c()}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        LocaleScope scope(locale);
+        frmNewAdObject editor;
+        editor.show();
+        expectValuesWhole(editor, everyFieldWidest());
+        // Beside their labels in the font of the window.
+        for (QLineEdit* field : sizeRow(editor))
+            EXPECT_EQ(field->font(), editor.Label15()->font()) << field->objectName().toStdString();
+    }
+    // Within the text group, the labels and fields of the row apart.
     frmNewAdObject editor;
     editor.show();
-    const std::pair<QLineEdit*, const char*> fields[] = {{editor.txtLeading(), "14,000"},
-                                                         {editor.txtTextSize(), "12,000"},
-                                                         {editor.txtTrack(), "-10,000"}};
-    for (const auto& [field, value] : fields) {
-        SCOPED_TRACE(field->objectName().toStdString());
-        EXPECT_LE(lineEditSizeFor(field, value).width(), field->width());
-    }
-    EXPECT_EQ(inWindow(editor.txtLeading()), QRect(203, 235, 43, 22));
+    const QList<QWidget*> row{editor.Label15(),    editor.txtTextSize(),        editor.Label27(),
+                              editor.txtLeading(), editor.chkRelativeLeading(), editor.Label26(),
+                              editor.txtTrack()};
+    for (qsizetype i = 0; i + 1 < row.size(); ++i)
+        EXPECT_LT(inWindow(row[i]).right(), inWindow(row[i + 1]).left())
+            << row[i]->objectName().toStdString();
+    EXPECT_LT(inWindow(editor.txtTrack()).right(), inWindow(editor.GroupBox3()).right() - 4);
+    for (QLabel* label : {editor.Label15(), editor.Label27(), editor.Label26()})
+        EXPECT_LE(label->sizeHint().width(), label->width()) << label->objectName().toStdString();
+    EXPECT_LE(editor.chkRelativeLeading()->sizeHint().width(),
+              editor.chkRelativeLeading()->width());
+
     EXPECT_EQ(inWindow(editor.popHJustification()), QRect(333, 190, 113, 20));
     editor.popHJustification()->setCurrentIndex(2);
     EXPECT_EQ(editor.popHJustification()->currentText(), "Vänsterjusterad");
     EXPECT_LE(editor.popHJustification()->sizeHint().width(), 113);
+}
+
+// Where the platform's font is too wide for a row, its fields take one smaller
+// font together and still show their values whole.
+TEST_F(NumberFields, ARowTooNarrowForTheFontShrinksTogether) {
+    const QFont before = QApplication::font();
+    QFont large = before;
+    large.setPointSizeF(before.pointSizeF() * 1.6);
+    QApplication::setFont(large);
+    {
+        LocaleScope swedish{QLocale("sv_SE")};
+        frmNewAdObject editor;
+        editor.show();
+        expectValuesWhole(editor, sizeRowWidest());
+        const QFont rowFont = editor.txtTextSize()->font();
+        EXPECT_LT(rowFont.pointSizeF(), large.pointSizeF());
+        for (QLineEdit* field : sizeRow(editor))
+            EXPECT_EQ(field->font(), rowFont) << field->objectName().toStdString();
+    }
+    QApplication::setFont(before);
 }
 
 TEST_F(ObjectEditor, ControlsWithoutAHelpTagShowNone) {

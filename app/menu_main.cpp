@@ -106,9 +106,11 @@ void menuMain::EditMenu() {
         ->setMenuRole(QAction::AboutRole);
 }
 
+// The Help menu's two texts are fixed: a translation does not replace them.
 void menuMain::Help() {
     QMenu* menu = addMenuTitle(QStringLiteral("Help"), QStringLiteral("Hjälp"));
-    addItem(menu, {QStringLiteral("Hjälpvarnolahjälp"), lang::kMENU_HELP_VARNOLA(), QString()});
+    addItem(menu,
+            {QStringLiteral("Hjälpvarnolahjälp"), QStringLiteral("Varnola hjälp"), QString()});
 }
 
 QAction* menuMain::item(const QString& name) const {

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -16,15 +17,18 @@ constexpr int kAfterText = 2;
 constexpr qreal kSmallestPointSize = 6.0;
 constexpr qreal kPointStep = 0.5;
 
-// Makes the control's font smaller in steps until it fits.
-void shrinkUntil(QWidget* control, const std::function<bool()>& fits) {
-    QFont font = control->font();
+// Makes the controls' font smaller in steps, the same size for all, until they
+// fit.
+void shrinkUntil(const QList<QWidget*>& controls, const std::function<bool()>& fits) {
+    if (controls.isEmpty()) return;
+    QFont font = controls.first()->font();
     qreal size = font.pointSizeF();
     if (size <= 0) return; // a font sized in pixels is left as it is
     while (!fits() && size - kPointStep >= kSmallestPointSize) {
         size -= kPointStep;
         font.setPointSizeF(size);
-        control->setFont(font);
+        for (QWidget* control : controls)
+            control->setFont(font);
     }
 }
 } // namespace
@@ -48,12 +52,20 @@ QSize lineEditSizeFor(const QLineEdit* field, const QString& text) {
                                             field);
 }
 
-void fitTextInto(QLineEdit* field, const QString& sample) {
-    field->ensurePolished();
-    shrinkUntil(field, [&] { return lineEditSizeFor(field, sample).width() <= field->width(); });
+void fitTextsInto(const QList<std::pair<QLineEdit*, QString>>& fields) {
+    QList<QWidget*> controls;
+    for (const auto& [field, widest] : fields) {
+        field->ensurePolished();
+        controls.append(field);
+    }
+    shrinkUntil(controls, [&] {
+        return std::all_of(fields.begin(), fields.end(), [](const auto& entry) {
+            return lineEditSizeFor(entry.first, entry.second).width() <= entry.first->width();
+        });
+    });
 }
 
 void fitRowsInto(QComboBox* popup) {
     popup->ensurePolished();
-    shrinkUntil(popup, [&] { return popup->sizeHint().width() <= popup->width(); });
+    shrinkUntil({popup}, [&] { return popup->sizeHint().width() <= popup->width(); });
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QSize>
 #include <QString>
+#include <utility>
 
 class QComboBox;
 class QLineEdit;
@@ -13,8 +15,9 @@ class QLineEdit;
 // reckons its usual width.
 QSize lineEditSizeFor(const QLineEdit* field, const QString& text);
 
-// Makes the field's font smaller, as far as it stays readable, until the
-// sample fits the field's width.
-void fitTextInto(QLineEdit* field, const QString& sample);
+// Makes the fields' font smaller, one size for all of them, as far as it stays
+// readable, until each field shows its widest value whole: fields of one row
+// never mix font sizes.
+void fitTextsInto(const QList<std::pair<QLineEdit*, QString>>& fields);
 // The same for a popup menu and its longest row.
 void fitRowsInto(QComboBox* popup);

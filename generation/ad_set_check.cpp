@@ -328,9 +328,8 @@ Fault fault(Field field, const QString& message) {
 // A text that the scripts must carry: every character in Mac Roman and not
 // more bytes than a name or path may have.
 std::optional<Fault> unfit(Field field, const QString& text) {
-    const QString character = macroman::firstUnrepresentable(text);
-    if (!character.isEmpty())
-        return fault(field, lang::kDIALOG_CHARACTER_NOT_SUPPORTED().arg(character, text));
+    if (const QString message = unsupportedCharacter(text); !message.isEmpty())
+        return fault(field, message);
     if (utf8Bytes(text) > kMostBytes) return fault(field, lang::kDIALOG_NAME_TOO_LONG().arg(text));
     return std::nullopt;
 }
@@ -432,6 +431,12 @@ std::optional<Fault> outputTakesDocument(const zvAdObjectSet& set, const Ads& ad
 }
 
 } // namespace
+
+QString unsupportedCharacter(const QString& text) {
+    const QString character = macroman::firstUnrepresentable(text);
+    return character.isEmpty() ? QString()
+                               : lang::kDIALOG_CHARACTER_NOT_SUPPORTED().arg(character, text);
+}
 
 QString asSingleName(QString name) {
     name = withoutSeparators(name);

@@ -40,6 +40,11 @@ Fault check(const zvAdObjectSet& set);
 // message that names it, and false tells the run to skip the set.
 bool checkBeforeRun(const zvAdObjectSet& set);
 
+// The message that names the first character of the text that the scripts
+// cannot carry (they reach the layout application in Mac Roman), the text
+// quoted after it; empty when the text has none.
+QString unsupportedCharacter(const QString& text);
+
 // A masked name as one name inside its folder: a path separator, or a name
 // that would mean the folder itself or its parent, cannot lead elsewhere.
 QString asSingleName(QString name);

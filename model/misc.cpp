@@ -165,9 +165,14 @@ void getFonts() {
 
 QStringList fontFamilies(const QStringList& reported) {
     static const QRegularExpression foundry(QStringLiteral("\\s*\\[[^\\]]*\\]\\s*$"));
+    // Where fonts come from fontconfig, Qt adds its generic aliases as families
+    // of no foundry; they name no font that a layout application has.
+    static const QSet<QString> aliases{QStringLiteral("Serif"), QStringLiteral("Sans Serif"),
+                                       QStringLiteral("Monospace")};
     QStringList families;
     QSet<QString> seen;
     for (const QString& name : reported) {
+        if (aliases.contains(name)) continue;
         const QString family = QString(name).remove(foundry);
         if (family.isEmpty() || seen.contains(family.toCaseFolded())) continue;
         seen.insert(family.toCaseFolded());

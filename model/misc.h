@@ -53,7 +53,8 @@ void getFonts();
 int32_t fontCount();
 // The family names as the platform reports them, with the foundry that it adds
 // in brackets ("Nimbus Sans [URW ]") removed, each family once, sorted ignoring
-// letter case.
+// letter case; fontconfig's generic aliases "Serif", "Sans Serif" and
+// "Monospace" are left out.
 QStringList fontFamilies(const QStringList& reported);
 
 } // namespace misc

@@ -18,6 +18,7 @@
 #include "controls/text_fit.h"
 #include "controls/window_builder.h"
 #include "controls/window_menu.h"
+#include "generation/ad_set_check.h"
 #include "model/ad_object.h"
 #include "model/ad_object_text.h"
 #include "model/dialogs.h"
@@ -109,10 +110,15 @@ void frmNewAdObject::CreateControls() {
     placeAnchoredControls();
     m_build->place();
     m_build->finish();
-    // Usual values, shown with three decimals, fill these narrow fields.
-    fitTextInto(txtTextSize(), misc::format3(12));
-    fitTextInto(txtLeading(), misc::format3(14));
-    fitTextInto(txtTrack(), misc::format3(-10));
+    // The widest value each field takes from the layout applications: a size
+    // of 1296 pt, a leading of 5000 pt and a tracking of 10000 (InDesign's
+    // largest; its tightest, -1000, is narrower), a frame of 1000 pt. Where the
+    // platform's font is too wide for them, the fields of the row take a
+    // smaller one together.
+    fitTextsInto({{txtTextSize(), misc::format3(1296)},
+                  {txtLeading(), misc::format3(5000)},
+                  {txtTrack(), misc::format3(10000)}});
+    fitTextsInto({{txtFrameWIdth(), misc::format2(1000)}});
 }
 
 QWidget* frmNewAdObject::pagePanelPage() const {
@@ -170,15 +176,18 @@ void frmNewAdObject::CreateControls0(WindowBuilder& build) {
     m_txtText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_txtText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    m_txtTrack = build.field("txtTrack", m_GroupBox3, {392, 235, 53, 22}, 9, lang::kTAG_TRACKING());
-    m_Label26 = build.label("Label26", m_GroupBox3, {313, 236, 74, 20}, lang::kCAP_TRACKING(),
+    // The size, leading and tracking fields are wider than the design's 46, 43
+    // and 53 pixels, so that their widest values show whole; the labels and
+    // the box between them move as far as that needs.
+    m_txtTrack = build.field("txtTrack", m_GroupBox3, {384, 235, 73, 22}, 9, lang::kTAG_TRACKING());
+    m_Label26 = build.label("Label26", m_GroupBox3, {322, 236, 59, 20}, lang::kCAP_TRACKING(),
                             Qt::AlignRight);
-    m_Label27 = build.label("Label27", m_GroupBox3, {146, 235, 53, 20}, lang::kCAP_LEADING(),
+    m_Label27 = build.label("Label27", m_GroupBox3, {159, 235, 41, 20}, lang::kCAP_LEADING(),
                             Qt::AlignRight);
     m_txtLeading =
-        build.field("txtLeading", m_GroupBox3, {203, 235, 43, 22}, 7, lang::kTAG_LEADING());
+        build.field("txtLeading", m_GroupBox3, {203, 235, 65, 22}, 7, lang::kTAG_LEADING());
     m_txtTextSize =
-        build.field("txtTextSize", m_GroupBox3, {93, 235, 46, 22}, 6, lang::kTAG_TEXT_SIZE());
+        build.field("txtTextSize", m_GroupBox3, {93, 235, 65, 22}, 6, lang::kTAG_TEXT_SIZE());
     connect(m_txtTextSize, &QLineEdit::textChanged, this, &frmNewAdObject::txtTextSize_TextChange);
     m_Label15 = build.label("Label15", m_GroupBox3, {34, 235, 54, 20}, lang::kCAP_FONTSIZE());
     m_popVJustification =
@@ -211,8 +220,8 @@ void frmNewAdObject::CreateControls0(WindowBuilder& build) {
     m_popHJustification =
         build.make<DataPopUp>("popHJustification", m_GroupBox3, {333, 190, 113, 20}, 5);
     m_chkRelativeLeading =
-        build.make<QCheckBox>("chkRelativeLeading", m_GroupBox3, {256, 236, 54, 20}, 8);
-    m_chkRelativeLeading->setText(lang::kCAP_RELATIVE_LEADING());
+        build.make<QCheckBox>("chkRelativeLeading", m_GroupBox3, {272, 236, 50, 20}, 8);
+    m_chkRelativeLeading->setText(QStringLiteral("Rel."));
     m_chkRelativeLeading->setToolTip(lang::kTAG_LEADING());
 }
 
@@ -300,7 +309,9 @@ void frmNewAdObject::CreateControls2(WindowBuilder& build) {
     m_Label20 = build.label("Label20", m_GroupBox4, {705, 370, 19, 20}, "K:");
     m_txtFrameK = build.field("txtFrameK", m_GroupBox4, {725, 370, 39, 22}, 4, lang::kTAG_FRAME_K(),
                               "0", Qt::AlignRight);
-    m_txtFrameWIdth = build.field("txtFrameWIdth", m_GroupBox4, {519, 334, 39, 22}, 0,
+    // Wider than the design's 39 pixels, into the empty rest of its row, for a
+    // frame of four digits.
+    m_txtFrameWIdth = build.field("txtFrameWIdth", m_GroupBox4, {519, 334, 58, 22}, 0,
                                   lang::kTAG_FRAME_WIDTH(), "0", Qt::AlignRight);
     m_Label21 = build.label("Label21", m_GroupBox4, {496, 336, 19, 20}, "Pt:");
     m_Label38 = build.label("Label38", m_GroupBox4, {776, 372, 19, 20}, "%:");
@@ -326,9 +337,12 @@ void frmNewAdObject::CreateControls2(WindowBuilder& build) {
     connect(m_zvOkControl1, &contOk::OkClick, this, &frmNewAdObject::zvOkControl1_OkClick);
     connect(m_zvOkControl1, &contOk::CancelClick, this, &frmNewAdObject::zvOkControl1_CancelClick);
 
-    m_Label16 = build.label("Label16", this, {284, 582, 238, 20}, lang::kTAG_LEADING_UNIT());
+    // "Skriv pt …", "Testvärden", "Text:", "Fet" and "Kursiv" are texts of the
+    // design, as "Rel." and the colour labels are: no translation replaces them.
+    m_Label16 = build.label("Label16", this, {284, 582, 238, 20},
+                            QStringLiteral("Skriv pt eller % (av höjd) efter värdet"));
     m_PushButton1 = build.make<QPushButton>("PushButton1", this, {19, 550, 124, 20}, -1);
-    m_PushButton1->setText(lang::kCAP_TEST_VALUES());
+    m_PushButton1->setText(QStringLiteral("Testvärden"));
     m_PushButton1->setVisible(false);
     connect(m_PushButton1, &QPushButton::clicked, this, &frmNewAdObject::PushButton1_Action);
     m_Label1 = build.label("Label1", this, {534, 582, 54, 20}, QStringLiteral("Text:"));
@@ -336,10 +350,10 @@ void frmNewAdObject::CreateControls2(WindowBuilder& build) {
     // Left of the window, out of the user's reach: they carry the box's bold
     // and italic through an edit.
     m_chkTextBold = build.make<QCheckBox>("chkTextBold", this, {-60, 137, 47, 20}, -1);
-    m_chkTextBold->setText(lang::kCAP_BOLD());
+    m_chkTextBold->setText(QStringLiteral("Fet"));
     connect(m_chkTextBold, &QCheckBox::toggled, this, &frmNewAdObject::chkTextBold_Action);
     m_chkTextItalic = build.make<QCheckBox>("chkTextItalic", this, {-69, 180, 66, 20}, -1);
-    m_chkTextItalic->setText(lang::kCAP_ITALIC());
+    m_chkTextItalic->setText(QStringLiteral("Kursiv"));
     connect(m_chkTextItalic, &QCheckBox::toggled, this, &frmNewAdObject::chkTextItalic_Action);
 }
 
@@ -563,7 +577,18 @@ void frmNewAdObject::copyControlsIntoObject() {
     box->insetLeft = typedNumber(txtBlockleft());
 }
 
+// Plain text goes into the script, which reaches the layout application in
+// Mac Roman: a character it cannot carry would become "?" without a word, so
+// the box is not taken. Tagged text goes through a file of its own.
 void frmNewAdObject::zvOkControl1_OkClick() {
+    if (!rbTextType(1)->isChecked()) {
+        const QString refusal = adsetcheck::unsupportedCharacter(typedText());
+        if (!refusal.isEmpty()) {
+            dialogs::DisplayDialog(QString(), refusal);
+            txtText()->setFocus();
+            return;
+        }
+    }
     copyControlsIntoObject();
     accept();
 }

@@ -256,7 +256,7 @@ void frmNewAd::CreateControls1(WindowBuilder& build) {
     m_contOk1 = build.make<contOk>("contOk1", this, {503, 557, 206, 26}, 17);
 
     m_PushButton1 =
-        build.pushButton("PushButton1", this, {20, 557, 121, 20}, -1, lang::kCAP_TEST_VALUES());
+        build.pushButton("PushButton1", this, {20, 557, 121, 20}, -1, QStringLiteral("Testvärden"));
     m_PushButton1->setVisible(false);
 
     m_popEditor = build.make<DataPopUp>("popEditor", this, {508, 363, 178, 20}, 15);

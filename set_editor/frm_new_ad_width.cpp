@@ -4,7 +4,6 @@
 
 #include "controls/cont_ok.h"
 #include "controls/window_builder.h"
-#include "model/lang.h"
 #include "model/misc.h"
 
 frmNewAdWidth::frmNewAdWidth(QWidget* parent) : QDialog(parent) {
@@ -13,7 +12,8 @@ frmNewAdWidth::frmNewAdWidth(QWidget* parent) : QDialog(parent) {
 }
 
 void frmNewAdWidth::Layout() {
-    setWindowTitle(lang::kCAP_AD_WIDTH());
+    // A fixed title: a translation does not replace it.
+    setWindowTitle(QStringLiteral("Annonsbredd"));
     setWindowFlags(Qt::Dialog | kTitleBarFlags);
     setModal(true);
     setMinimumSize(64, 64);

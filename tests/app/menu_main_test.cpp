@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/menu_main.h"
+#include "support/translation_scope.h"
 
 namespace {
 
@@ -56,6 +57,20 @@ TEST_F(MenuBar, MenusItemsNamesTextsAndShortcuts) {
     EXPECT_EQ(bar->item("FileQuit")->menuRole(), QAction::QuitRole);
     EXPECT_EQ(bar->item("AppleAbout")->menuRole(), QAction::AboutRole);
     EXPECT_EQ(bar->item("Nothing"), nullptr);
+}
+
+// A translation replaces the catalogue's menu texts; the Help menu's two texts
+// are fixed, whatever the translation holds for them.
+TEST_F(MenuBar, ATranslationLeavesTheHelpMenusTextsAsTheyAre) {
+    TranslationScope translation("lang.kMENU_FILE\tFile\n"
+                                 "lang.kMENU_ABOUT\tAbout Varnola\n"
+                                 "lang.kMENU_HELP\tHelp\n"
+                                 "lang.kMENU_HELP_VARNOLA\tVarnola Help\n");
+    menuMain* bar = menuMain::instance();
+    EXPECT_EQ(bar->actions().at(0)->text(), "File");
+    EXPECT_EQ(bar->item("AppleAbout")->text(), "About Varnola");
+    EXPECT_EQ(bar->actions().at(2)->text(), "Hjälp");
+    EXPECT_EQ(bar->item("Hjälpvarnolahjälp")->text(), "Varnola hjälp");
 }
 
 TEST_F(MenuBar, TheActiveWindowsHandlerComesBeforeTheApplicationsAndGoesWithItsWindow) {

@@ -1,19 +1,14 @@
-#include <QDir>
-#include <QFile>
-#include <QLocale>
 #include <QSet>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "model/lang.h"
-#include "platform/app_identity.h"
-#include "platform/localized_text.h"
+#include "support/translation_scope.h"
 
 namespace {
 
 TEST(Catalogue, EveryKeyOnceWithADefaultText) {
     const QList<catalogue::Entry> entries = catalogue::entries();
-    EXPECT_EQ(entries.size(), 209);
+    EXPECT_EQ(entries.size(), 202);
     QSet<QString> keys;
     for (const catalogue::Entry& entry : entries) {
         SCOPED_TRACE(entry.key.toStdString());
@@ -61,28 +56,18 @@ TEST(Catalogue, AccessorsAnswerTheirDefaults) {
 }
 
 TEST(Catalogue, AStoredTranslationChangesOnlyItsOwnKey) {
-    QTemporaryDir program;
-    QDir(program.path()).mkpath("Resources/translations");
-    const QString language = QLocale().name().section('_', 0, 0);
-    QFile file(program.path() + "/Resources/translations/" + language + ".txt");
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("lang.kCAP_INSET_LEFT\tLeft:\n"
-               "captions.AD\tAd\r\n"
-               "captions.listObjectsHeader\tObjekt\n"
-               "not a line with a tab\n");
-    file.close();
-    appidentity::setProgramFolderOverride(program.path());
-    localizedtext::reload();
-
-    EXPECT_EQ(lang::kCAP_INSET_LEFT(), "Left:");
-    EXPECT_EQ(lang::kCAP_TEXTWRAP_LEFT(), "Vänster:");
-    EXPECT_EQ(captions::AD(), "Ad");
-    EXPECT_EQ(captions::mainListAdHeader(), "Ad");
-    EXPECT_EQ(captions::listObjectsHeader(), "Object");
-    EXPECT_EQ(lang::kCAP_OK(), "OK");
-
-    appidentity::setProgramFolderOverride(QString());
-    localizedtext::reload();
+    {
+        TranslationScope translation("lang.kCAP_INSET_LEFT\tLeft:\n"
+                                     "captions.AD\tAd\r\n"
+                                     "captions.listObjectsHeader\tObjekt\n"
+                                     "not a line with a tab\n");
+        EXPECT_EQ(lang::kCAP_INSET_LEFT(), "Left:");
+        EXPECT_EQ(lang::kCAP_TEXTWRAP_LEFT(), "Vänster:");
+        EXPECT_EQ(captions::AD(), "Ad");
+        EXPECT_EQ(captions::mainListAdHeader(), "Ad");
+        EXPECT_EQ(captions::listObjectsHeader(), "Object");
+        EXPECT_EQ(lang::kCAP_OK(), "OK");
+    }
     EXPECT_EQ(lang::kCAP_INSET_LEFT(), "Vänster:");
 }
 

@@ -159,6 +159,9 @@ TEST(Fonts, CollectedOnceAtStartUp) {
     misc::getFonts();
     EXPECT_EQ(misc::fonts, misc::fontFamilies(QFontDatabase::families()));
     EXPECT_EQ(misc::fontCount(), misc::fonts.size());
+    // Qt reports fontconfig's aliases among the families; none is collected.
+    for (const char* alias : {"Serif", "Sans Serif", "Monospace"})
+        EXPECT_FALSE(misc::fonts.contains(alias)) << alias;
     misc::fonts.clear();
 }
 
@@ -172,9 +175,14 @@ TEST(Fonts, FamilyNamesAsTheLayoutApplicationsKnowThem) {
                                "nimbus sans [UKWN]",
                                "Bodoni",
                                "Font [Bracket] Name",
-                               "[Odd]"};
-    const QStringList stored{"Bodoni",     "C059", "D050000L", "DejaVu Sans", "Font [Bracket] Name",
-                             "Nimbus Sans"};
+                               "[Odd]",
+                               "Sans Serif",
+                               "Serif",
+                               "Monospace",
+                               "Serif Gothic"};
+    const QStringList stored{
+        "Bodoni",      "C059",        "D050000L", "DejaVu Sans", "Font [Bracket] Name",
+        "Nimbus Sans", "Serif Gothic"};
     EXPECT_EQ(misc::fontFamilies(reported), stored);
 }
 

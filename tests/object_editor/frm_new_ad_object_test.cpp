@@ -7,6 +7,8 @@
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
@@ -16,13 +18,13 @@
 
 #include "app/menu_main.h"
 #include "controls/data_popup.h"
-#include "controls/text_fit.h"
 #include "editor_fixture.h"
 #include "model/ad_object_text.h"
 #include "model/lang.h"
 #include "object_editor/shortcut_popup.h"
 #include "object_editor/styled_text_area.h"
 #include "support/locale_scope.h"
+#include "support/translation_scope.h"
 #include "support/typed_numbers.h"
 
 namespace {
@@ -170,7 +172,7 @@ TEST_F(ObjectEditor, FreshWindowShowsItsDesign) {
         {window.txtBlockTop(), {563, 102, 68, 22}},
         {window.txtBlockleft(), {728, 135, 68, 22}},
         {window.txtBackgroundShade(), {802, 230, 56, 22}},
-        {window.txtFrameWIdth(), {519, 334, 39, 22}},
+        {window.txtFrameWIdth(), {519, 334, 58, 22}},
         {window.txtHeight(), {392, 370, 54, 22}},
         {window.zvOkControl1(), {678, 419, 217, 32}},
         {window.chkTextBold(), {-60, 137, 47, 20}},
@@ -660,22 +662,121 @@ TEST_F(ObjectEditor, EditingABoxStartsWithTheCursorAfterItsText) {
     EXPECT_EQ(box->text(), "Rea idag!");
 }
 
-TEST_F(ObjectEditor, NarrowControlsShowTheirValuesWhole) {
-    LocaleScope swedish{QLocale("sv_SE")};
+// Whether the field shows the text whole: the text, the cursor after it and the
+// two pixels a line edit keeps free on either side, inside the area that its
+// style gives the text.
+bool showsWhole(const QLineEdit* field, const QString& text) {
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.rect = field->rect();
+    option.lineWidth = field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth,
+                                                                       &option, field)
+                                         : 0;
+    const QRect area = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field) -
+                       field->textMargins();
+    return QFontMetrics(field->font()).horizontalAdvance(text) + 1 + 2 * 2 <= area.width();
+}
+
+// The number fields show the widest values the layout applications take, and
+// the fields of one row share one font.
+class NumberFields : public ObjectEditor {
+protected:
+    using Field = QLineEdit* (frmNewAdObject::*)() const;
+    struct Widest {
+        std::vector<Field> fields;
+        QStringList values; // with a point for the decimal mark
+    };
+    // Size, leading and tracking, the one row whose fields would be too narrow
+    // in the design.
+    static std::vector<Widest> sizeRowWidest() {
+        return {
+            {{&frmNewAdObject::txtTextSize, &frmNewAdObject::txtLeading, &frmNewAdObject::txtTrack},
+             {"1296.000", "-500.000"}},
+            {{&frmNewAdObject::txtTrack}, {"-1000.000", "10000.000"}},
+        };
+    }
+    static std::vector<Widest> everyFieldWidest() {
+        std::vector<Widest> groups = sizeRowWidest();
+        groups.push_back({{&frmNewAdObject::txtBlockTop, &frmNewAdObject::txtBlockRight,
+                           &frmNewAdObject::txtBlockDown, &frmNewAdObject::txtBlockleft},
+                          {"1296.000", "-500.000"}});
+        groups.push_back({{&frmNewAdObject::txtFrameWIdth, &frmNewAdObject::txtOutsetOver,
+                           &frmNewAdObject::txtOutsetRight, &frmNewAdObject::txtOutsetUnder,
+                           &frmNewAdObject::txtOutsetleft},
+                          {"1000.00", "-500.00"}});
+        groups.push_back({{&frmNewAdObject::txtTextShade, &frmNewAdObject::txtBackgroundShade,
+                           &frmNewAdObject::txtFrameShade},
+                          {"100.00"}});
+        groups.push_back({{&frmNewAdObject::txtTextColorC, &frmNewAdObject::txtTextColorK,
+                           &frmNewAdObject::txtBackgroundY, &frmNewAdObject::txtFrameK},
+                          {"100", "-1"}});
+        return groups;
+    }
+    static void expectValuesWhole(frmNewAdObject& editor, const std::vector<Widest>& groups) {
+        for (const Widest& group : groups)
+            for (Field field : group.fields)
+                for (QString value : group.values) {
+                    QLineEdit* control = (editor.*field)();
+                    control->setText(value.replace('.', QLocale().decimalPoint()));
+                    EXPECT_TRUE(showsWhole(control, control->text()))
+                        << control->objectName().toStdString() << " " << value.toStdString();
+                }
+    }
+    static std::vector<QLineEdit*> sizeRow(frmNewAdObject& editor) {
+        return {editor.txtTextSize(), editor.txtLeading(), editor.txtTrack()};
+    }
+};
+
+TEST_F(NumberFields, ShowTheWidestValuesWholeInTheWindowsFont) {
+    for (const QLocale& locale : {QLocale("sv_SE"), QLocale::c()}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        LocaleScope scope(locale);
+        frmNewAdObject editor;
+        editor.show();
+        expectValuesWhole(editor, everyFieldWidest());
+        // Beside their labels in the font of the window.
+        for (QLineEdit* field : sizeRow(editor))
+            EXPECT_EQ(field->font(), editor.Label15()->font()) << field->objectName().toStdString();
+    }
+    // Within the text group, the labels and fields of the row apart.
     frmNewAdObject editor;
     editor.show();
-    const std::pair<QLineEdit*, const char*> fields[] = {{editor.txtLeading(), "14,000"},
-                                                         {editor.txtTextSize(), "12,000"},
-                                                         {editor.txtTrack(), "-10,000"}};
-    for (const auto& [field, value] : fields) {
-        SCOPED_TRACE(field->objectName().toStdString());
-        EXPECT_LE(lineEditSizeFor(field, value).width(), field->width());
-    }
-    EXPECT_EQ(inWindow(editor.txtLeading()), QRect(203, 235, 43, 22));
+    const QList<QWidget*> row{editor.Label15(),    editor.txtTextSize(),        editor.Label27(),
+                              editor.txtLeading(), editor.chkRelativeLeading(), editor.Label26(),
+                              editor.txtTrack()};
+    for (qsizetype i = 0; i + 1 < row.size(); ++i)
+        EXPECT_LT(inWindow(row[i]).right(), inWindow(row[i + 1]).left())
+            << row[i]->objectName().toStdString();
+    EXPECT_LT(inWindow(editor.txtTrack()).right(), inWindow(editor.GroupBox3()).right() - 4);
+    for (QLabel* label : {editor.Label15(), editor.Label27(), editor.Label26()})
+        EXPECT_LE(label->sizeHint().width(), label->width()) << label->objectName().toStdString();
+    EXPECT_LE(editor.chkRelativeLeading()->sizeHint().width(),
+              editor.chkRelativeLeading()->width());
+
     EXPECT_EQ(inWindow(editor.popHJustification()), QRect(333, 190, 113, 20));
     editor.popHJustification()->setCurrentIndex(2);
     EXPECT_EQ(editor.popHJustification()->currentText(), "Vänsterjusterad");
     EXPECT_LE(editor.popHJustification()->sizeHint().width(), 113);
+}
+
+// Where the platform's font is too wide for a row, its fields take one smaller
+// font together and still show their values whole.
+TEST_F(NumberFields, ARowTooNarrowForTheFontShrinksTogether) {
+    const QFont before = QApplication::font();
+    QFont large = before;
+    large.setPointSizeF(before.pointSizeF() * 1.6);
+    QApplication::setFont(large);
+    {
+        LocaleScope swedish{QLocale("sv_SE")};
+        frmNewAdObject editor;
+        editor.show();
+        expectValuesWhole(editor, sizeRowWidest());
+        const QFont rowFont = editor.txtTextSize()->font();
+        EXPECT_LT(rowFont.pointSizeF(), large.pointSizeF());
+        for (QLineEdit* field : sizeRow(editor))
+            EXPECT_EQ(field->font(), rowFont) << field->objectName().toStdString();
+    }
+    QApplication::setFont(before);
 }
 
 TEST_F(ObjectEditor, ControlsWithoutAHelpTagShowNone) {
@@ -769,6 +870,98 @@ TEST_F(ObjectEditor, EditedTextKeepsItsLineBreaksAndNoBreakSpaces) {
     });
     window.updateObject(box);
     EXPECT_EQ(box->text(), QString("a\rb") + QChar(0xA0) + "c!");
+}
+
+// Plain text reaches the layout application in Mac Roman: OK refuses a text
+// with a character outside it, names the first such character, keeps the
+// window open and puts the focus into the text. Tagged text goes through a
+// file and is taken as it is.
+TEST_F(ObjectEditor, OkRefusesPlainTextThatMacRomanCannotCarry) {
+    const QString decomposed = QString("Sma") + QChar(0x030A) + "land"; // "å" in two
+    const struct {
+        QString text;
+        bool tagged;
+        QString refused; // the character named; empty: taken
+    } cases[] = {
+        {"Łódź 😀", false, "Ł"},
+        {"Ödeshög 😀", false, "😀"},
+        {"Rea \u2013 50 % \u20ac \u201cnu\u201d \ufb01n", false, ""},
+        {decomposed, false, ""},
+        {"<@Rubrik>Łódź 😀", true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        dialogs.clear();
+        frmNewAdObject editor;
+        bool stillOpen = false;
+        QWidget* focus = nullptr;
+        QTimer::singleShot(0, &editor, [&] {
+            editor.txtText()->setPlainText(c.text);
+            editor.rbTextType(c.tagged ? 1 : 0)->setChecked(true);
+            editor.txtX()->setFocus();
+            editor.zvOkControl1()->btnUserChoice(1)->click();
+            stillOpen = editor.isVisible();
+            focus = editor.focusWidget();
+            if (stillOpen) {
+                editor.txtText()->setPlainText("Lodz");
+                editor.zvOkControl1()->btnUserChoice(1)->click();
+            }
+        });
+        auto box = std::dynamic_pointer_cast<zvAdObjectTextData>(editor.getObject());
+        ASSERT_NE(box, nullptr);
+        if (c.refused.isEmpty()) {
+            EXPECT_TRUE(dialogs.shown().isEmpty());
+            EXPECT_FALSE(stillOpen);
+            EXPECT_EQ(box->text(), c.text);
+        } else {
+            ASSERT_EQ(dialogs.messages(),
+                      QStringList{"Tecknet \"" + c.refused + "\" i \"" + c.text +
+                                  "\" kan inte skickas till sidredigeringsprogrammet. Byt ut det "
+                                  "mot ett annat tecken."});
+            EXPECT_TRUE(stillOpen);
+            EXPECT_EQ(focus, editor.txtText());
+            EXPECT_EQ(box->text(), "Lodz");
+        }
+    }
+}
+
+// A stored box whose text Mac Roman cannot carry is not changed by a refused
+// OK; Cancel then leaves it as it was.
+TEST_F(ObjectEditor, ARefusedOkLeavesAnEditedBoxAsItWas) {
+    auto box = fullySetBox();
+    box->setTaggedText(false);
+    box->setText("Łódź");
+    const QStringList before = fieldsOf(*box);
+    whileShown([&] {
+        window.txtX()->setText("99");
+        pressOk();
+        EXPECT_TRUE(window.isVisible());
+        pressCancel();
+    });
+    window.updateObject(box);
+    EXPECT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(fieldsOf(*box), before);
+}
+
+// The texts of the design are fixed; a translation replaces the catalogue's
+// texts around them, not these.
+TEST_F(ObjectEditor, ATranslationLeavesTheDesignsOwnTextsAsTheyAre) {
+    TranslationScope translation("lang.kCAP_TRACKING\tTracking:\n"
+                                 "lang.kCAP_RELATIVE_LEADING\tRelative\n"
+                                 "lang.kCAP_BOLD\tBold\n"
+                                 "lang.kCAP_ITALIC\tItalic\n"
+                                 "lang.kCAP_TEST_VALUES\tTest values\n"
+                                 "lang.kTAG_LEADING_UNIT\tType pt or %\n");
+    frmNewAdObject editor;
+    EXPECT_EQ(editor.Label26()->text(), "Tracking:");
+    EXPECT_EQ(editor.chkRelativeLeading()->text(), "Rel.");
+    EXPECT_EQ(editor.chkTextBold()->text(), "Fet");
+    EXPECT_EQ(editor.chkTextItalic()->text(), "Kursiv");
+    EXPECT_EQ(editor.PushButton1()->text(), "Testvärden");
+    EXPECT_EQ(editor.Label16()->text(), "Skriv pt eller % (av höjd) efter värdet");
+    EXPECT_EQ(editor.Label1()->text(), "Text:");
+    EXPECT_EQ(editor.rbType(0)->text(), "Textfält");
+    EXPECT_EQ(editor.Label13()->text(), "K:");
 }
 
 TEST_F(ObjectEditor, KindButtonAsksBeforeDroppingAChangedObject) {

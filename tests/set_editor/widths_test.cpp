@@ -3,6 +3,7 @@
 
 #include "set_editor_fixture.h"
 #include "support/locale_scope.h"
+#include "support/translation_scope.h"
 
 namespace {
 
@@ -133,6 +134,28 @@ INSTANTIATE_TEST_SUITE_P(Locales, Widths,
                          ::testing::Values(QLocale(QLocale::English, QLocale::UnitedStates),
                                            QLocale(QLocale::Swedish, QLocale::Sweden)),
                          [](const auto& info) { return info.param.name().toStdString(); });
+
+// The width dialog's title and the test button's caption are fixed: a
+// translation replaces the catalogue's texts around them, not these.
+TEST_F(SetEditor, ATranslationLeavesTheFixedTextsAsTheyAre) {
+    TranslationScope translation("lang.kCAP_AD_WIDTHS\tAd widths:\n"
+                                 "lang.kCAP_CANCEL\tCancel\n"
+                                 "lang.kCAP_AD_WIDTH\tAd width\n"
+                                 "lang.kCAP_TEST_VALUES\tTest values\n");
+    frmNewAd& w = createSet();
+    EXPECT_EQ(w.Label6()->text(), "Ad widths:");
+    EXPECT_EQ(w.PushButton1()->text(), "Testvärden");
+    QString title, cancel;
+    whenModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<frmNewAdWidth*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->windowTitle();
+        cancel = dialog->zvOkControl1()->btnUserChoice(0)->text();
+    });
+    w.btnAddWidth()->click();
+    EXPECT_EQ(title, "Annonsbredd");
+    EXPECT_EQ(cancel, "Cancel");
+}
 
 // The width dialog on its own.
 class WidthDialog : public ::testing::Test {

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -820,7 +821,8 @@ TEST_F(ObjectEditor, TaggedTextTurnsTheAreasStylingOff) {
         EXPECT_FALSE(shown.fontItalic());
         // The popup and the size field keep the box's values.
         EXPECT_EQ(window.popFonts()->currentText(), "Bodoni");
-        EXPECT_EQ(window.txtTextSize()->text().toDouble(), 24);
+        EXPECT_EQ(QLocale().toDouble(window.txtTextSize()->text()),
+                  24); // shown with the locale's mark
 
         // Plain text styles again, but only what changes next.
         window.rbTextType(0)->setChecked(true);

@@ -267,7 +267,7 @@ QString recordAnswer(const QStringList& entries) {
 }
 
 TEST(ImportScripts, QuarkRecordBecomesATextBox) {
-    LocaleScope locale{QLocale(QLocale::Swedish, QLocale::Sweden)};
+    LocaleScope locale{kSwedishLocale};
     FakeScriptHost host;
     host.answer(recordAnswer({
         "Type<#br#>textbox",
@@ -333,7 +333,7 @@ TEST(ImportScripts, QuarkRecordBecomesATextBox) {
 }
 
 TEST(ImportScripts, IndesignRecordBecomesATextBox) {
-    LocaleScope locale{QLocale(QLocale::English, QLocale::UnitedStates)};
+    LocaleScope locale{kPointLocale};
     FakeScriptHost host;
     host.answer(recordAnswer({
         "Type<#br#>textbox",

@@ -19,7 +19,6 @@
 
 namespace {
 
-const QLocale kPointLocale(QLocale::English, QLocale::UnitedStates);
 const QLocale kSwedishLocale(QLocale::Swedish, QLocale::Sweden);
 
 struct Builder {

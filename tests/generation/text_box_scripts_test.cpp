@@ -17,7 +17,6 @@
 
 namespace {
 
-const QLocale kPointLocale(QLocale::English, QLocale::UnitedStates);
 const QLocale kSwedishLocale(QLocale::Swedish, QLocale::Sweden);
 
 void setGeometry(zvAdObject& box, const QString& x, const QString& y, const QString& width,

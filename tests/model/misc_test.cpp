@@ -9,9 +9,6 @@
 
 namespace {
 
-const QLocale kPoint(QLocale::English, QLocale::UnitedStates);
-const QLocale kSwedish(QLocale::Swedish, QLocale::Sweden);
-
 TEST(Base64, LinesHoldSeventySixCharacters) {
     const QString one = misc::encode(QString(57, QChar('a')));
     EXPECT_EQ(one.size(), 76);
@@ -66,7 +63,7 @@ const FormatCase kFormatCases[] = {
 };
 
 TEST(NumberFormats, FollowTheLocaleWithoutGrouping) {
-    for (const QLocale& locale : {kPoint, kSwedish}) {
+    for (const QLocale& locale : {kPointLocale, kSwedishLocale}) {
         LocaleScope scope(locale);
         const QString mark = locale.decimalPoint();
         for (const FormatCase& c : kFormatCases) {
@@ -78,7 +75,7 @@ TEST(NumberFormats, FollowTheLocaleWithoutGrouping) {
             EXPECT_EQ(misc::format3Point(c.value), c.three);
         }
     }
-    LocaleScope swedish(kSwedish);
+    LocaleScope swedish(kSwedishLocale);
     EXPECT_EQ(misc::format2(12345.678), "12345,68");
 }
 
@@ -101,7 +98,7 @@ TEST(SameText, IgnoresLetterCaseOnly) {
 }
 
 TEST(NumberReading, TakesTheNumberAtTheStart) {
-    LocaleScope swedish(kSwedish);
+    LocaleScope swedish(kSwedishLocale);
     struct Case {
         const char* text;
         double locale;
@@ -134,7 +131,7 @@ TEST(NumberReading, TakesTheNumberAtTheStart) {
         EXPECT_DOUBLE_EQ(misc::readPointNumber(c.text), c.point);
         EXPECT_DOUBLE_EQ(misc::readTypedNumber(c.text), c.typed);
     }
-    LocaleScope point(kPoint);
+    LocaleScope point(kPointLocale);
     EXPECT_DOUBLE_EQ(misc::readLocaleNumber("12.5"), 12.5);
     EXPECT_DOUBLE_EQ(misc::readLocaleNumber("12,5"), 12);
     // Where the point is the locale's own mark, a comma still ends the number.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "model/db.h"
+#include "support/locale_scope.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_home.h"
 
@@ -43,9 +44,6 @@ protected:
     TempHome home;
     ScriptedDialogs dialogs;
 };
-
-inline const QLocale kPointLocale(QLocale::English, QLocale::UnitedStates);
-inline const QLocale kSwedishLocale(QLocale::Swedish, QLocale::Sweden);
 
 // Names a test of the locales above after the locale.
 inline std::string localeName(const ::testing::TestParamInfo<QLocale>& info) {

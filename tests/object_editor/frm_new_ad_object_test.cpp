@@ -333,7 +333,7 @@ TEST_F(ObjectEditor, RoundTripKeepsEveryField) {
 }
 
 TEST_F(ObjectEditor, PopulatingShowsTheBoxInTheLocalesForm) {
-    LocaleScope swedish{QLocale("sv_SE")};
+    LocaleScope swedish{kSwedishLocale};
     auto box = fullySetBox();
     box->setBackgroundColorC(12.25);
     whileShown([&] {
@@ -485,7 +485,7 @@ TEST_F(ObjectEditor, EveryNumberFieldReadsAPointAndTheLocalesMark) {
         {&frmNewAdObject::txtFrameY, [](const auto& b) { return b.frameColorY(); }, false},
         {&frmNewAdObject::txtFrameShade, [](const auto& b) { return b.FrameColorShade; }, false},
     };
-    for (const QLocale& locale : {QLocale("sv_SE"), QLocale::c()}) {
+    for (const QLocale& locale : {kSwedishLocale, QLocale::c()}) {
         LocaleScope scope(locale);
         for (const TypedNumber& t : kTypedNumbers) {
             SCOPED_TRACE(locale.name().toStdString() + " " + t.text);
@@ -601,7 +601,7 @@ TEST_F(ObjectEditor, TopInsetIsMirroredWhileTheSidesAreNotSeparate) {
 TEST_F(ObjectEditor, StoredInsetsShowAsTheirSettingSays) {
     for (const bool separate : {false, true}) {
         SCOPED_TRACE(separate);
-        LocaleScope point{QLocale("en_US")};
+        LocaleScope point{kPointLocale};
         frmNewAdObject editor;
         auto box = fullySetBox();
         box->insetsMulti = separate;
@@ -617,7 +617,7 @@ TEST_F(ObjectEditor, StoredInsetsShowAsTheirSettingSays) {
 }
 
 TEST_F(ObjectEditor, PreviewShowsFontSizeBoldAndItalicOnTheWholeText) {
-    LocaleScope swedish{QLocale("sv_SE")};
+    LocaleScope swedish{kSwedishLocale};
     auto box = std::make_shared<zvAdObjectTextData>();
     box->setText("Hej du");
     box->setTextFont("Times"); // already the selected row
@@ -729,7 +729,7 @@ protected:
 };
 
 TEST_F(NumberFields, ShowTheWidestValuesWholeInTheWindowsFont) {
-    for (const QLocale& locale : {QLocale("sv_SE"), QLocale::c()}) {
+    for (const QLocale& locale : {kSwedishLocale, QLocale::c()}) {
         SCOPED_TRACE(locale.name().toStdString());
         LocaleScope scope(locale);
         frmNewAdObject editor;
@@ -768,7 +768,7 @@ TEST_F(NumberFields, ARowTooNarrowForTheFontShrinksTogether) {
     large.setPointSizeF(before.pointSizeF() * 1.6);
     QApplication::setFont(large);
     {
-        LocaleScope swedish{QLocale("sv_SE")};
+        LocaleScope swedish{kSwedishLocale};
         frmNewAdObject editor;
         editor.show();
         expectValuesWhole(editor, sizeRowWidest());

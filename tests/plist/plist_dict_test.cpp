@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "plist_test_support.h"
+#include "support/locale_scope.h"
 #include "support/scripted_dialogs.h"
 
 namespace {
@@ -209,7 +210,7 @@ TEST_F(PlistDict, DatesAreUtcWhateverTheLocalZone) {
 
 TEST_F(PlistDict, NumbersUseAPointWhateverTheLocale) {
     const QLocale before;
-    QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
+    QLocale::setDefault(kSwedishLocale);
     root.SetDouble("r", 1234.5);
     EXPECT_EQ(root.GetValue("r"), "1234.5");
     EXPECT_DOUBLE_EQ(root.GetDouble("r"), 1234.5);

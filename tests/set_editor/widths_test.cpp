@@ -130,9 +130,7 @@ TEST_P(Widths, TwoWidthsThatShowAlikeAreRemovedByTheirRow) {
     EXPECT_EQ(w.AdSet->adWidths, (QList<double>{50.0002, 70}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, Widths,
-                         ::testing::Values(QLocale(QLocale::English, QLocale::UnitedStates),
-                                           QLocale(QLocale::Swedish, QLocale::Sweden)),
+INSTANTIATE_TEST_SUITE_P(Locales, Widths, ::testing::Values(kPointLocale, kSwedishLocale),
                          [](const auto& info) { return info.param.name().toStdString(); });
 
 // The width dialog's title and the test button's caption are fixed: a
@@ -186,7 +184,7 @@ TEST_F(WidthDialog, DesignOfTheDialog) {
 }
 
 TEST_F(WidthDialog, OkReadsTheLocalesNumberAndEverythingElseAnswersZero) {
-    LocaleScope swedish(QLocale(QLocale::Swedish, QLocale::Sweden));
+    LocaleScope swedish(kSwedishLocale);
     struct Case {
         const char* name;
         QString text;

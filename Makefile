@@ -53,7 +53,7 @@ endef
 
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-		-DVARNOLA_FUZZ=ON >/dev/null
+		-DVARNOLA_FUZZ=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(FUZZ_BUILD) --target varnola_fuzzers
 	$(foreach target,$(FUZZ_TARGETS),$(call fuzz_run,$(target)))
 

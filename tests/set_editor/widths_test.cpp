@@ -132,7 +132,7 @@ TEST_P(Widths, TwoWidthsThatShowAlikeAreRemovedByTheirRow) {
 INSTANTIATE_TEST_SUITE_P(Locales, Widths,
                          ::testing::Values(QLocale(QLocale::English, QLocale::UnitedStates),
                                            QLocale(QLocale::Swedish, QLocale::Sweden)),
-                         [](const auto& info) { return info.param.name().toStdString(); });
+                         [](const auto& instance) { return instance.param.name().toStdString(); });
 
 // The width dialog on its own.
 class WidthDialog : public ::testing::Test {

@@ -21,7 +21,9 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD)
 
-run: build
+# Only the program and what it needs, not the tests and benchmarks.
+run: configure
+	@cmake --build $(BUILD) --target varnola
 	@$(BUILD)/bin/varnola
 
 test: build

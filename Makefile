@@ -21,7 +21,9 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD)
 
-run: build
+# Only the program and what it needs, not the tests and benchmarks.
+run: configure
+	@cmake --build $(BUILD) --target varnola
 	@$(BUILD)/bin/varnola
 
 test: build
@@ -53,7 +55,7 @@ endef
 
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-		-DVARNOLA_FUZZ=ON >/dev/null
+		-DVARNOLA_FUZZ=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(FUZZ_BUILD) --target varnola_fuzzers
 	$(foreach target,$(FUZZ_TARGETS),$(call fuzz_run,$(target)))
 

@@ -2,6 +2,8 @@
 
 #include <QDesktopServices>
 
+#include "platform/service_slot.h"
+
 namespace opener {
 namespace {
 class DesktopOpener : public Opener {
@@ -12,21 +14,16 @@ public:
     void openUrl(const QUrl& url) override { QDesktopServices::openUrl(url); }
 };
 
-Opener*& installed() {
-    static Opener* current = nullptr;
-    return current;
-}
+ServiceSlot<Opener*> installed;
 
 Opener& current() {
     static DesktopOpener desktop;
-    return installed() ? *installed() : desktop;
+    return *installed.getOr(&desktop);
 }
 } // namespace
 
 Opener* setOpener(Opener* opener) {
-    Opener* before = installed();
-    installed() = opener;
-    return before;
+    return installed.exchange(opener);
 }
 
 void openFolder(const QString& path) {

@@ -2,20 +2,23 @@
 
 #include <utility>
 
+#include "platform/service_slot.h"
+
 namespace windowmenu {
 namespace {
-Binder& installed() {
-    static Binder binder;
+ServiceSlot<Binder>& installed() {
+    static ServiceSlot<Binder> binder;
     return binder;
 }
 } // namespace
 
 Binder setBinder(Binder binder) {
-    return std::exchange(installed(), std::move(binder));
+    return installed().exchange(std::move(binder));
 }
 
 QMenuBar* addMenuHandlers(QWidget* window, const Handlers& handlers) {
-    return installed() ? installed()(window, handlers) : nullptr;
+    const Binder& binder = installed().get();
+    return binder ? binder(window, handlers) : nullptr;
 }
 
 } // namespace windowmenu

@@ -19,13 +19,14 @@ public:
     bool convert(const QString&, plistconverter::Format) override { return false; }
 };
 
+// Walks each container once with its key cursor, which the getters leave where
+// it is: the run stays linear in the entries, so a reader that is quadratic in
+// them shows in the fuzzer's speed.
 void readEveryValue(plistDict& node) {
-    for (int32_t i = 0; i < node.count(); ++i) {
-        node.MoveFirst();
-        for (int32_t skip = 0; skip < i && !node.eof; ++skip)
-            node.MoveNext();
-        if (node.eof) return;
+    node.MoveFirst();
+    for (int32_t i = 0; i < node.count() && !node.eof; ++i, node.MoveNext()) {
         const QString key = node.CurrentKey();
+        if (node.eof) return;
         const QString type = node.GetType(key);
         if (type == QLatin1String("dict") || type == QLatin1String("array")) {
             if (const auto child = node.child(key)) readEveryValue(*child);

@@ -156,14 +156,13 @@ zvFile::zvFile(const QString& path) : sourceFile(path + QStringLiteral(".eps")) 
 // ---------------------------------------------------------------------------
 // zvFileTransporter
 
-zvFileTransporter::zvFileTransporter(int32_t convertMode, bool deleteOriginal,
-                                     const QString& inFolderPath, const QString& outFolderPath,
-                                     const QString& exportExtension, int32_t transporterindex,
-                                     bool removeExtension, QObject* parent)
-    : QObject(parent), convertMode(convertMode), deleteOriginal(deleteOriginal),
-      exportExtension(dottedEnding(exportExtension)), removeExtension(removeExtension),
-      transporterindex(transporterindex), m_clock([] { return QDateTime::currentDateTimeUtc(); }),
-      m_inFolderGiven(inFolderPath), m_outFolderGiven(outFolderPath) {
+zvFileTransporter::zvFileTransporter(int32_t mode, bool deleteSource, const QString& inFolderPath,
+                                     const QString& outFolderPath, const QString& ending,
+                                     int32_t index, bool removeEnding, QObject* parent)
+    : QObject(parent), convertMode(mode), deleteOriginal(deleteSource),
+      exportExtension(dottedEnding(ending)), removeExtension(removeEnding), transporterindex(index),
+      m_clock([] { return QDateTime::currentDateTimeUtc(); }), m_inFolderGiven(inFolderPath),
+      m_outFolderGiven(outFolderPath) {
     inFolder = existingFolder(inFolderPath);
     if (inFolder.isEmpty()) {
         Error = NoInFolder;

@@ -7,6 +7,7 @@
 
 #include "model/lang.h"
 #include "platform/plain_files.h"
+#include "platform/service_slot.h"
 
 // A record is one line: four hex digits of the CRC-16 of the rest, a tab, and
 // the rest: its kind and fields, separated by tabs.
@@ -16,7 +17,7 @@
 // In a field a backslash, tab, line feed or carriage return is written as a
 // backslash and "\\", "t", "n" or "r".
 namespace {
-HotFolderJournal* installed = nullptr;
+ServiceSlot<HotFolderJournal*> installed;
 
 const QString kFileName = QStringLiteral("hotfolder.journal");
 constexpr qsizetype kRewriteSlack = 65536;
@@ -139,13 +140,11 @@ HotFolderJournal::HotFolderJournal(QString filePath)
     : m_filePath(std::move(filePath)), m_file(m_filePath) {}
 
 HotFolderJournal* HotFolderJournal::current() {
-    return installed;
+    return installed.get();
 }
 
 HotFolderJournal* HotFolderJournal::install(HotFolderJournal* journal) {
-    HotFolderJournal* previous = installed;
-    installed = journal;
-    return previous;
+    return installed.exchange(journal);
 }
 
 QString HotFolderJournal::fileIn(const QString& folder) {

@@ -4,6 +4,7 @@
 #include "generation/page_editor.h"
 #include "generation/quark_page_editor.h"
 #include "model/misc.h"
+#include "platform/service_slot.h"
 
 namespace pageeditors {
 namespace {
@@ -13,16 +14,14 @@ std::shared_ptr<zvPageEditor> builtIn(const QString& editorType) {
     return std::make_shared<zvIndesignEditor>();
 }
 
-Factory& installed() {
-    static Factory factory;
+ServiceSlot<Factory>& installed() {
+    static ServiceSlot<Factory> factory;
     return factory;
 }
 } // namespace
 
 Factory setFactory(Factory factory) {
-    Factory before = std::move(installed());
-    installed() = std::move(factory);
-    return before;
+    return installed().exchange(std::move(factory));
 }
 
 } // namespace pageeditors
@@ -36,5 +35,6 @@ std::shared_ptr<zvPageEditor> makePageEditor(const QString& editorType) {
         known = kInDesign;
     else
         return nullptr;
-    return installed() ? installed()(known) : builtIn(known);
+    const Factory& factory = installed().get();
+    return factory ? factory(known) : builtIn(known);
 }

@@ -1,36 +1,35 @@
 #include "model/dialogs.h"
 
 #include "platform/coop.h"
+#include "platform/service_slot.h"
 
 namespace dialogs {
 namespace {
-DialogService* current = nullptr;
+ServiceSlot<DialogService*> installed;
 } // namespace
 
 DialogService* setService(DialogService* service) {
-    DialogService* before = current;
-    current = service;
-    return before;
+    return installed.exchange(service);
 }
 
 DialogService* service() {
-    return current;
+    return installed.get();
 }
 
 // A box asked for by the worker is shown from the main stack while the worker
 // waits for its answer: the box's event loop never runs on the worker's stack.
 void DisplayDialog(const QString& title, const QString& message) {
-    if (!current) return;
-    coop::onMainStack([&] { current->showMessage(title, message); });
+    if (!installed) return;
+    coop::onMainStack([&] { installed.get()->showMessage(title, message); });
 }
 
 int32_t DisplayDialog(const QString& title, const QString& message, const QString& actionCaption,
                       const QString& cancelCaption, const QString& alternateCaption) {
     int32_t answer = 1;
-    if (!current) return answer;
+    if (!installed) return answer;
     coop::onMainStack([&] {
-        answer =
-            current->askQuestion(title, message, actionCaption, cancelCaption, alternateCaption);
+        answer = installed.get()->askQuestion(title, message, actionCaption, cancelCaption,
+                                              alternateCaption);
     });
     return answer;
 }

@@ -95,7 +95,7 @@ bool zvShortcutPopup::event(QEvent* event) {
     return QComboBox::event(event);
 }
 
-zvShortcutPopupTimer::zvShortcutPopupTimer(zvShortcutPopup* owner) : QTimer(owner), owner(owner) {
+zvShortcutPopupTimer::zvShortcutPopupTimer(zvShortcutPopup* popup) : QTimer(popup), owner(popup) {
     setInterval(kPrefixLifeMs);
     setSingleShot(true);
     connect(this, &QTimer::timeout, this, &zvShortcutPopupTimer::Event_Action);

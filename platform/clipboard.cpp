@@ -3,12 +3,11 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include "platform/service_slot.h"
+
 namespace clipboard {
 namespace {
-ClipboardService*& installed() {
-    static ClipboardService* service = nullptr;
-    return service;
-}
+ServiceSlot<ClipboardService*> installed;
 
 QClipboard* systemClipboard() {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance())
@@ -18,20 +17,18 @@ QClipboard* systemClipboard() {
 } // namespace
 
 ClipboardService* setService(ClipboardService* service) {
-    ClipboardService* previous = installed();
-    installed() = service;
-    return previous;
+    return installed.exchange(service);
 }
 
 QString text() {
-    if (installed()) return installed()->text();
+    if (installed) return installed.get()->text();
     QClipboard* system = systemClipboard();
     return system ? system->text() : QString();
 }
 
 void setText(const QString& text) {
-    if (installed()) {
-        installed()->setText(text);
+    if (installed) {
+        installed.get()->setText(text);
         return;
     }
     if (QClipboard* system = systemClipboard()) system->setText(text);

@@ -4,6 +4,8 @@
 #include <QProcess>
 #include <QStringList>
 
+#include "platform/service_slot.h"
+
 namespace plistconverter {
 namespace {
 constexpr int kTimeoutMilliseconds = 60000;
@@ -39,16 +41,11 @@ public:
     }
 };
 
-Converter*& installed() {
-    static Converter* converter = nullptr;
-    return converter;
-}
+ServiceSlot<Converter*> installed;
 } // namespace
 
 Converter* setConverter(Converter* converter) {
-    Converter* previous = installed();
-    installed() = converter;
-    return previous;
+    return installed.exchange(converter);
 }
 
 bool hasFormat(const QString& file, Format format) {
@@ -64,8 +61,7 @@ bool hasFormat(const QString& file, Format format) {
 
 bool convertInPlace(const QString& file, Format format) {
     static SystemConverter system;
-    Converter* converter = installed() ? installed() : &system;
-    converter->convert(file, format);
+    installed.getOr(&system)->convert(file, format);
     return hasFormat(file, format);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/script_host.h"
 
+#include "platform/service_slot.h"
+
 #ifdef Q_OS_MACOS
 #include "platform/osascript_host.h"
 #else
@@ -9,7 +11,7 @@
 namespace scripthost {
 namespace {
 
-ScriptHost* installed = nullptr;
+ServiceSlot<ScriptHost*> installed;
 
 ScriptHost& platformHost() {
 #ifdef Q_OS_MACOS
@@ -23,13 +25,11 @@ ScriptHost& platformHost() {
 } // namespace
 
 ScriptHost& current() {
-    return installed ? *installed : platformHost();
+    return installed ? *installed.get() : platformHost();
 }
 
 ScriptHost* install(ScriptHost* host) {
-    ScriptHost* previous = installed;
-    installed = host;
-    return previous;
+    return installed.exchange(host);
 }
 
 QString failedScript(const QString& kind, const QString& message, int number) {

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "generation/file_types.h"
+#include "platform/service_slot.h"
 
 namespace choosers {
 namespace {
@@ -24,22 +25,17 @@ private:
     }
 };
 
-Chooser*& installed() {
-    static Chooser* chooser = nullptr;
-    return chooser;
-}
+ServiceSlot<Chooser*> installed;
 
 Chooser& current() {
     static PlatformChooser platform;
-    return installed() ? *installed() : platform;
+    return *installed.getOr(&platform);
 }
 
 } // namespace
 
 Chooser* setChooser(Chooser* chooser) {
-    Chooser* before = installed();
-    installed() = chooser;
-    return before;
+    return installed.exchange(chooser);
 }
 
 QString selectFolder(QWidget* parent) {

@@ -93,20 +93,21 @@ LineReading readLine(const QString& code, unsigned dictionary, bool inDocument) 
     // Only short lines can be a block's closing line or "try".
     const QString lower = code.size() <= 24 ? code.toLower().simplified() : QString();
     reading.closer = closerOf(lower);
-    if (const auto tell = matchLine("tell application \"([^\"]*)\"", code); tell.hasMatch()) {
-        reading.name = tell.captured(1);
+    if (const auto application = matchLine("tell application \"([^\"]*)\"", code);
+        application.hasMatch()) {
+        reading.name = application.captured(1);
         reading.dictionary = dictionaryOf(reading.name);
         if (!reading.dictionary)
             syntaxError(&reading, QStringLiteral("Can't find application %1.").arg(reading.name));
         else
             reading.kind = LineReading::Kind::tellApplication;
-    } else if (const auto tell = matchLine("tell document (\\d+)", code); tell.hasMatch()) {
+    } else if (const auto document = matchLine("tell document (\\d+)", code); document.hasMatch()) {
         if (!(dictionary & layout) || inDocument) {
             syntaxError(&reading,
                         QStringLiteral("Expected a layout application for \"%1\".").arg(code));
         } else {
             reading.kind = LineReading::Kind::tellDocument;
-            reading.index = tell.captured(1).toInt();
+            reading.index = document.captured(1).toInt();
         }
     } else if (const auto test = matchLine("if file (.+) exists then", code); test.hasMatch()) {
         const auto path = parseExpression(test.captured(1), dictionary);

@@ -236,12 +236,12 @@ TEST_F(Shell, ASecondStartWhileTheFirstRunsSaysSoAndTouchesNothing) {
     Db::closeDatabase();
     const QString journalFile = HotFolderJournal::fileIn(home.programFolder());
     {
-        HotFolderJournal journal(journalFile);
-        ASSERT_TRUE(journal.open());
+        HotFolderJournal earlier(journalFile);
+        ASSERT_TRUE(earlier.open());
         HotFolderRecord record;
         record.name = "Ad.eps";
         record.tempName = "tmp-0-03151407-00001.pdf";
-        journal.add(record);
+        earlier.add(record);
     }
     write(preferences::settingsFile(), "the first program's settings");
     QDir().mkpath(tmpFolder());
@@ -430,8 +430,8 @@ TEST_F(Shell, StartUpTakesUpTheJournalAndQuitAsksWhileAdsWait) {
     QDir().mkpath(home.programFolder());
     const QString journalFile = HotFolderJournal::fileIn(home.programFolder());
     {
-        HotFolderJournal journal(journalFile);
-        ASSERT_TRUE(journal.open());
+        HotFolderJournal earlier(journalFile);
+        ASSERT_TRUE(earlier.open());
         HotFolderRecord record;
         record.state = zvFile::InHotFolder;
         record.name = "Ad.eps";
@@ -440,7 +440,7 @@ TEST_F(Shell, StartUpTakesUpTheJournalAndQuitAsksWhileAdsWait) {
         record.inFolder = hot.path() + "/in";
         record.outFolder = hot.path() + "/out";
         record.exportExtension = ".pdf";
-        journal.add(record);
+        earlier.add(record);
         QFile eps(record.startPath + "/" + record.tempName);
         ASSERT_TRUE(eps.open(QIODevice::WriteOnly));
     }
@@ -464,9 +464,9 @@ TEST_F(Shell, StartUpTakesUpTheJournalAndQuitAsksWhileAdsWait) {
 
     // The ad stays in the journal for the next start.
     shell.reset();
-    HotFolderJournal journal(journalFile);
-    ASSERT_TRUE(journal.open());
-    EXPECT_EQ(journal.size(), 1);
+    HotFolderJournal kept(journalFile);
+    ASSERT_TRUE(kept.open());
+    EXPECT_EQ(kept.size(), 1);
 }
 
 TEST_F(Shell, QuittingDuringARunCancelsTheRunFirst) {

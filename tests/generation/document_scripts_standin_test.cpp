@@ -130,8 +130,8 @@ TEST_P(DocumentScriptsInStandIn, SaveDocumentUnderAPathSavesTheFrontDocument) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBuilders, DocumentScriptsInStandIn, ::testing::ValuesIn(kBuilders),
-                         [](const auto& info) {
-                             return std::string(info.index == 0 ? "Quark" : "Indesign");
+                         [](const auto& instance) {
+                             return std::string(instance.index == 0 ? "Quark" : "Indesign");
                          });
 
 } // namespace

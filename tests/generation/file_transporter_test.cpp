@@ -29,6 +29,10 @@ void write(const QString& path, const QByteArray& content) {
     file.write(content);
 }
 
+QStringList filesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
 // An ad folder with EPS files, a converter's in- and out-folder.
 class HotFolders : public ::testing::Test {
 protected:
@@ -54,11 +58,6 @@ protected:
     static void ticks(zvFileTransporter& transporter, int count) {
         for (int i = 0; i < count; ++i)
             transporter.tick();
-    }
-
-    QStringList filesIn(const QString& folder) const {
-        return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::Dirs |
-                                      QDir::NoDotAndDotDot);
     }
 };
 
@@ -251,7 +250,7 @@ struct FolderFault {
     bool outputLeft;  // the output stays in the out-folder
 };
 
-TEST_F(HotFolders, FolderFaultsNeverLeaveAnAdUnderATemporaryOrWrongName) {
+TEST(HotFolderFaults, FolderFaultsNeverLeaveAnAdUnderATemporaryOrWrongName) {
     std::unique_ptr<ReadOnlyFolder> readOnly;
     const auto none = [](const QString&, const QString&, const QString&) {};
     const FolderFault faults[] = {

@@ -178,9 +178,9 @@ TEST_F(EndToEnd, TheFetchNeverReplacesTheAdsLayoutDocument) {
 
 INSTANTIATE_TEST_SUITE_P(BothEditors, RunEndToEnd,
                          ::testing::Values(QString("QuarkXPress 8.xx"), QString("Indesign 6.xx")),
-                         [](const auto& info) {
-                             return info.param.startsWith("Quark") ? std::string("Quark")
-                                                                   : std::string("InDesign");
+                         [](const auto& instance) {
+                             return instance.param.startsWith("Quark") ? std::string("Quark")
+                                                                       : std::string("InDesign");
                          });
 
 } // namespace

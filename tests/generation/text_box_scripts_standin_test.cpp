@@ -156,8 +156,8 @@ TEST_P(TextBoxesInStandIn, ABoxWithoutAnyColourIsMadeWithEverySetting) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Builders, TextBoxesInStandIn, ::testing::ValuesIn(kBuilders),
-                         [](const auto& info) {
-                             return std::string(info.param.application).substr(0, 5);
+                         [](const auto& instance) {
+                             return std::string(instance.param.application).substr(0, 5);
                          });
 
 TEST(TextBoxesInStandInRun, AnAdOfAPictureAndTwoBoxesShowsBothTexts) {

@@ -131,7 +131,7 @@ TEST_P(Widths, TwoWidthsThatShowAlikeAreRemovedByTheirRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, Widths, ::testing::Values(kPointLocale, kSwedishLocale),
-                         [](const auto& info) { return info.param.name().toStdString(); });
+                         [](const auto& instance) { return instance.param.name().toStdString(); });
 
 // The width dialog's title and the test button's caption are fixed: a
 // translation replaces the catalogue's texts around them, not these.

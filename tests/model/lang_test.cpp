@@ -13,7 +13,7 @@ namespace {
 
 TEST(Catalogue, EveryKeyOnceWithADefaultText) {
     const QList<catalogue::Entry> entries = catalogue::entries();
-    EXPECT_EQ(entries.size(), 210);
+    EXPECT_EQ(entries.size(), 213);
     QSet<QString> keys;
     for (const catalogue::Entry& entry : entries) {
         SCOPED_TRACE(entry.key.toStdString());

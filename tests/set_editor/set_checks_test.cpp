@@ -150,6 +150,27 @@ TEST_F(SetChecks, OkRefusesWhatTheRunWouldSpoilWithAMessageAtTheField) {
          "Tecknet \"\u2713\" i \"Kampanj\u27132x102\" kan inte skickas till "
          "sidredigeringsprogrammet. Byt ut det mot ett annat tecken.",
          FIELD(txtAdSetMask)},
+        {"a minimum height of 0", [](frmNewAd& w) { w.txtAdSetMinimalHeight()->setText("0"); },
+         "Minimihöjden och maxhöjden måste vara större än 0.", FIELD(txtAdSetMinimalHeight)},
+        {"a maximum height below 0", [](frmNewAd& w) { w.txtAdSetMaxHeight()->setText("-1"); },
+         "Minimihöjden och maxhöjden måste vara större än 0.", FIELD(txtAdSetMaxHeight)},
+        {"a width below 0",
+         [](frmNewAd& w) {
+             w.AdSet->adWidths = {50, -5};
+             w.updateWidths();
+         },
+         "Bredden " + misc::format3(-5) + " måste vara större än 0. Ändra den eller ta bort den.",
+         FIELD(listColumnWidths)},
+        {"a mistyped template",
+         [this](frmNewAd& w) {
+             w.txtAdSetTemplatePath()->setText(folder("mallar") + "/saknas.indt");
+         },
+         "Dokumentmallen måste vara en fullständig sökväg till en fil som finns.",
+         FIELD(txtAdSetTemplatePath)},
+        {"a folder as template",
+         [this](frmNewAd& w) { w.txtAdSetTemplatePath()->setText(folder("mallar")); },
+         "Dokumentmallen måste vara en fullständig sökväg till en fil som finns.",
+         FIELD(txtAdSetTemplatePath)},
         {"a relative in-folder",
          [this](frmNewAd& w) {
              converter(w, "pdf");
@@ -250,6 +271,12 @@ TEST_F(SetChecks, ASetThatPassesIsStored) {
          }},
         {"a converter with its own folders and an ending",
          [this](frmNewAd& w) { documentAndConverter(w, "pdf"); }},
+        {"a template",
+         [this](frmNewAd& w) {
+             const QString file = folder("mallar") + "/mall.indt";
+             QFile(file).open(QIODevice::WriteOnly);
+             w.txtAdSetTemplatePath()->setText(file);
+         }},
         // Only names are limited, not paths.
         {"a target path of 300 bytes in short names",
          [this](frmNewAd& w) {
@@ -295,20 +322,28 @@ TEST_F(SetChecks, ASetThatPassesIsStored) {
     }
 }
 
-TEST_F(SetEditor, TheTemplateFieldShowsTheStoredPathOnceItLosesTheFocus) {
+// Typed in the window and OK clicked with the mouse: the field keeps the
+// mistyped path when it loses the focus, so that OK can refuse it.
+TEST_F(SetChecks, AMistypedTemplateStaysInItsFieldForOkToRefuse) {
     const QString stored = folder("mallar") + "/mall.indt";
     QFile(stored).open(QIODevice::WriteOnly);
-    frmNewAd& w = createSet();
+    frmNewAd& w = validSet();
     QApplication::setActiveWindow(&w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     w.txtAdSetTemplatePath()->setFocus();
     QTest::keyClicks(w.txtAdSetTemplatePath(), stored);
     EXPECT_EQ(w.AdSet->templatePath, stored);
     QTest::keyClicks(w.txtAdSetTemplatePath(), "x"); // names no file
-    EXPECT_EQ(w.txtAdSetTemplatePath()->text(), stored + "x");
     w.txtAdSetName()->setFocus();
-    EXPECT_EQ(w.txtAdSetTemplatePath()->text(), stored);
+    EXPECT_EQ(w.txtAdSetTemplatePath()->text(), stored + "x");
     EXPECT_EQ(w.AdSet->templatePath, stored);
+
+    QTest::mouseClick(w.contOk1()->btnUserChoice(1), Qt::LeftButton);
+    EXPECT_EQ(
+        dialogs.messages(),
+        QStringList{"Dokumentmallen måste vara en fullständig sökväg till en fil som finns."});
+    EXPECT_EQ(w.focusWidget(), w.txtAdSetTemplatePath());
+    EXPECT_EQ(count("ad_object_sets"), 0);
 }
 
 TEST_F(SetEditor, ATextBoxWhoseDeleteFailsStaysInTheList) {

@@ -42,7 +42,8 @@ QString composed(const QString& text) {
     return text.normalized(QString::NormalizationForm_C);
 }
 
-// The bytes of the text's UTF-8 form, counted without making it.
+// The bytes of the text's UTF-8 form, counted without making it (each half of
+// a surrogate pair counts two of the pair's four).
 qsizetype utf8Bytes(QStringView text) {
     qsizetype bytes = 0;
     for (const QChar c : text)

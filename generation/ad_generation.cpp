@@ -20,11 +20,7 @@ namespace {
 const QString kDocumentMade = QStringLiteral("\"OK\"");
 const QString kNoTemplate = QStringLiteral("\"No template found\"");
 
-using adsetcheck::asSingleName;
-
-QString composed(const QString& name) {
-    return name.normalized(QString::NormalizationForm_C);
-}
+using adsetcheck::madeName;
 
 // The width as a plain number with a point, as the layout applications read it.
 QString widthText(double width) {
@@ -101,9 +97,7 @@ zvAdObjectSet::AdOutcome zvAdObjectSet::generateAd(int32_t widthIndex, int32_t h
                                                    QString& failure) {
     zvAd ad;
     ad.height = height;
-    // Composed, as the scripts carry it: the file on disk and the name the
-    // transporter looks for are then one and the same.
-    ad.name = composed(asSingleName(getMaskedName(widthIndex + 1, height)));
+    ad.name = madeName(getMaskedName(widthIndex + 1, height));
     // An empty name would save the ad as its folder's own name, beside it.
     if (ad.name.isEmpty()) {
         failure = lang::kDIALOG_NO_NAMEMASK();
@@ -116,8 +110,7 @@ zvAdObjectSet::AdOutcome zvAdObjectSet::generateAd(int32_t widthIndex, int32_t h
     }
     const QString target = QFileInfo(path).absoluteFilePath();
     if (usefolders) {
-        const QString folderName =
-            composed(asSingleName(getMaskedFolderName(widthIndex + 1, height)));
+        const QString folderName = madeName(getMaskedFolderName(widthIndex + 1, height));
         ad.folder = getSubFolder(target, folderName);
         if (ad.folder.isEmpty()) {
             failure = lang::kDIALOG_RUN_NO_SUB_FOLDER().arg(QDir(target).filePath(folderName));

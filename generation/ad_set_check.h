@@ -4,12 +4,12 @@
 
 class zvAdObjectSet;
 
-// What a set must satisfy before any of its ads is made: every ad a path of
-// its own, a folder mask where sub-folders are made, a target folder that
-// exists, names and paths that the layout applications' scripts can carry,
-// hot folders apart from each other and from the ads' folders, and no
-// converter output that would take the place of a layout document. The ad set
-// editor's OK and the run ask the same check.
+// What a set must satisfy before any of its ads is made: every file of the run
+// (EPS file, layout document, converter output) a path of its own, a folder
+// mask where sub-folders are made, a target folder that exists, names and
+// paths that the layout applications' scripts can carry, and absolute hot
+// folders apart from each other and from the ads' folders. The ad set editor's
+// OK and the run ask the same check.
 namespace adsetcheck {
 
 // The field of the ad set editor that holds a fault.
@@ -48,5 +48,10 @@ QString unsupportedCharacter(const QString& text);
 // A masked name as one name inside its folder: a path separator, or a name
 // that would mean the folder itself or its parent, cannot lead elsewhere.
 QString asSingleName(QString name);
+
+// The name the run gives the file or folder of a masked name: one name inside
+// its folder, composed as the scripts carry it, so that the name on disk and
+// the name the transporter looks for are one and the same.
+QString madeName(const QString& masked);
 
 } // namespace adsetcheck

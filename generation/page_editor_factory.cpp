@@ -14,6 +14,13 @@ std::shared_ptr<zvPageEditor> builtIn(const QString& editorType) {
     return std::make_shared<zvIndesignEditor>();
 }
 
+// The type as written above, or the empty text for any other type.
+QString knownType(const QString& editorType) {
+    if (misc::sameText(editorType, kQuarkXPress)) return kQuarkXPress;
+    if (misc::sameText(editorType, kInDesign)) return kInDesign;
+    return QString();
+}
+
 ServiceSlot<Factory>& installed() {
     static ServiceSlot<Factory> factory;
     return factory;
@@ -28,13 +35,14 @@ Factory setFactory(Factory factory) {
 
 std::shared_ptr<zvPageEditor> makePageEditor(const QString& editorType) {
     using namespace pageeditors;
-    QString known;
-    if (misc::sameText(editorType, kQuarkXPress))
-        known = kQuarkXPress;
-    else if (misc::sameText(editorType, kInDesign))
-        known = kInDesign;
-    else
-        return nullptr;
+    const QString known = knownType(editorType);
+    if (known.isEmpty()) return nullptr;
     const Factory& factory = installed().get();
     return factory ? factory(known) : builtIn(known);
+}
+
+std::shared_ptr<zvPageEditor> makeOwnPageEditor(const QString& editorType) {
+    using namespace pageeditors;
+    const QString known = knownType(editorType);
+    return known.isEmpty() ? nullptr : builtIn(known);
 }

@@ -26,3 +26,7 @@ Factory setFactory(Factory factory);
 // A new page editor for the editor type (compared ignoring case), or null when
 // the type names none of the two.
 std::shared_ptr<zvPageEditor> makePageEditor(const QString& editorType);
+
+// The program's own page editor for the editor type, whatever factory is
+// installed: the set checks name the files as the run in use names them.
+std::shared_ptr<zvPageEditor> makeOwnPageEditor(const QString& editorType);

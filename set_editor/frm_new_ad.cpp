@@ -315,9 +315,6 @@ void frmNewAd::bindHandlers() {
     };
     for (const auto& [control, handler] : textFields)
         connect(control, &QLineEdit::textChanged, this, handler);
-    connect(txtAdSetTemplatePath(), &QLineEdit::editingFinished, this, [this] {
-        if (AdSet && !initializing) txtAdSetTemplatePath()->setText(AdSet->templatePath);
-    });
 
     const std::pair<QCheckBox*, void (frmNewAd::*)()> checkBoxes[] = {
         {chkAdSetUseFolders(), &frmNewAd::chkAdSetUseFolders_Action},
@@ -475,14 +472,29 @@ void frmNewAd::contOk1_OkClick() {
     if (!AdSet) return;
     if (AdSet->editorType.isEmpty() && popEditor()->currentIndex() >= 0)
         AdSet->editorType = popEditor()->currentText();
-    // What the run would refuse: the set is not stored, and the field at fault
-    // takes the focus.
-    const adsetcheck::Fault fault = adsetcheck::check(*AdSet);
-    if (fault.failed()) {
-        dialogs::DisplayDialog(QString(), fault.message);
-        if (QWidget* field = fieldOf(fault.field)) field->setFocus();
-        return;
+    // What the layout application or the run would refuse: the set is not
+    // stored, and the field at fault takes the focus.
+    const auto refuse = [](const QString& message, QWidget* field) {
+        dialogs::DisplayDialog(QString(), message);
+        if (field) field->setFocus();
+    };
+    if (AdSet->minHeight <= 0)
+        return refuse(lang::kDIALOG_HEIGHT_NOT_POSITIVE(), txtAdSetMinimalHeight());
+    if (AdSet->maxHeight <= 0)
+        return refuse(lang::kDIALOG_HEIGHT_NOT_POSITIVE(), txtAdSetMaxHeight());
+    for (int32_t row = 0; row < AdSet->getAdWidthCount(); ++row) {
+        if (AdSet->getAdWidth(row) > 0) continue;
+        listColumnWidths()->setCurrentItem(listColumnWidths()->topLevelItem(row));
+        return refuse(lang::kDIALOG_WIDTH_NOT_POSITIVE().arg(misc::format3(AdSet->getAdWidth(row))),
+                      listColumnWidths());
     }
+    // The field, not the stored path: a path typed that names no file is
+    // refused, not dropped.
+    if (const QFileInfo typed(txtAdSetTemplatePath()->text());
+        !typed.filePath().isEmpty() && !(typed.isAbsolute() && typed.isFile()))
+        return refuse(lang::kDIALOG_TEMPLATE_NOT_FILE(), txtAdSetTemplatePath());
+    const adsetcheck::Fault fault = adsetcheck::check(*AdSet);
+    if (fault.failed()) return refuse(fault.message, fieldOf(fault.field));
     // A failed save has shown its message; the window stays as the user left it.
     const bool saved = AdSet->getId() == 0 ? AdSet->saveNew() : AdSet->saveData();
     if (!saved) return;
@@ -654,9 +666,9 @@ void frmNewAd::bbAdsetTemplatePath_Action() {
     txtAdSetTemplatePath()->setText(AdSet->templatePath);
 }
 
-// A typed template path counts once it names an existing item by its absolute
-// path; the field keeps what the user types meanwhile, and shows the stored path
-// again once the user leaves it.
+// A typed template path counts once it names an existing file by its absolute
+// path (a folder on the way to it does not). The field keeps what the user
+// typed, also when it names nothing: OK refuses it there.
 void frmNewAd::txtAdSetTemplatePath_TextChange() {
     if (initializing || !AdSet) return;
     const QString text = txtAdSetTemplatePath()->text();
@@ -665,7 +677,7 @@ void frmNewAd::txtAdSetTemplatePath_TextChange() {
         return;
     }
     const QFileInfo item(text);
-    if (item.isAbsolute() && item.exists()) AdSet->templatePath = item.absoluteFilePath();
+    if (item.isAbsolute() && item.isFile()) AdSet->templatePath = item.absoluteFilePath();
 }
 
 void frmNewAd::PushButton1_Open() {}

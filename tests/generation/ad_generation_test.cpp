@@ -6,9 +6,12 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <random>
 
 #include "generation/ad_set_check.h"
 #include "generation/file_transporter.h"
+#include "generation/page_editor.h"
+#include "generation/page_editor_factory.h"
 #include "model/ad_object.h"
 #include "model/ad_object_set.h"
 #include "model/ad_object_text.h"
@@ -290,23 +293,172 @@ TEST_F(Generation, MasksCollideExactlyWhenTwoAdsShareAPlace) {
     }
 }
 
-// 800,000 ads: a check that made every path and compared each with every other
-// would not end; the bound is wide enough for a sanitizer build on a busy machine.
-TEST_F(Generation, ManyHeightsAndWidthsAreCheckedAtOnce) {
+// Whether two files that a run of the set makes take one path (letter case
+// aside, as on the Mac's file system), the paths named by the run's own
+// naming, the page editor's and the transporter's. An output takes its own EPS
+// file's place: that is the run's design.
+bool runFilesMeet(const zvAdObjectSet& set) {
+    const std::shared_ptr<zvPageEditor> editor = makeOwnPageEditor(set.editorType);
+    enum Kind { Eps, Document, Output };
+    QHash<QString, std::pair<int64_t, Kind>> taken;
+    int64_t ad = 0;
+    for (int32_t h = set.minHeight; h <= set.maxHeight; ++h)
+        for (int32_t p = 1; p <= set.adWidths.size(); ++p) {
+            ++ad;
+            const QString name = adsetcheck::madeName(set.getMaskedName(p, h));
+            const QString folderName = adsetcheck::madeName(set.getMaskedFolderName(p, h));
+            if (name.isEmpty() || (set.usefolders && folderName.isEmpty())) continue;
+            const QString folder = set.usefolders ? set.path + "/" + folderName : set.path;
+            const QString adPath = folder + "/" + name;
+            QList<std::pair<QString, Kind>> files;
+            if (set.createAd) files.append({adPath + ".eps", Eps});
+            if (set.createDocument) files.append({editor->documentPath(adPath), Document});
+            const QString output = zvFileTransporter::finalName(
+                name + ".eps", set.converterFileEnding, set.removeFileEnding);
+            if (set.createAd && set.converter > 0 && !output.isEmpty())
+                files.append({folder + "/" + output, Output});
+            for (const auto& [path, kind] : files) {
+                const auto before = taken.constFind(path.toCaseFolded());
+                if (before == taken.cend()) {
+                    taken.insert(path.toCaseFolded(), {ad, kind});
+                    continue;
+                }
+                const auto [otherAd, otherKind] = *before;
+                const bool ownEps = otherAd == ad && ((kind == Output && otherKind == Eps) ||
+                                                      (kind == Eps && otherKind == Output));
+                if (!ownEps) return true;
+            }
+        }
+    return false;
+}
+
+// Random sets with a converter: masks of the codes and of texts that the
+// converter's naming changes (".eps", the ending, digits, separators), endings
+// with and without digits, heights and width positions across a change in
+// their number of digits.
+TEST_F(Generation, TheCheckPassesExactlyWhenEveryFileOfTheRunHasAPathOfItsOwn) {
+    std::mt19937 random(27);
+    const auto pick = [&random](const auto& choices) {
+        return choices[random() % std::size(choices)];
+    };
+    const QString endings[] = {"", "pdf", ".pdf", "eps", "PDF", "1", ".1", "01", "e", "-1"};
+    const QString names[] = {"Kampanj", "2024", "a.eps", "x", ""};
+    const int firstHeights[] = {-11, -1, 1, 5, 9, 95, 99};
+    set.proscriptInFolder = root.path() + "/in";
+    set.proscriptOutFolder = root.path() + "/ut";
+    set.converter = 1;
+    int met = 0;
+    int passed = 0;
+    for (int i = 0; i < 10000; ++i) {
+        set.converterFileEnding = pick(endings);
+        set.removeFileEnding = random() % 2;
+        QStringList pieces{"<N>", "<W#>", "<H#>", ".eps", ".EPS", ".", "-", "x", "1", "0", "/"};
+        pieces << "." + set.converterFileEnding << set.converterFileEnding;
+        const auto mask = [&](int most) {
+            QString text;
+            for (int n = random() % (most + 1); n > 0; --n)
+                text += pick(pieces);
+            return text;
+        };
+        set.name = pick(names);
+        // Half of the masks with both numbers, in either order.
+        const bool widthFirst = random() % 2;
+        set.nameMask = random() % 2 ? mask(5)
+                                    : mask(2) + (widthFirst ? "<W#>" : "<H#>") + mask(2) +
+                                          (widthFirst ? "<H#>" : "<W#>") + mask(2);
+        set.usefolders = random() % 3 == 0;
+        set.folderMask = set.usefolders ? mask(3) : QString();
+        if (set.usefolders && set.folderMask.isEmpty()) set.folderMask = "<W#>";
+        set.minHeight = pick(firstHeights);
+        set.maxHeight = set.minHeight + int32_t(random() % 14);
+        set.adWidths.clear();
+        for (int w = 1 + random() % 12; w > 0; --w)
+            set.adWidths << 10.0 * w;
+        set.editorType = random() % 2 ? pageeditors::kQuarkXPress : pageeditors::kInDesign;
+        set.createDocument = random() % 2;
+        set.createAd = !set.createDocument || random() % 4 != 0;
+
+        const bool meet = runFilesMeet(set);
+        const adsetcheck::Fault fault = adsetcheck::check(set);
+        (meet ? met : passed)++;
+        ASSERT_EQ(fault.failed(), meet)
+            << set.nameMask.toStdString() << " | " << set.folderMask.toStdString() << " | "
+            << set.name.toStdString() << " | ending \"" << set.converterFileEnding.toStdString()
+            << "\" remove " << set.removeFileEnding << " | heights " << set.minHeight << ".."
+            << set.maxHeight << " | widths " << set.adWidths.size() << " | "
+            << set.editorType.toStdString() << " eps " << set.createAd << " document "
+            << set.createDocument << " | " << fault.message.toStdString();
+        if (fault.failed()) {
+            EXPECT_TRUE(fault.field == adsetcheck::Field::NameMask ||
+                        fault.field == adsetcheck::Field::FileEnding ||
+                        fault.field == adsetcheck::Field::RemoveFileEnding);
+        }
+    }
+    // Both answers are common enough to tell a check that always answers one.
+    EXPECT_GT(met, 1000);
+    EXPECT_GT(passed, 1000);
+}
+
+// A million ads: a check that made every path and compared each with every
+// other would not end. Masks that need no ad made, and masks and endings
+// whose paths must all be made; the bound is wide enough for a sanitizer
+// build on a busy machine.
+TEST_F(Generation, AMillionAdsAreCheckedAtOnce) {
     set.minHeight = 1;
-    set.maxHeight = 20000;
+    set.maxHeight = 25000;
     set.adWidths.clear();
     for (int w = 1; w <= 40; ++w)
         set.adWidths << w;
-    const std::pair<const char*, bool> masks[] = {
-        {"<N><W#>", true}, {"<N>_<W#>x<H#>", false}, {"<W#><H#>", true}};
-    for (const auto& [mask, collides] : masks) {
-        SCOPED_TRACE(mask);
-        set.nameMask = mask;
+    set.proscriptInFolder = root.path() + "/in";
+    set.proscriptOutFolder = root.path() + "/ut";
+    struct Case {
+        const char* mask;
+        int converter;
+        const char* ending;
+        bool removeEnding;
+        bool collides;
+    };
+    const Case cases[] = {
+        {"<N><W#>", 0, "", false, true},
+        {"<N>_<W#>x<H#>", 0, "", false, false},
+        {"<W#><H#>", 0, "", false, true},
+        {"<W#>0<H#>", 0, "", false, false}, // every ad of a length others share hashed
+        {"<N>_<W#>x<H#>", 1, "pdf", false, false},
+        {"<N>_<W#>x<H#>", 1, "1", true, false},
+        {"<N>.<W#>x<H#>", 1, "1", true, false}, // every output named by the transporter
+        {"<H#>.eps<W#>", 1, "", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask);
+        set.nameMask = c.mask;
+        set.converter = c.converter;
+        set.converterFileEnding = c.ending;
+        set.removeFileEnding = c.removeEnding;
         QElapsedTimer clock;
         clock.start();
-        EXPECT_EQ(adsetcheck::check(set).failed(), collides);
-        EXPECT_LT(clock.elapsed(), 20000);
+        EXPECT_EQ(adsetcheck::check(set).failed(), c.collides);
+        EXPECT_LT(clock.elapsed(), 60000);
+    }
+}
+
+// The template is looked at by the names it is made of; that it exists is the
+// editor's matter, and the run tells a missing one.
+TEST_F(Generation, ATemplatePathIsLimitedOnlyInItsNames) {
+    const QString longest = QString(250, 'm') + ".indt"; // 255 bytes
+    const std::pair<QString, QString> templates[] = {
+        {"/mallar" + QString("/mapp").repeated(60) + "/dn.indt", ""},
+        {"/mallar/" + longest, ""},
+        {"/mallar/m" + longest, "\"m" + longest +
+                                    "\" är längre än 255 byte. Gör namnet eller "
+                                    "sökvägen kortare."},
+    };
+    for (const auto& [path, message] : templates) {
+        SCOPED_TRACE(path.toStdString());
+        set.templatePath = path;
+        const adsetcheck::Fault fault = adsetcheck::check(set);
+        EXPECT_EQ(fault.message, message);
+        EXPECT_EQ(fault.field,
+                  message.isEmpty() ? adsetcheck::Field::None : adsetcheck::Field::TemplatePath);
     }
 }
 

@@ -144,7 +144,7 @@ TEST_F(SetEditor, TheTemplateChooserShowsTheDocumentsOfTheChosenApplication) {
     EXPECT_EQ(FileTypes1::Indesign().nameFilter(), "Indesign (*.indt *.indd)");
 }
 
-TEST_F(SetEditor, ATypedTemplatePathCountsWhenItNamesAnExistingItemByItsAbsolutePath) {
+TEST_F(SetEditor, ATypedTemplatePathCountsWhenItNamesAnExistingFileByItsAbsolutePath) {
     QTemporaryDir folder;
     const QString existing = folder.filePath("mall.indt");
     QFile(existing).open(QIODevice::WriteOnly);
@@ -154,15 +154,19 @@ TEST_F(SetEditor, ATypedTemplatePathCountsWhenItNamesAnExistingItemByItsAbsolute
     EXPECT_EQ(w.AdSet->templatePath, existing);
     w.txtAdSetTemplatePath()->setText(folder.filePath("saknas.indt"));
     EXPECT_EQ(w.AdSet->templatePath, existing);
-    w.txtAdSetTemplatePath()->setText(folder.path());
-    EXPECT_EQ(w.AdSet->templatePath, folder.path());
+    // Typed letter by letter, the path passes its folder on the way.
+    w.txtAdSetTemplatePath()->clear();
+    for (const QChar c : folder.filePath("saknas.indt"))
+        w.txtAdSetTemplatePath()->setText(w.txtAdSetTemplatePath()->text() + c);
+    EXPECT_EQ(w.AdSet->templatePath, "");
 
     // A relative path names nothing, even where the working folder holds it.
+    w.txtAdSetTemplatePath()->setText(existing);
     const QString before = QDir::currentPath();
     QDir::setCurrent(folder.path());
     w.txtAdSetTemplatePath()->setText("mall.indt");
     QDir::setCurrent(before);
-    EXPECT_EQ(w.AdSet->templatePath, folder.path());
+    EXPECT_EQ(w.AdSet->templatePath, existing);
     EXPECT_EQ(w.txtAdSetTemplatePath()->text(), "mall.indt");
 
     w.txtAdSetTemplatePath()->clear();

@@ -40,8 +40,11 @@ int32_t insertRow(const QVariantMap& columns) {
 
 // A stored set that uses every column, with values the editor must keep as they
 // are: a folder mask hidden behind an unchecked box, an editor type in odd
-// letter case, widths out of order.
+// letter case, widths out of order. Its template, beside the target folder,
+// exists: OK refuses one that does not.
 QVariantMap oddStoredSet(const QString& target) {
+    const QString templatePath = QFileInfo(target).path() + "/dn.indt";
+    QFile(templatePath).open(QIODevice::WriteOnly);
     return {
         {"name", "Dagens Nyheter"},
         {"ad_widths", "90000;45500;"},
@@ -53,7 +56,7 @@ QVariantMap oddStoredSet(const QString& target) {
         {"proscript_in_folder", misc::encode("/srv/hot/in")},
         {"proscript_out_folder", misc::encode("/srv/hot/out")},
         {"step_interval", 5},
-        {"template_path", misc::encode("/srv/mallar/dn.indt")},
+        {"template_path", misc::encode(templatePath)},
         {"unit_type", 0},
         {"create_ad", 0},
         {"create_document", 1},

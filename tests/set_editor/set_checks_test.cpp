@@ -64,10 +64,19 @@ protected:
     void documentAndConverter(frmNewAd& w, const QString& ending) {
         w.popEditor()->setCurrentIndex(1);
         w.chkCreateDocument()->setChecked(true);
+        converter(w, ending);
+    }
+    void converter(frmNewAd& w, const QString& ending) {
         w.rbConverter(1)->click();
         w.txtProscriptInFolder()->setText(folder("in"));
         w.txtProscriptOutFolder()->setText(folder("ut"));
         w.txtFileEnding()->setText(ending);
+    }
+    static void widths(frmNewAd& w, int count) {
+        w.AdSet->adWidths.clear();
+        for (int i = 1; i <= count; ++i)
+            w.AdSet->adWidths << 10.0 * i;
+        w.updateWidths();
     }
     QString target = folder("annonser");
 };
@@ -81,7 +90,7 @@ TEST_F(SetChecks, OkRefusesWhatTheRunWouldSpoilWithAMessageAtTheField) {
         QWidget* (*field)(const frmNewAd&);
     };
 #define FIELD(accessor) [](const frmNewAd& w) -> QWidget* { return w.accessor(); }
-    const QString longName(250, 'a');
+    const QString longName(246, 'a'); // with "_2x102.eps" 256 bytes
     const Case cases[] = {
         {"the new set's masks with several heights",
          [](frmNewAd& w) { w.txtAdSetMask()->setText("<N><W#>"); },
@@ -115,14 +124,22 @@ TEST_F(SetChecks, OkRefusesWhatTheRunWouldSpoilWithAMessageAtTheField) {
          FIELD(txtAdSetPath)},
         {"an emoji in the name", [&](frmNewAd& w) { w.txtAdSetName()->setText("Sommar " + emoji); },
          "Tecknet \"" + emoji + "\" i \"Sommar " + emoji +
-             "\" kan inte skickas till sidredigeringsprogrammet. Byt ut det mot ett annat "
-             "tecken.",
+             "_2x102\" kan inte skickas till sidredigeringsprogrammet. Byt ut det mot ett "
+             "annat tecken.",
          FIELD(txtAdSetName)},
-        {"a name over 255 bytes",
-         [](frmNewAd& w) { w.txtAdSetName()->setText(QString(128, QChar(0xE5))); },
-         "\"" + QString(128, QChar(0xE5)) +
-             "\" är längre än 255 byte. Gör namnet eller sökvägen kortare.",
-         FIELD(txtAdSetName)},
+        {"a combining mark after a number",
+         [](frmNewAd& w) { w.txtAdSetMask()->setText("<N>_<W#>x<H#>\u0301"); },
+         "Tecknet \"\u0301\" i \"Kampanj_2x102\u0301\" kan inte skickas till "
+         "sidredigeringsprogrammet. Byt ut det mot ett annat tecken.",
+         FIELD(txtAdSetMask)},
+        {"a folder name of 256 bytes",
+         [](frmNewAd& w) {
+             w.txtAdSetName()->setText(QString(255, 'a'));
+             w.txtAdSetMask()->setText("<W#>x<H#>");
+             w.txtAdSetFolderMask()->setText("<N><W#>");
+         },
+         "\"" + QString(255, 'a') + "2\" är längre än 255 byte. Gör namnet eller sökvägen kortare.",
+         FIELD(txtAdSetFolderMask)},
         {"a file name over 255 bytes", [&](frmNewAd& w) { w.txtAdSetName()->setText(longName); },
          "\"" + longName +
              "_2x102.eps\" är längre än 255 byte. Gör namnet eller sökvägen "
@@ -133,6 +150,67 @@ TEST_F(SetChecks, OkRefusesWhatTheRunWouldSpoilWithAMessageAtTheField) {
          "Tecknet \"\u2713\" i \"Kampanj\u27132x102\" kan inte skickas till "
          "sidredigeringsprogrammet. Byt ut det mot ett annat tecken.",
          FIELD(txtAdSetMask)},
+        {"a minimum height of 0", [](frmNewAd& w) { w.txtAdSetMinimalHeight()->setText("0"); },
+         "Minimihöjden och maxhöjden måste vara större än 0.", FIELD(txtAdSetMinimalHeight)},
+        {"a maximum height below 0", [](frmNewAd& w) { w.txtAdSetMaxHeight()->setText("-1"); },
+         "Minimihöjden och maxhöjden måste vara större än 0.", FIELD(txtAdSetMaxHeight)},
+        {"a width below 0",
+         [](frmNewAd& w) {
+             w.AdSet->adWidths = {50, -5};
+             w.updateWidths();
+         },
+         "Bredden " + misc::format3(-5) + " måste vara större än 0. Ändra den eller ta bort den.",
+         FIELD(listColumnWidths)},
+        {"a mistyped template",
+         [this](frmNewAd& w) {
+             w.txtAdSetTemplatePath()->setText(folder("mallar") + "/saknas.indt");
+         },
+         "Dokumentmallen måste vara en fullständig sökväg till en fil som finns.",
+         FIELD(txtAdSetTemplatePath)},
+        {"a folder as template",
+         [this](frmNewAd& w) { w.txtAdSetTemplatePath()->setText(folder("mallar")); },
+         "Dokumentmallen måste vara en fullständig sökväg till en fil som finns.",
+         FIELD(txtAdSetTemplatePath)},
+        {"a relative in-folder",
+         [this](frmNewAd& w) {
+             converter(w, "pdf");
+             w.txtProscriptInFolder()->setText("in");
+         },
+         "Inmappen och utmappen måste vara fullständiga sökvägar till mappar.",
+         FIELD(txtProscriptInFolder)},
+        {"no out-folder",
+         [this](frmNewAd& w) {
+             converter(w, "pdf");
+             w.txtProscriptOutFolder()->clear();
+         },
+         "Inmappen och utmappen måste vara fullständiga sökvägar till mappar.",
+         FIELD(txtProscriptOutFolder)},
+        // "1.eps11" and "11.eps1" both give "111".
+        {"the outputs of two ads at one path",
+         [this](frmNewAd& w) {
+             w.chkAdSetUseFolders()->setChecked(false);
+             w.txtAdSetMask()->setText("<H#>.eps<W#>");
+             w.txtAdSetMinimalHeight()->setText("1");
+             w.txtAdSetMaxHeight()->setText("11");
+             widths(w, 11);
+             converter(w, "");
+         },
+         "Efterbehandlingen skulle spara flera filer som \"" + target +
+             "/111\" och de skulle skriva över varandra. Välj en annan filändelse, stäng av Ta "
+             "bort filändelse eller ändra namnmasken.",
+         FIELD(txtFileEnding)},
+        // The ending ".1" taken away from "Kampanj.2x100.1", but from the first
+        // ad's "Kampanj.1x100.1" twice.
+        {"the output of the second ad on its document",
+         [this](frmNewAd& w) {
+             w.txtAdSetMask()->setText("<N>.<W#>x<H#>");
+             documentAndConverter(w, "1");
+             w.chkRemoveFileEnding()->setChecked(true);
+         },
+         "Efterbehandlingens fil skulle få samma namn som dokumentet \"Kampanj.2x100\" och "
+         "ersätta det. Välj en annan filändelse, stäng av Ta bort filändelse eller stäng av "
+         "Skapa dokument.",
+         FIELD(chkRemoveFileEnding)},
         {"in-folder and out-folder alike",
          [this](frmNewAd& w) {
              w.rbConverter(1)->click();
@@ -193,6 +271,43 @@ TEST_F(SetChecks, ASetThatPassesIsStored) {
          }},
         {"a converter with its own folders and an ending",
          [this](frmNewAd& w) { documentAndConverter(w, "pdf"); }},
+        {"a template",
+         [this](frmNewAd& w) {
+             const QString file = folder("mallar") + "/mall.indt";
+             QFile(file).open(QIODevice::WriteOnly);
+             w.txtAdSetTemplatePath()->setText(file);
+         }},
+        // Only names are limited, not paths.
+        {"a target path of 300 bytes in short names",
+         [this](frmNewAd& w) {
+             QString path = target;
+             while (path.toUtf8().size() <= 300)
+                 path += "/mapp";
+             QDir().mkpath(path);
+             w.txtAdSetPath()->setText(path);
+         }},
+        {"a target folder name of 255 bytes",
+         [this](frmNewAd& w) { w.txtAdSetPath()->setText(folder(QString(255, 'm'))); }},
+        {"a set name of 300 bytes that no mask uses",
+         [](frmNewAd& w) {
+             w.txtAdSetName()->setText(QString(300, 'a'));
+             w.txtAdSetMask()->setText("<W#>x<H#>");
+         }},
+        // 375 bytes as typed, 250 composed; with ".eps" 254.
+        {"a decomposed name of 250 composed bytes",
+         [](frmNewAd& w) {
+             w.txtAdSetName()->setText(QString("a\u030A").repeated(125));
+             w.txtAdSetMask()->setText("<N>");
+             w.txtAdSetMaxHeight()->setText("100");
+         }},
+        {"an EPS file name of 255 bytes",
+         [](frmNewAd& w) { w.txtAdSetName()->setText(QString(245, 'a')); }},
+        {"a folder name of 255 bytes",
+         [](frmNewAd& w) {
+             w.txtAdSetName()->setText(QString(254, 'a'));
+             w.txtAdSetMask()->setText("<W#>x<H#>");
+             w.txtAdSetFolderMask()->setText("<N><W#>");
+         }},
     };
     int stored = 0;
     for (const auto& [name, change] : sets) {
@@ -207,20 +322,28 @@ TEST_F(SetChecks, ASetThatPassesIsStored) {
     }
 }
 
-TEST_F(SetEditor, TheTemplateFieldShowsTheStoredPathOnceItLosesTheFocus) {
+// Typed in the window and OK clicked with the mouse: the field keeps the
+// mistyped path when it loses the focus, so that OK can refuse it.
+TEST_F(SetChecks, AMistypedTemplateStaysInItsFieldForOkToRefuse) {
     const QString stored = folder("mallar") + "/mall.indt";
     QFile(stored).open(QIODevice::WriteOnly);
-    frmNewAd& w = createSet();
+    frmNewAd& w = validSet();
     QApplication::setActiveWindow(&w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     w.txtAdSetTemplatePath()->setFocus();
     QTest::keyClicks(w.txtAdSetTemplatePath(), stored);
     EXPECT_EQ(w.AdSet->templatePath, stored);
     QTest::keyClicks(w.txtAdSetTemplatePath(), "x"); // names no file
-    EXPECT_EQ(w.txtAdSetTemplatePath()->text(), stored + "x");
     w.txtAdSetName()->setFocus();
-    EXPECT_EQ(w.txtAdSetTemplatePath()->text(), stored);
+    EXPECT_EQ(w.txtAdSetTemplatePath()->text(), stored + "x");
     EXPECT_EQ(w.AdSet->templatePath, stored);
+
+    QTest::mouseClick(w.contOk1()->btnUserChoice(1), Qt::LeftButton);
+    EXPECT_EQ(
+        dialogs.messages(),
+        QStringList{"Dokumentmallen måste vara en fullständig sökväg till en fil som finns."});
+    EXPECT_EQ(w.focusWidget(), w.txtAdSetTemplatePath());
+    EXPECT_EQ(count("ad_object_sets"), 0);
 }
 
 TEST_F(SetEditor, ATextBoxWhoseDeleteFailsStaysInTheList) {

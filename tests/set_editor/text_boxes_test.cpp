@@ -71,6 +71,7 @@ protected:
         set.nameMask = "<N>";
         set.path = folder("ut");
         set.createAd = true;
+        set.minHeight = set.maxHeight = 100;
         for (const QString& text : texts)
             set.appendTextObject(box(text));
         EXPECT_TRUE(set.saveNew());

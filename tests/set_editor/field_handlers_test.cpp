@@ -3,15 +3,18 @@
 #include <QTemporaryDir>
 
 #include "set_editor_fixture.h"
+#include "support/locale_scope.h"
 
 namespace {
 
 TEST_F(SetEditor, TypedFieldsReachTheSetWithTheirReadings) {
+    // Fields read a point and the locale's mark; this locale's mark is the point.
+    const LocaleScope locale(kPointLocale);
     frmNewAd& w = createSet();
     w.txtAdSetName()->setText("Namn");
     w.txtAdSetMinimalHeight()->setText("40");
     w.txtAdSetMaxHeight()->setText("60.6");
-    w.txtAdSetHeightStep()->setText("2,5"); // the point reading stops at the comma
+    w.txtAdSetHeightStep()->setText("2,5"); // the reading stops at the comma
     w.txtFileEnding()->setText(".PDF");
     w.chkCreateDocument()->setChecked(true);
     w.chkCreateAd()->setChecked(false);

@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "model/misc.h"
 #include "set_editor_fixture.h"
+#include "support/locale_scope.h"
 
 namespace {
 
@@ -313,6 +314,8 @@ TEST_F(SetEditor, ANewSetIsStoredWithTheColumnsTheModelWritesAndListedInTheMainW
 }
 
 TEST_F(SetEditor, AStoredSetOpenedAndSavedUnchangedKeepsEveryColumn) {
+    // The widths are listed with the locale's decimal mark: a point here.
+    const LocaleScope locale(kPointLocale);
     const QString target = folder("annonser/ut");
     const int32_t id = insertRow(oddStoredSet(target));
     Db::sqlExecute("INSERT INTO ad_objects (ad_object_set_id, object_type, text) VALUES (?, 1, ?)",

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "generation/hot_folder_journal.h"
+#include "generation/hot_folder_names.h"
 #include "model/lang.h"
 #include "model/misc.h"
 #include "platform/coop.h"
@@ -25,12 +26,9 @@ namespace {
 // Temporary names are counted across all transporters, so that no two files of
 // one program run share a name in a hot folder.
 int32_t nextTempNameIndex = 1;
-// The names of the files taken up from an earlier session, whose counter began
-// at 1 as well: a new file never gets one, wherever its own files lie.
-QSet<QString>& namesTakenUp() {
-    static QSet<QString> names;
-    return names;
-}
+using hotfoldernames::inFolderOf;
+using hotfoldernames::partName;
+using hotfoldernames::pathTaken;
 
 using SteadyClock = std::chrono::steady_clock;
 int pollIntervalMs = 1000;
@@ -39,23 +37,10 @@ int pollIntervalMs = 1000;
 constexpr auto kSliceBudget = std::chrono::milliseconds(4);
 constexpr auto kTurnBudget = std::chrono::milliseconds(10);
 
-bool pathTaken(const QString& path) {
-    return plainfiles::exists(path);
-}
-
 QString existingFolder(const QString& path) {
     if (path.isEmpty()) return QString();
     const QFileInfo info(path);
     return info.isDir() ? info.absoluteFilePath() : QString();
-}
-
-QString inFolderOf(const QString& folder, const QString& name) {
-    return folder + QLatin1Char('/') + name;
-}
-
-// The copy's name while it is written; only the rename makes it the file.
-QString partName(const QString& folder, const QString& tempName) {
-    return inFolderOf(folder, QLatin1Char('.') + tempName + QStringLiteral(".part"));
 }
 
 QString freePartName(const QString& folder, const QString& tempName) {
@@ -198,7 +183,7 @@ QString zvFileTransporter::getTempName() {
 }
 
 bool zvFileTransporter::nameIsFree(const QString& name, const QString& startPath) const {
-    if (namesTakenUp().contains(name)) return false;
+    if (hotfoldernames::takenUp().contains(name)) return false;
     for (const QString& folder : {startPath, inFolder, outFolder})
         if (!folder.isEmpty() && pathTaken(inFolderOf(folder, name))) return false;
     return true;
@@ -551,80 +536,4 @@ bool zvFileTransporter::fetch(int index) {
     forget(file);
     inFIles.removeAt(index);
     return true;
-}
-
-// ---------------------------------------------------------------------------
-// Taking up the journal of an earlier session
-
-bool zvFileTransporter::resume(zvFile& file, int32_t journalState) {
-    // Copies that were being written when the program stopped are of no use.
-    plainfiles::remove(partName(file.startPath, file.tempName));
-    if (!inFolder.isEmpty()) plainfiles::remove(partName(inFolder, file.tempName));
-
-    if (journalState == zvFile::Failed) {
-        if (restoreName(file)) {
-            forget(file);
-            return false;
-        }
-        file.state = zvFile::Failed;
-        file.restoring = true;
-        return true;
-    }
-    const bool epsThere = pathTaken(inFolderOf(file.startPath, file.tempName));
-    const bool outputThere =
-        !outFolder.isEmpty() && fileStamp(inFolderOf(outFolder, file.tempName)).isFile;
-    if (!epsThere && !outputThere) {
-        // Never renamed, or fetched already: nothing of it is under its temporary name.
-        forget(file);
-        return false;
-    }
-    if (!outputThere) {
-        const bool waiting =
-            plainfiles::isFolder(inFolder) && pathTaken(inFolderOf(inFolder, file.tempName));
-        // With both its copy in the in-folder and its output gone, nothing would
-        // ever come back (the converter stopped, the in-folder emptied, the
-        // out-folder removed): it is sent again. Where it cannot be, it gets its
-        // own name back.
-        if (!plainfiles::isFolder(outFolder) ||
-            (!waiting && !(plainfiles::isFolder(inFolder) && copyIntoInFolder(file)))) {
-            fail(file);
-            return file.restoring;
-        }
-    }
-    // Watched from the start: an output that has arrived is fetched once it is
-    // seen to be still.
-    file.state = zvFile::InHotFolder;
-    return true;
-}
-
-QList<std::shared_ptr<zvFileTransporter>> zvFileTransporter::takeUp() {
-    QList<std::shared_ptr<zvFileTransporter>> transporters;
-    HotFolderJournal* journal = HotFolderJournal::current();
-    if (!journal) return transporters;
-    // Files go together only where every setting of their transporters agrees.
-    using Settings = std::tuple<QString, QString, QString, bool>;
-    std::map<Settings, std::shared_ptr<zvFileTransporter>> bySettings;
-    for (const HotFolderRecord& record : journal->records()) {
-        std::shared_ptr<zvFileTransporter>& transporter = bySettings[Settings(
-            record.inFolder, record.outFolder, record.exportExtension, record.removeExtension)];
-        if (!transporter) {
-            transporter.reset(new zvFileTransporter(record));
-            transporters.append(transporter);
-        }
-        std::shared_ptr<zvFile> file(new zvFile);
-        file->name = record.name;
-        file->tempName = record.tempName;
-        file->startPath = record.startPath;
-        file->sourceFile = inFolderOf(record.startPath, record.name);
-        file->documentPath = record.documentPath;
-        file->journalId = record.id;
-        namesTakenUp().insert(record.tempName);
-        if (!transporter->resume(*file, record.state)) continue;
-        journal->setState(file->journalId, file->state);
-        transporter->inFIles.append(file);
-    }
-    transporters.removeIf([](const auto& transporter) { return transporter->inFIles.isEmpty(); });
-    for (const auto& transporter : std::as_const(transporters))
-        transporter->start();
-    return transporters;
 }

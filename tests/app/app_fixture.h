@@ -22,8 +22,10 @@
 #include "support/journal_scope.h"
 #include "support/recording_page_editor.h"
 #include "support/scripted_dialogs.h"
+#include "support/table_rows.h"
 #include "support/temp_home.h"
 #include "support/time_slice_scope.h"
+#include "support/ui/list_rows.h"
 
 // Records what the program asks to open; onFolder runs at each folder.
 class RecordingOpener : public opener::Opener {
@@ -101,23 +103,13 @@ protected:
         return set.getId();
     }
 
-    static int count(const QString& table) {
-        auto rows = Db::sqlSelect("SELECT count(*) FROM " + table);
-        return rows && !rows->eof() ? rows->field(rows->columns().first())->integerValue() : -1;
-    }
-
     frmMain& openWindow() {
         window = std::make_unique<frmMain>();
         window->show();
         return *window;
     }
 
-    QStringList rowTexts() const {
-        QStringList texts;
-        for (int i = 0; i < window->listAd()->topLevelItemCount(); ++i)
-            texts << window->listAd()->topLevelItem(i)->text(0);
-        return texts;
-    }
+    QStringList rowTexts() const { return ::rowTexts(window->listAd()); }
 
     void select(const QList<int>& rows) {
         window->listAd()->clearSelection();

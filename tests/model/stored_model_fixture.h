@@ -9,6 +9,7 @@
 #include "model/db.h"
 #include "support/locale_scope.h"
 #include "support/scripted_dialogs.h"
+#include "support/table_rows.h"
 #include "support/temp_home.h"
 
 // A fresh database made from the schema text, with recorded message boxes.
@@ -27,9 +28,6 @@ protected:
         auto rows = Db::sqlSelect(query, values);
         if (!rows || rows->eof()) return QVariant();
         return rows->field(rows->columns().first())->value();
-    }
-    static int count(const QString& table) {
-        return value("SELECT count(*) FROM " + table).toInt();
     }
     // Makes every insert into or update of ad_objects whose font is the given
     // text fail, as a broken database would.

@@ -31,7 +31,9 @@
 #include "set_editor/frm_new_ad.h"
 #include "set_editor/frm_new_ad_width.h"
 #include "support/scripted_dialogs.h"
+#include "support/table_rows.h"
 #include "support/temp_home.h"
+#include "support/ui/list_rows.h"
 
 // Answers the folder and file choosers from a script (cancel when it is empty)
 // and records what was asked.
@@ -112,12 +114,6 @@ protected:
 
     static void pressOk(frmNewAd& w) { w.contOk1()->btnUserChoice(1)->click(); }
 
-    static QStringList rowTexts(const QTreeWidget* list) {
-        QStringList texts;
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            texts << list->topLevelItem(i)->text(0);
-        return texts;
-    }
     static void selectRows(QTreeWidget* list, const QList<int>& rows) {
         list->clearSelection();
         for (int row : rows)
@@ -132,10 +128,6 @@ protected:
         for (const QString& column : rows->columns())
             row[column] = rows->field(column)->value();
         return row;
-    }
-    static int count(const QString& table) {
-        auto rows = Db::sqlSelect("SELECT count(*) FROM " + table);
-        return rows && !rows->eof() ? rows->field(rows->columns().first())->integerValue() : -1;
     }
     // A folder that exists for the test, made below the temporary home.
     QString folder(const QString& name) const {

@@ -33,7 +33,11 @@ test: build
 # The benchmarks, in a release build of their own.
 bench:
 	@$(MAKE) --no-print-directory build BUILD=build-bench BUILD_TYPE=Release
-	@QT_QPA_PLATFORM=$${QT_QPA_PLATFORM:-offscreen} build-bench/bin/varnola_bench
+	@QT_QPA_PLATFORM=$${QT_QPA_PLATFORM:-offscreen} build-bench/bin/varnola_bench \
+		--benchmark_filter=-BM_PlistReadSettingsOnce
+	@# The settings read once, in a process that has read nothing before.
+	@QT_QPA_PLATFORM=$${QT_QPA_PLATFORM:-offscreen} build-bench/bin/varnola_bench \
+		--benchmark_filter=BM_PlistReadSettingsOnce
 	@python3 bench/plist_peer.py
 
 # The fuzz targets of fuzz/, built with clang in a folder of their own, each run

@@ -69,20 +69,10 @@ BENCHMARK(BM_PlistRead10000Keys)->Unit(benchmark::kMillisecond);
 // The same file read once, as the program reads its settings at start. Run in a
 // process of its own (`make bench` does), it is a read with nothing warm: the
 // reader's code, its allocations and the file's pages are met the first time.
-void BM_PlistReadSettingsOnce(benchmark::State& state) {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("settings.plist"));
-    {
-        plist document(file);
-        fill(*document.root);
-        document.Save();
-    }
-    for (auto _ : state) {
-        plist document(file);
-        benchmark::DoNotOptimize(document.root.get());
-    }
-}
-BENCHMARK(BM_PlistReadSettingsOnce)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PlistRead10000Keys)
+    ->Name("BM_PlistReadSettingsOnce")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // --- 100,000 keys in four shapes
 

@@ -3,19 +3,13 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
-#include <QTextBoundaryFinder>
 #include <QTreeWidgetItem>
 #include <algorithm>
-#include <functional>
 
 #include "controls/alternating_list.h"
 #include "controls/cont_ok.h"
@@ -24,16 +18,12 @@
 #include "controls/window_menu.h"
 #include "generation/ad_set_check.h"
 #include "generation/file_types.h"
-#include "generation/page_editor.h"
-#include "generation/page_editor_factory.h"
-#include "generation/text_box_import.h"
 #include "model/ad_object_set.h"
 #include "model/ad_object_text.h"
 #include "model/app_folders.h"
 #include "model/dialogs.h"
 #include "model/lang.h"
 #include "model/misc.h"
-#include "object_editor/frm_new_ad_object.h"
 #include "platform/coop.h"
 #include "set_editor/choosers.h"
 #include "set_editor/frm_new_ad_width.h"

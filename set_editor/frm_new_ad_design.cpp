@@ -1,23 +1,18 @@
 // The ad set editor's design: its controls with their places, sizes and
 // captions, and the handlers they are bound to. The window's behaviour is in
 // frm_new_ad.cpp, its list of text boxes in frm_new_ad_objects.cpp.
+#include "generation/page_editor_factory.h"
 #include "set_editor/frm_new_ad.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
-#include <QTextBoundaryFinder>
 #include <QTreeWidgetItem>
-#include <algorithm>
 #include <functional>
 
 #include "controls/alternating_list.h"
@@ -25,21 +20,8 @@
 #include "controls/data_popup.h"
 #include "controls/window_builder.h"
 #include "controls/window_menu.h"
-#include "generation/ad_set_check.h"
-#include "generation/file_types.h"
-#include "generation/page_editor.h"
-#include "generation/page_editor_factory.h"
-#include "generation/text_box_import.h"
 #include "model/ad_object_set.h"
-#include "model/ad_object_text.h"
-#include "model/app_folders.h"
-#include "model/dialogs.h"
 #include "model/lang.h"
-#include "model/misc.h"
-#include "object_editor/frm_new_ad_object.h"
-#include "platform/coop.h"
-#include "set_editor/choosers.h"
-#include "set_editor/frm_new_ad_width.h"
 
 namespace {
 constexpr int32_t kWindowWidth = 712;

@@ -33,6 +33,7 @@ AppShell::AppShell(std::function<void(int)> exitLoop, QObject* parent)
 }
 
 AppShell::~AppShell() {
+    m_takeUp.reset();
     seteditor::releaseEditor();
     frmMain::releaseInstance();
     if (HotFolderJournal::current() == m_journal.get()) HotFolderJournal::install(nullptr);
@@ -109,9 +110,13 @@ void AppShell::openJournal(const QString& dataFolder, frmMain* window) {
     }
     HotFolderJournal::install(journal.get());
     m_journal = std::move(journal);
-    // The ads that an earlier session left in the hot folders are taken up again.
-    for (const auto& transporter : zvFileTransporter::takeUp())
-        window->addTransporter(transporter);
+    // The ads that an earlier session left in the hot folders are taken up again,
+    // a step at a time while the window answers.
+    m_takeUp = std::make_unique<JournalTakeUp>(
+        [window](const std::shared_ptr<zvFileTransporter>& transporter) {
+            window->addTransporter(transporter);
+        });
+    m_takeUp->start();
 }
 
 void AppShell::Event_Close() {

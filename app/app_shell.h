@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "generation/file_transporter.h"
 #include "generation/hot_folder_journal.h"
 #include "model/instance_lock.h"
 
@@ -57,6 +58,8 @@ private:
     std::unique_ptr<InstanceLock> m_lock;
     // The files in flight, kept for the next start.
     std::unique_ptr<HotFolderJournal> m_journal;
+    // Goes before the journal.
+    std::unique_ptr<JournalTakeUp> m_takeUp;
     // The lock was taken (or there is none to be had): the program works on its
     // data home.
     bool m_ownsDataHome = false;

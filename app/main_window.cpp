@@ -311,7 +311,8 @@ void frmMain::dropIdleTransporters() {
 }
 
 int frmMain::filesInFlight() const {
-    int count = 0;
+    // Files of the journal still being taken up wait as well.
+    int count = zvFileTransporter::filesBeingTakenUp();
     for (const auto& transporter : fileTransporters)
         count += transporter->filesInFlight();
     return count;

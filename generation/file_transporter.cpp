@@ -32,10 +32,22 @@ using hotfoldernames::pathTaken;
 
 using SteadyClock = std::chrono::steady_clock;
 int pollIntervalMs = 1000;
+constexpr qint64 kResendGraceMs = 10 * 60 * 1000;
 // A turn of the clock works for about this long, each transporter in it for
 // at most the slice; then the window has its events again.
 constexpr auto kSliceBudget = std::chrono::milliseconds(4);
 constexpr auto kTurnBudget = std::chrono::milliseconds(10);
+
+std::function<qint64()>& timeSource() {
+    static std::function<qint64()> source;
+    return source;
+}
+
+// The file in flight for each ad, by the path its output is fetched to.
+QHash<QString, std::weak_ptr<zvFile>>& inFlightByResult() {
+    static QHash<QString, std::weak_ptr<zvFile>> files;
+    return files;
+}
 
 QString existingFolder(const QString& path) {
     if (path.isEmpty()) return QString();
@@ -50,8 +62,10 @@ QString freePartName(const QString& folder, const QString& tempName) {
     return part;
 }
 
-double secondsOf(const QDateTime& time) {
-    return time.toMSecsSinceEpoch() / 1000.0;
+void forgetOutput(zvFile& file) {
+    file.stillSinceMs = -1;
+    file.setFileModificationDate(0);
+    file.setFIleSize(0);
 }
 } // namespace
 
@@ -69,12 +83,19 @@ public:
         return *clock;
     }
 
-    qint64 nowMs() const { return m_elapsed.elapsed(); }
+    qint64 nowMs() const {
+        const std::function<qint64()>& source = timeSource();
+        return source ? source() : m_elapsed.elapsed();
+    }
 
     void schedule(zvFileTransporter* transporter, quint64 ticket) {
         m_due.emplace(nowMs() + pollIntervalMs, Entry{transporter, ticket});
         arm();
     }
+
+    // The time source has moved: the timer is set by it again.
+    void rearm() { arm(); }
+    bool due() const { return !m_due.empty() && m_due.begin()->first <= nowMs(); }
 
 private:
     explicit TransporterClock(QObject* parent) : QObject(parent) {
@@ -165,12 +186,42 @@ zvFileTransporter::zvFileTransporter(const HotFolderRecord& folders)
       outFolder(folders.outFolder), removeExtension(folders.removeExtension),
       m_clock([] { return QDateTime::currentDateTimeUtc(); }) {}
 
+zvFileTransporter::~zvFileTransporter() {
+    for (const auto& file : std::as_const(inFIles))
+        release(*file);
+}
+
 void zvFileTransporter::setPollInterval(int milliseconds) {
     pollIntervalMs = std::max(1, milliseconds);
 }
 
 int zvFileTransporter::pollInterval() {
     return pollIntervalMs;
+}
+
+int zvFileTransporter::stabilityWait() {
+    return 2 * pollIntervalMs;
+}
+
+qint64 zvFileTransporter::resendGrace() {
+    return kResendGraceMs;
+}
+
+void zvFileTransporter::setTimeSource(std::function<qint64()> source) {
+    timeSource() = std::move(source);
+    TransporterClock::instance().rearm();
+}
+
+qint64 zvFileTransporter::now() {
+    return TransporterClock::instance().nowMs();
+}
+
+void zvFileTransporter::timeMoved() {
+    TransporterClock::instance().rearm();
+}
+
+bool zvFileTransporter::pollDue() {
+    return TransporterClock::instance().due();
 }
 
 QString zvFileTransporter::getTempName() {
@@ -234,7 +285,11 @@ void zvFileTransporter::admit(zvFile& file) {
 
 void zvFileTransporter::run() {
     for (qsizetype i = 0; i < inFIles.size(); ++i) {
-        if (inFIles[i]->state == zvFile::Queued) send(*inFIles[i]);
+        if (inFIles[i]->state == zvFile::Queued) {
+            const std::shared_ptr<zvFile> file = inFIles[i];
+            send(*file);
+            if (file->state == zvFile::InHotFolder) claim(file);
+        }
         coopYield();
     }
     if (hasWork())
@@ -262,7 +317,57 @@ void zvFileTransporter::send(zvFile& file) {
     file.state = zvFile::InHotFolder;
     // Should this not be written, a later start finds the file queued and not in
     // the in-folder, and sends it again.
-    journal->setState(file.journalId, file.state);
+    recordState(file);
+}
+
+void zvFileTransporter::claim(const std::shared_ptr<zvFile>& file) {
+    file->finalPath = inFolderOf(file->startPath, finalName(file->name));
+    std::weak_ptr<zvFile>& holder = inFlightByResult()[file->finalPath];
+    if (const std::shared_ptr<zvFile> earlier = holder.lock(); earlier && earlier != file) {
+        if (file->takenUp && !earlier->takenUp) {
+            // A file of this session was sent for the ad before the take-up came to
+            // this one.
+            supersede(*file);
+            return;
+        }
+        supersede(*earlier);
+    }
+    holder = file;
+}
+
+void zvFileTransporter::release(const zvFile& file) {
+    if (file.finalPath.isEmpty()) return;
+    QHash<QString, std::weak_ptr<zvFile>>& files = inFlightByResult();
+    const auto it = files.find(file.finalPath);
+    if (it == files.end()) return;
+    const std::shared_ptr<zvFile> holder = it->lock();
+    if (!holder || holder.get() == &file) files.erase(it);
+}
+
+void zvFileTransporter::supersede(zvFile& file) {
+    if (file.state == zvFile::InHotFolder || file.state == zvFile::Stable) {
+        // The ad has been made again: its EPS file under the temporary name is
+        // of no use, and what the converter makes of it is not wanted.
+        plainfiles::remove(inFolderOf(file.startPath, file.tempName));
+        file.state = zvFile::Superseded;
+        file.resendAtMs = -1;
+        file.lastSignMs = now();
+        forgetOutput(file);
+        recordState(file);
+    } else if (file.state == zvFile::Failed && file.restoring) {
+        // Its own name now belongs to the newer file's EPS file.
+        plainfiles::remove(inFolderOf(file.startPath, file.tempName));
+        file.restoring = false;
+        forget(file);
+    }
+}
+
+void zvFileTransporter::recordState(const zvFile& file) {
+    HotFolderJournal* journal = HotFolderJournal::current();
+    if (!journal || file.journalId == 0) return;
+    // A file seen still waits for its fetch as any in the hot folder does.
+    const int32_t state = file.state == zvFile::Stable ? int32_t(zvFile::InHotFolder) : file.state;
+    journal->setState(file.journalId, state, file.outputsToCome);
 }
 
 bool zvFileTransporter::copyIntoInFolder(const zvFile& file) const {
@@ -331,19 +436,19 @@ bool zvFileTransporter::idle() const {
 }
 
 bool zvFileTransporter::looksAt(const zvFile& file) {
-    return file.state == zvFile::InHotFolder || file.state == zvFile::Stable || file.restoring;
+    return file.state == zvFile::InHotFolder || file.state == zvFile::Stable ||
+           file.state == zvFile::Superseded || file.restoring;
 }
 
 void zvFileTransporter::tick() {
     // A tick that is still busy (a slow disk) is not entered a second time.
     if (m_ticking) return;
     m_ticking = true;
-    const QDateTime now = m_clock();
-    const qint64 nowMs = TransporterClock::instance().nowMs();
+    const qint64 nowMs = now();
     for (qsizetype i = inFIles.size() - 1; i >= 0; --i) {
-        if (!looksAt(*inFIles[i])) continue;
+        if (i >= inFIles.size() || !looksAt(*inFIles[i])) continue;
         inFIles[i]->lastLookMs = nowMs;
-        if (!visit(i, now)) break;
+        if (!visit(i, nowMs)) break;
     }
     m_ticking = false;
     m_cursor = -1;
@@ -353,7 +458,6 @@ void zvFileTransporter::tick() {
 qint64 zvFileTransporter::work(Deadline until, qint64 nowMs) {
     if (m_ticking) return nowMs;
     m_ticking = true;
-    const QDateTime now = m_clock();
     qint64 next = nowMs;
     for (int walked = 0;; ++walked) {
         if (m_cursor < 0 || m_cursor >= inFIles.size()) {
@@ -376,7 +480,7 @@ qint64 zvFileTransporter::work(Deadline until, qint64 nowMs) {
             }
             if (SteadyClock::now() >= until) break;
             file.lastLookMs = nowMs;
-            if (!visit(m_cursor, now)) {
+            if (!visit(m_cursor, nowMs)) {
                 // The files before this one wait for the next poll.
                 m_cursor = -1;
                 continue;
@@ -390,16 +494,23 @@ qint64 zvFileTransporter::work(Deadline until, qint64 nowMs) {
     return next;
 }
 
-bool zvFileTransporter::visit(qsizetype index, const QDateTime& now) {
+bool zvFileTransporter::visit(qsizetype index, qint64 nowMs) {
     zvFile& file = *inFIles[index];
-    if (file.state == zvFile::Stable) return fetch(static_cast<int>(index));
-    if (file.state == zvFile::InHotFolder) {
-        watch(file, now);
-    } else if (file.restoring && restoreName(file)) {
-        file.restoring = false;
-        forget(file);
+    switch (file.state) {
+    case zvFile::Stable:
+        return fetch(static_cast<int>(index), nowMs);
+    case zvFile::InHotFolder:
+        watch(file, nowMs);
+        return true;
+    case zvFile::Superseded:
+        return tidy(static_cast<int>(index), nowMs);
+    default:
+        if (file.restoring && restoreName(file)) {
+            file.restoring = false;
+            forget(file);
+        }
+        return true;
     }
-    return true;
 }
 
 void zvFileTransporter::pollEnded() {
@@ -409,27 +520,93 @@ void zvFileTransporter::pollEnded() {
     if (idle()) emit finished();
 }
 
-void zvFileTransporter::watch(zvFile& file, const QDateTime& now) {
+bool zvFileTransporter::stillFor(zvFile& file, const FileStamp& output, qint64 nowMs) {
+    const double modified = output.modifiedMsecs / 1000.0;
+    if (file.stillSinceMs < 0 || modified != file.fileModificationDateSeconds ||
+        output.size != file.fileSize) {
+        file.setFileModificationDate(modified);
+        file.setFIleSize(output.size);
+        // Read after the look: the change came before this time.
+        file.stillSinceMs = now();
+        return false;
+    }
+    // The look's time is read before the look: the output was as recorded from
+    // stillSinceMs until at least then.
+    return nowMs - file.stillSinceMs >= stabilityWait();
+}
+
+void zvFileTransporter::watch(zvFile& file, qint64 nowMs) {
     if (outFolder.isEmpty()) return;
     // One plain look at the output. An out-folder that has gone is simply looked
     // for again at the next look.
-    const FileStamp output = fileStamp(inFolderOf(outFolder, file.tempName));
-    if (file.fileModificationDateSeconds == 0) {
-        file.setFileModificationDate(secondsOf(now));
-        file.setFIleSize(output.isFile ? output.size : 0);
+    const FileStamp output = entryStamp(inFolderOf(outFolder, file.tempName));
+    if (!output.isFile) {
+        if (output.isLink) {
+            // What a link points to is not the converter's output: it is left
+            // where it is, and the EPS file gets its own name back.
+            fail(file);
+            return;
+        }
+        forgetOutput(file);
+        resendIfDue(file, nowMs);
         return;
     }
-    // An output that is not there, or still empty, is never taken as finished.
-    if (!output.isFile) return;
-    const double modified = output.modifiedMsecs / 1000.0;
-    if (modified != file.fileModificationDateSeconds) {
-        file.setFileModificationDate(modified);
-    } else if (output.size != file.fileSize) {
-        file.setFIleSize(output.size);
-    } else if (output.size > 0) {
-        // Fetched at the next look, if it is still the same then.
-        file.state = zvFile::Stable;
+    file.resendAtMs = -1; // something has come back
+    // An output that is still empty is never taken as finished.
+    if (stillFor(file, output, nowMs) && output.size > 0) file.state = zvFile::Stable;
+}
+
+void zvFileTransporter::resendIfDue(zvFile& file, qint64 nowMs) {
+    if (file.resendAtMs < 0 || nowMs < file.resendAtMs) return;
+    file.resendAtMs = -1;
+    // Its copy turned up in the in-folder: it waits for the converter after all.
+    if (pathTaken(inFolderOf(inFolder, file.tempName))) return;
+    if (plainfiles::isFolder(inFolder) && plainfiles::isFolder(outFolder) &&
+        copyIntoInFolder(file)) {
+        // The first copy may still come back too: that output is removed then.
+        ++file.outputsToCome;
+        recordState(file);
+        return;
     }
+    fail(file);
+}
+
+bool zvFileTransporter::tidy(int index, qint64 nowMs) {
+    zvFile& file = *inFIles[index];
+    if (outFolder.isEmpty()) {
+        leave(index);
+        return true;
+    }
+    const QString outputPath = inFolderOf(outFolder, file.tempName);
+    const FileStamp output = entryStamp(outputPath);
+    if (output.isFile || output.isLink) {
+        file.lastSignMs = nowMs;
+        // Removed once the converter has finished writing it, as a fetch would be.
+        if (!output.isFile || !stillFor(file, output, nowMs)) return true;
+        plainfiles::remove(outputPath);
+        forgetOutput(file);
+        if (--file.outputsToCome > 0) {
+            recordState(file);
+        } else {
+            leave(index);
+        }
+        return true;
+    }
+    forgetOutput(file);
+    if (pathTaken(inFolderOf(inFolder, file.tempName))) {
+        // Its copy still waits for the converter.
+        file.lastSignMs = nowMs;
+    } else if (nowMs - file.lastSignMs >= kResendGraceMs) {
+        // Nothing more has come of it for long: nothing more will.
+        leave(index);
+    }
+    return true;
+}
+
+void zvFileTransporter::leave(int index) {
+    const std::shared_ptr<zvFile> file = inFIles.takeAt(index);
+    release(*file);
+    forget(*file);
 }
 
 QString zvFileTransporter::dottedEnding(const QString& ending) {
@@ -457,32 +634,33 @@ bool zvFileTransporter::restoreName(zvFile& file) {
 }
 
 void zvFileTransporter::fail(zvFile& file) {
+    release(file);
     file.state = zvFile::Failed;
     file.restoring = !restoreName(file);
     if (!file.restoring) {
         forget(file);
-    } else if (HotFolderJournal* journal = HotFolderJournal::current()) {
-        journal->setState(file.journalId, file.state);
+    } else {
+        recordState(file);
     }
 }
 
-bool zvFileTransporter::fetch(int index) {
+bool zvFileTransporter::fetch(int index, qint64 nowMs) {
     zvFile& file = *inFIles[index];
     const QString output = inFolderOf(outFolder, file.tempName);
-    const FileStamp stamp = fileStamp(output);
+    // The second look: the output must still be as it was when it was found
+    // still, or the wait begins again.
+    const FileStamp stamp = entryStamp(output);
     if (!stamp.isFile) {
         // The output went away after it was seen: watch for it again.
         file.state = zvFile::InHotFolder;
-        file.setFileModificationDate(0);
-        file.setFIleSize(0);
+        watch(file, nowMs);
         return true;
     }
     if (stamp.modifiedMsecs / 1000.0 != file.fileModificationDateSeconds ||
         stamp.size != file.fileSize) {
-        // The converter is writing again: it must be seen still once more.
+        // The converter is writing again.
         file.state = zvFile::InHotFolder;
-        file.setFileModificationDate(stamp.modifiedMsecs / 1000.0);
-        file.setFIleSize(stamp.size);
+        stillFor(file, stamp, nowMs);
         return true;
     }
     const QString name = finalName(file.name);
@@ -505,10 +683,10 @@ bool zvFileTransporter::fetch(int index) {
     // usual case costs no look beyond the copy and the rename; the looks that
     // tell one failure from another follow a failure.
     QString part = partName(file.startPath, file.tempName);
-    bool fetched = plainfiles::copyNew(output, part);
+    bool fetched = plainfiles::copyNewNoLink(output, part);
     if (!fetched && pathTaken(part)) {
         part = freePartName(file.startPath, file.tempName);
-        fetched = plainfiles::copyNew(output, part);
+        fetched = plainfiles::copyNewNoLink(output, part);
     }
     if (fetched && !plainfiles::renameNew(part, target)) {
         fetched = !plainfiles::isFolder(target) &&
@@ -518,6 +696,7 @@ bool zvFileTransporter::fetch(int index) {
     if (!fetched) {
         if (!plainfiles::isFolder(file.startPath)) {
             // The ad's folder has gone, and with it the EPS file.
+            release(file);
             file.state = zvFile::Failed;
             forget(file);
             return false;
@@ -533,7 +712,16 @@ bool zvFileTransporter::fetch(int index) {
     }
     plainfiles::remove(inFolderOf(file.startPath, file.tempName));
     plainfiles::remove(output);
-    forget(file);
-    inFIles.removeAt(index);
+    if (file.outputsToCome > 1) {
+        // Sent twice: the other output may still come, and is removed when it does.
+        release(file);
+        --file.outputsToCome;
+        file.state = zvFile::Superseded;
+        file.lastSignMs = nowMs;
+        forgetOutput(file);
+        recordState(file);
+        return true;
+    }
+    leave(index);
     return true;
 }

@@ -1,21 +1,31 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <tuple>
+#include <vector>
 
-struct HotFolderRecord;
+#include "generation/hot_folder_journal.h"
+
+struct FileStamp;
 class TransporterClock;
 
 // One EPS file in a transporter's care.
 class zvFile {
 public:
-    enum State : int32_t { Failed = -1, Queued = 1, InHotFolder = 2, Stable = 3 };
+    // Superseded: a later run has sent a file for the same ad; this one is never
+    // fetched, and what the converter makes of it is removed from the out-folder.
+    enum State : int32_t { Failed = -1, Queued = 1, InHotFolder = 2, Stable = 3, Superseded = 4 };
 
     // path: the EPS file's absolute path without its ".eps" ending.
     explicit zvFile(const QString& path);
@@ -42,9 +52,25 @@ public:
     // When the polls last looked at the file (the shared clock's milliseconds);
     // it is looked at again no sooner than a poll interval later. -1: never.
     qint64 lastLookMs = -1;
+    // When the output was first seen with its recorded length and time; -1
+    // while there is none to go by.
+    qint64 stillSinceMs = -1;
+    // Outputs the converter may still deliver: more than one once the file has
+    // been sent again.
+    int32_t outputsToCome = 1;
+    // Taken up with neither its copy nor an output in the hot folders: sent
+    // again at this time if nothing has come back by then. -1: not waiting so.
+    qint64 resendAtMs = -1;
+    // Superseded: when its copy or an output was last seen.
+    qint64 lastSignMs = -1;
+    // Where the fetched output belongs; empty until the file is sent.
+    QString finalPath;
+    // Taken up from the journal of an earlier session.
+    bool takenUp = false;
 
 private:
     friend class zvFileTransporter;
+    friend class JournalTakeUp;
     zvFile() = default;
 };
 
@@ -56,12 +82,17 @@ private:
 //
 // Every file is recorded in the current journal when it is queued, before it is
 // renamed, and stays there until it is fetched or has its own name back, so that
-// a later start takes it up again (takeUp). A file that cannot be recorded keeps
-// its name and is not sent. The polls of all transporters share one clock that
-// works only for those with files in flight, in short turns: a poll walks the
-// files from the last to the first, goes on where the previous turn stopped, and
-// looks at each file once a poll interval. An output seen still is fetched at
-// the next look, after its length and time are found unchanged once more.
+// a later start takes it up again (JournalTakeUp). A file that cannot be recorded
+// keeps its name and is not sent. The polls of all transporters share one clock
+// that works only for those with files in flight, in short turns: a poll walks
+// the files from the last to the first, goes on where the previous turn
+// stopped, and looks at each file once a poll interval.
+//
+// An output is fetched only once it has been seen with the same length and
+// modification time at looks that span the stability wait, and again at the
+// look after that, just before it is copied: any change starts the wait afresh.
+// A file sent for an ad that a file of an earlier run is still in flight for
+// supersedes that one: the newest run's output is the one that stays.
 class zvFileTransporter : public QObject {
     Q_OBJECT
 public:
@@ -79,6 +110,8 @@ public:
     zvFileTransporter(int32_t convertMode, bool deleteOriginal, const QString& inFolderPath,
                       const QString& outFolderPath, const QString& exportExtension,
                       int32_t transporterindex, bool removeExtension, QObject* parent = nullptr);
+    // Its files in flight are no longer the ones in flight for their ads.
+    ~zvFileTransporter() override;
 
     // Gives the file a free temporary name and queues it. A file that cannot be
     // sent (a hot folder missing, no journal to record it in) fails here and
@@ -101,21 +134,38 @@ public:
     int filesInFlight() const;
     // Nothing queued, nothing in flight and no EPS file waiting for its name.
     bool idle() const;
-    // Tests drive the clock by hand.
+    // The date and time that temporary names are made of; tests fix it.
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
     // The time between two looks at one file: a second; tests shorten it.
     static void setPollInterval(int milliseconds);
     static int pollInterval();
+    // How long an output must be seen unchanged before the look that fetches
+    // it: two poll intervals. A converter that pauses for less than this and a
+    // poll interval more never has its output fetched half-written.
+    static int stabilityWait();
+    // How long a file taken up with nothing of it in the hot folders waits for
+    // an output before it is sent again, and a superseded file for what is
+    // left of it: ten minutes, long enough for a converter at work.
+    static qint64 resendGrace();
+
+    // The clock of the polls, in milliseconds. Tests put a clock of their own
+    // in its place (an empty one gives the steady clock back), tell the shared
+    // clock when they have moved it on, and ask whether a poll is due by it.
+    static void setTimeSource(std::function<qint64()> source);
+    static qint64 now();
+    static void timeMoved();
+    static bool pollDue();
 
     // Files of this run that were made but not sent, and why the first was not.
     int notSent() const { return m_notSent; }
     const QString& notSentReason() const { return m_notSentReason; }
 
     // Transporters for the files that the current journal holds from an earlier
-    // session, started. An output that has arrived is fetched once it is still, a file not
-    // yet sent is sent, a failed file gets its own name back, and a file whose
-    // EPS file and output are both gone leaves the journal.
+    // session, started, taken up all at once (JournalTakeUp takes them up a
+    // step at a time).
     static QList<std::shared_ptr<zvFileTransporter>> takeUp();
+    // Files of the journal that a take-up has still to go through.
+    static int filesBeingTakenUp();
 
     int32_t convertMode = 0;
     bool deleteOriginal = false;
@@ -143,6 +193,7 @@ signals:
 private:
     using Deadline = std::chrono::steady_clock::time_point;
     friend class TransporterClock;
+    friend class JournalTakeUp;
 
     // A transporter for the files of journal records with these folders.
     explicit zvFileTransporter(const HotFolderRecord& folders);
@@ -152,7 +203,7 @@ private:
     // go on (the clock's milliseconds), or -1 when the transporter has stopped.
     qint64 work(Deadline until, qint64 nowMs);
     // One look at the file at index; false when the poll must end here.
-    bool visit(qsizetype index, const QDateTime& now);
+    bool visit(qsizetype index, qint64 nowMs);
     static bool looksAt(const zvFile& file);
     // After a whole poll: stops the timer when nothing is left to wait for.
     void pollEnded();
@@ -160,17 +211,33 @@ private:
     void admit(zvFile& file);
     void send(zvFile& file);
     bool copyIntoInFolder(const zvFile& file) const;
-    // False when the file goes on with the journal's earlier session.
-    bool resume(zvFile& file, int32_t journalState);
-    void watch(zvFile& file, const QDateTime& now);
+    void watch(zvFile& file, qint64 nowMs);
+    // Sends the file once more when nothing has come back in time.
+    void resendIfDue(zvFile& file, qint64 nowMs);
     // False when the tick must end here.
-    bool fetch(int index);
+    bool fetch(int index, qint64 nowMs);
+    // A superseded file: its outputs are removed as they come; false when it
+    // has left the list.
+    bool tidy(int index, qint64 nowMs);
+    // Records the output's length and time when they differ from those seen
+    // before, and answers whether it has been seen so for the stability wait.
+    static bool stillFor(zvFile& file, const FileStamp& output, qint64 nowMs);
+    // The file makes way for a newer one of the same ad.
+    static void supersede(zvFile& file);
+    // Makes the file the one in flight for its ad; a file of an earlier run in
+    // flight for the same ad is superseded, or the file itself when it was
+    // taken up and a file of this session is.
+    void claim(const std::shared_ptr<zvFile>& file);
+    static void release(const zvFile& file);
+    // Takes the file out of the list and the journal.
+    void leave(int index);
     // A failed file gets its EPS file's own name back where possible.
     void fail(zvFile& file);
     // True when no EPS file of the file is left under its temporary name.
     static bool restoreName(zvFile& file);
     bool record(zvFile& file);
     static void forget(zvFile& file);
+    static void recordState(const zvFile& file);
     bool nameIsFree(const QString& name, const QString& startPath) const;
     bool isHotFolder(const QString& folder);
     bool hasWork() const;
@@ -187,4 +254,55 @@ private:
     QString m_notSentReason;
     QString m_checkedFolder;
     bool m_checkedFolderIsHot = false;
+};
+
+// Takes up the files that the current journal holds from an earlier session, a
+// short step at a time on the main thread, so that the window answers
+// meanwhile. Each file goes to a transporter of its settings, as far as it had
+// come: an output that has arrived is fetched once it is still; a file not yet
+// sent is sent; a failed file gets its own name back; a file whose EPS file and
+// output are both gone leaves the journal; and a file whose copy and output are
+// both gone is watched, and sent again only when nothing has come back within
+// the resend grace. Each folder is listed once instead of looking file by file.
+class JournalTakeUp : public QObject {
+    Q_OBJECT
+public:
+    using Receiver = std::function<void(const std::shared_ptr<zvFileTransporter>&)>;
+
+    // receiver gets each transporter as it is made, before its first file.
+    explicit JournalTakeUp(Receiver receiver = {}, QObject* parent = nullptr);
+    ~JournalTakeUp() override;
+
+    // Goes on in steps through the event loop.
+    void start();
+    // Does all that is left, now.
+    void finish();
+    bool done() const;
+    QList<std::shared_ptr<zvFileTransporter>> transporters() const { return m_transporters; }
+
+signals:
+    void finished();
+
+private:
+    struct Listing;
+    // Works until the deadline; true when all is done.
+    bool step(std::chrono::steady_clock::time_point until);
+    void takeUp(const HotFolderRecord& record);
+    // The folder's names, listed on the first call; null while the listing
+    // still has to be finished (it goes on at the next call).
+    const Listing* listing(const QString& folder, std::chrono::steady_clock::time_point until);
+    // False when the file has nothing more to wait for.
+    bool resume(zvFileTransporter& transporter, zvFile& file, int32_t journalState);
+
+    Receiver m_receiver;
+    std::vector<qint64> m_ids;
+    size_t m_next = 0;
+    std::map<std::tuple<QString, QString, QString, bool>, std::shared_ptr<zvFileTransporter>>
+        m_bySettings;
+    QList<std::shared_ptr<zvFileTransporter>> m_transporters;
+    QHash<QString, std::shared_ptr<Listing>> m_listings;
+    // The record being taken up while its folders are listed.
+    std::optional<HotFolderRecord> m_current;
+    QTimer* m_timer = nullptr;
+    bool m_finished = false;
 };

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QByteArray>
-#include <QFile>
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
 
 // One file in a transporter's care as the journal keeps it.
 struct HotFolderRecord {
@@ -19,6 +20,9 @@ struct HotFolderRecord {
     QString exportExtension;
     bool removeExtension = false;
     QString documentPath; // the layout document the same ad saved; empty for none
+    // Outputs the converter may still deliver for the file: more than one once
+    // it has been sent again.
+    int32_t outputsToCome = 1;
 };
 
 // The files in flight of every transporter, kept in the application-data folder
@@ -26,37 +30,47 @@ struct HotFolderRecord {
 // appended with one write: a program that is killed leaves at most a torn last
 // record, which reading ignores. A write that fails is cut off again, so the
 // next record starts on a line of its own, and the caller learns of it: a file
-// is renamed only once its record is in the file. Opening rewrites the file
-// with the files it holds, and so does a change once the records of files that
-// have left outnumber the others by far while few are in flight; so the work
-// per change stays constant and no change holds up the window for long. The
-// file is emptied whenever nothing is in flight.
+// is renamed only once its record is in the file.
+//
+// The file is emptied whenever nothing is in flight. Once the records of files
+// that have left outnumber the others, it is written anew beside itself a few
+// records with each change, and takes the new file's place when that is whole;
+// the old file is then given back to the disk a piece at a time. So the work
+// of every change stays small and constant, however many files are in flight.
 class HotFolderJournal {
 public:
     explicit HotFolderJournal(QString filePath);
+    ~HotFolderJournal();
     HotFolderJournal(const HotFolderJournal&) = delete;
     HotFolderJournal& operator=(const HotFolderJournal&) = delete;
 
-    // Reads the file (none is an empty journal), rewrites it with the files it
-    // holds and keeps it open for changes. False when it cannot be written;
+    // Reads the file (none is an empty journal) and keeps it open for changes.
+    // A file with damaged records is copied aside first and written anew with
+    // the files it holds. False when it cannot be read or written;
     // errorString() says why.
     bool open();
     // Why the journal could not be opened, or why its last change was not written.
     QString errorString() const { return m_error; }
-    // Waiting files whose records open() found damaged, and the copy of the file
-    // as it was, kept beside it ("hotfolder.journal.damaged"); 0 and empty when
-    // every record could be read.
+    // Waiting ads whose records open() found damaged, and the copy of the file as
+    // it was ("hotfolder.journal.damaged", numbered after the first so that no
+    // copy replaces another); 0 when no waiting ad was lost.
     int damagedRecords() const { return m_damaged; }
     QString damagedCopyPath() const { return m_damagedCopy; }
+
     // The files held, in the order in which they were added.
     QList<HotFolderRecord> records() const;
+    std::vector<qint64> ids() const;
+    // The file with this id; an id of 0 when there is none.
+    HotFolderRecord record(qint64 id) const;
+    QString tempNameOf(qint64 id) const;
+
     // Records a file and answers its id; 0 when the record could not be
     // written (errorString() says why).
     qint64 add(const HotFolderRecord& record);
     // False when the change could not be written.
-    bool setState(qint64 id, int32_t state);
+    bool setState(qint64 id, int32_t state, int32_t outputsToCome = 1);
     bool remove(qint64 id);
-    qsizetype size() const { return m_live.size(); }
+    qsizetype size() const { return static_cast<qsizetype>(m_live.size()); }
     const QString& filePath() const { return m_filePath; }
 
     // The journal the transporters write to; null when there is none.
@@ -66,32 +80,61 @@ public:
     // The journal's file in the program folder.
     static QString fileIn(const QString& folder);
 
-    // Plays a full disk for tests: once this many more bytes have been written,
-    // every write is cut short. A negative limit lifts it.
-    void setWriteLimit(qint64 bytes) { m_writeLimit = bytes; }
+    // Plays a disk with this many bytes free for the journal's files: writes
+    // use it up, files the journal gives back free it again. A negative amount
+    // lifts the limit.
+    void setFreeSpace(qint64 bytes) { m_freeSpace = bytes; }
+    // A new file is being written beside the journal.
+    bool compacting() const { return m_compaction != nullptr; }
 
 private:
     struct Live {
         QByteArray addLine; // the record that added the file, as written
         int32_t state;
         int32_t addedState;
+        int32_t outputsToCome;
+        // Lines a new file holds for it: the addition and, if it changed, its state.
+        int lines() const { return state != addedState || outputsToCome != 1 ? 2 : 1; }
     };
+    struct Compaction;
+    struct Drop;
+
     bool read();
+    void closeFiles();
+    bool openForAppending();
     bool append(const QByteArray& line);
-    bool rewrite();
-    // Opens the file as it stands for appending, its torn tail cut off.
-    void reopen();
-    qint64 write(QFile& file, const QByteArray& bytes);
+    bool writeLine(const QByteArray& line);
+    // Writes the whole journal anew at once; false when it could not.
+    bool rewriteNow();
+    void beginCompaction();
+    void stepCompaction(int records);
+    void abandonCompaction();
+    // Puts the new file in place of the old one, which is then dropped.
+    bool swapIn(int newFd, qint64 newSize, qsizetype newLines);
+    void stepDrop();
+    void renumber();
+    QByteArray linesOf(qint64 id, const Live& live) const;
+    qint64 writeSome(int fd, const char* data, qint64 size);
+    bool truncateTo(int fd, qint64 from, qint64 to);
+    QString diskError() const;
 
     QString m_filePath;
     QString m_error;
     int m_damaged = 0;
     QString m_damagedCopy;
-    QFile m_file;
-    QHash<qint64, Live> m_live;
+    int m_fd = -1;
+    std::map<qint64, Live> m_live;
     qint64 m_nextId = 1;
-    qsizetype m_lines = 0; // records in the file since it was last rewritten
-    qint64 m_size = 0;     // the file's length up to its last whole record
-    bool m_torn = false;   // a write was cut and could not be taken back
-    qint64 m_writeLimit = -1;
+    qsizetype m_lines = 0;     // records in the file
+    qsizetype m_liveLines = 0; // records a file written anew would hold
+    qint64 m_size = 0;         // the file's length up to its last whole record
+    bool m_torn = false;       // a write was cut and could not be taken back
+    // A compaction that failed is tried again only once the file has grown on.
+    qsizetype m_compactAfter = 0;
+    // What open() read is to be written anew: damaged records, ids grown far.
+    bool m_rewriteAtOpen = false;
+    std::unique_ptr<Compaction> m_compaction;
+    std::unique_ptr<Drop> m_drop;
+    qint64 m_freeSpace = -1;
+    int m_lastErrno = 0;
 };

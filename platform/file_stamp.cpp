@@ -3,11 +3,15 @@
 #include <QFile>
 #include <sys/stat.h>
 
-FileStamp fileStamp(const QString& path) {
+namespace {
+FileStamp stampOf(const QString& path, bool followLinks) {
     FileStamp stamp;
     struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+    const QByteArray name = QFile::encodeName(path);
+    if ((followLinks ? ::stat(name.constData(), &info) : ::lstat(name.constData(), &info)) != 0)
         return stamp;
+    stamp.isLink = S_ISLNK(info.st_mode);
+    if (!S_ISREG(info.st_mode)) return stamp;
     stamp.isFile = true;
     stamp.size = static_cast<qint64>(info.st_size);
 #ifdef Q_OS_MACOS
@@ -17,6 +21,15 @@ FileStamp fileStamp(const QString& path) {
 #endif
     stamp.modifiedMsecs = static_cast<qint64>(modified.tv_sec) * 1000 + modified.tv_nsec / 1000000;
     return stamp;
+}
+} // namespace
+
+FileStamp fileStamp(const QString& path) {
+    return stampOf(path, true);
+}
+
+FileStamp entryStamp(const QString& path) {
+    return stampOf(path, false);
 }
 
 bool sameFile(const QString& a, const QString& b) {

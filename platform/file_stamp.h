@@ -7,11 +7,14 @@
 // file system and without converting the time to local time.
 struct FileStamp {
     bool isFile = false;
+    bool isLink = false; // only from entryStamp
     qint64 size = 0;
     qint64 modifiedMsecs = 0; // since the epoch, UTC
 };
 
 FileStamp fileStamp(const QString& path);
+// The same of the entry itself: a symbolic link is no file, whatever it points to.
+FileStamp entryStamp(const QString& path);
 
 // True when both paths name the same existing file or folder (the same item on
 // the same device), however each is spelled.

@@ -45,10 +45,11 @@ bool copyOpen(int in, int out) {
 }
 } // namespace
 
-bool copyNew(const QString& from, const QString& to) {
+namespace {
+bool copyFile(const QString& from, const QString& to, int sourceFlags) {
     const QByteArray source = QFile::encodeName(from);
     const QByteArray target = QFile::encodeName(to);
-    const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC);
+    const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC | sourceFlags);
     if (in < 0) return false;
     const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (out < 0) {
@@ -60,6 +61,15 @@ bool copyNew(const QString& from, const QString& to) {
     if (::close(out) != 0) copied = false;
     if (!copied) ::unlink(target.constData());
     return copied;
+}
+} // namespace
+
+bool copyNew(const QString& from, const QString& to) {
+    return copyFile(from, to, 0);
+}
+
+bool copyNewNoLink(const QString& from, const QString& to) {
+    return copyFile(from, to, O_NOFOLLOW);
 }
 
 bool replace(const QString& from, const QString& to) {

@@ -10,6 +10,8 @@ namespace plainfiles {
 // never written through. False when anything fails; a partial copy is then
 // removed.
 bool copyNew(const QString& from, const QString& to);
+// The same, where a link at from is not followed either: it fails.
+bool copyNewNoLink(const QString& from, const QString& to);
 
 // Renames from to to in one step, replacing a file that is there already.
 // False when the rename fails (to is a folder, another device, no right).

@@ -446,6 +446,10 @@ TEST_F(Shell, StartUpTakesUpTheJournalAndQuitAsksWhileAdsWait) {
     }
 
     shell->Event_Open();
+    // Counted as waiting from the start; taken up while the window answers.
+    EXPECT_EQ(mainWindow()->filesInFlight(), 1);
+    while (zvFileTransporter::filesBeingTakenUp() > 0)
+        QCoreApplication::processEvents();
     ASSERT_EQ(mainWindow()->fileTransporters.size(), 1);
     EXPECT_TRUE(mainWindow()->fileTransporters[0]->timerActive());
     EXPECT_EQ(mainWindow()->filesInFlight(), 1);

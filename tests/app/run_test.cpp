@@ -12,6 +12,7 @@
 #include "support/fake_converter.h"
 #include "support/fake_osascript.h"
 #include "support/fake_script_host.h"
+#include "support/transporter_time.h"
 
 namespace {
 
@@ -155,6 +156,7 @@ TEST_F(Run, SelectedSetsInRowOrderWithTheirEditorsFoldersAndTransporters) {
 }
 
 TEST_F(Run, OnlyTransportersWithFilesInFlightAreKeptAndStarted) {
+    TransporterTime time;
     storeSet("Ett", targetA, "QuarkXPress 8.xx");
     storeHotSet("Hett", targetB);
     openWindow();
@@ -184,7 +186,7 @@ TEST_F(Run, OnlyTransportersWithFilesInFlightAreKeptAndStarted) {
     // Once its file is back it says so, and the window lets it go.
     write(hot.get());
     for (int i = 0; i < 5 && !hot->idle(); ++i)
-        hot->tick();
+        time.tick(*hot);
     ASSERT_TRUE(hot->idle());
     QCoreApplication::processEvents();
     EXPECT_TRUE(window->fileTransporters.isEmpty());
@@ -295,6 +297,7 @@ TEST_F(Run, TheTargetFolderIsOpenedOncePerRunForEachFolder) {
 }
 
 TEST_F(Run, CancelKeepsWhatWasMadeAndItsFilesAreFetchedBack) {
+    TransporterTime time;
     storeHotSet("Först", targetA, 100, 101);
     storeHotSet("Sedan", targetB, 100, 101);
     openWindow();
@@ -310,7 +313,7 @@ TEST_F(Run, CancelKeepsWhatWasMadeAndItsFilesAreFetchedBack) {
     converter.step();
     for (int tick = 0; tick < 4; ++tick)
         for (const auto& transporter : window->fileTransporters)
-            transporter->tick();
+            time.tick(*transporter);
     for (const auto& transporter : window->fileTransporters)
         EXPECT_TRUE(transporter->inFIles.isEmpty());
     EXPECT_EQ(QDir(targetA).entryList(QDir::Files),

@@ -1,5 +1,4 @@
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +14,7 @@
 #include "support/fake_converter.h"
 #include "support/journal_scope.h"
 #include "support/read_only_folder.h"
+#include "support/transporter_time.h"
 
 namespace {
 
@@ -55,10 +55,9 @@ protected:
         return file;
     }
 
-    static void ticks(zvFileTransporter& transporter, int count) {
-        for (int i = 0; i < count; ++i)
-            transporter.tick();
-    }
+    TransporterTime time;
+
+    void ticks(zvFileTransporter& transporter, int count) { time.tick(transporter, count); }
 };
 
 TEST_F(HotFolders, TemporaryNamesCarryIndexTimeCounterAndEnding) {
@@ -127,11 +126,11 @@ TEST_F(HotFolders, ACompleteOutputIsFetchedOnTheFourthTick) {
     QObject::connect(&transporter, &zvFileTransporter::finished, [&] { ++finished; });
     ticks(transporter, 2);
     EXPECT_EQ(file->state, zvFile::InHotFolder);
-    transporter.tick();
+    ticks(transporter, 1);
     EXPECT_EQ(file->state, zvFile::Stable);
     EXPECT_FALSE(QFileInfo::exists(ads + "/Ad-100.pdf"));
     EXPECT_EQ(transporter.filesInFlight(), 1);
-    transporter.tick();
+    ticks(transporter, 1);
 
     EXPECT_TRUE(transporter.inFIles.isEmpty());
     EXPECT_EQ(readAll(ads + "/Ad-100.pdf"), FakeConverter::outputFor("eps content"));
@@ -155,7 +154,7 @@ TEST_F(HotFolders, AGrowingOutputIsFetchedOnlyOnceItIsStill) {
     // The first step makes the output empty, the next four write a quarter each.
     for (int i = 0; i < 5; ++i) {
         converter.step();
-        transporter.tick();
+        ticks(transporter, 1);
         EXPECT_NE(file->state, zvFile::Stable) << "tick " << i;
         EXPECT_FALSE(QFileInfo::exists(ads + "/Kampanj_1x100"));
     }
@@ -183,12 +182,12 @@ TEST_F(HotFolders, AnOutputThatVanishesBeforeItsFetchIsWatchedAgain) {
     transporter.run();
     FakeConverter(in, out).step();
     for (int i = 0; i < 6 && file->state != zvFile::Stable; ++i)
-        transporter.tick();
+        ticks(transporter, 1);
     ASSERT_EQ(file->state, zvFile::Stable);
 
     // Taken away (by the converter or by hand) before the tick that fetches it.
     ASSERT_TRUE(QFile::remove(out + "/" + file->tempName));
-    transporter.tick();
+    ticks(transporter, 1);
     EXPECT_EQ(file->state, zvFile::InHotFolder);
     EXPECT_EQ(transporter.filesInFlight(), 1);
     EXPECT_TRUE(transporter.timerActive());
@@ -251,6 +250,7 @@ struct FolderFault {
 };
 
 TEST(HotFolderFaults, FolderFaultsNeverLeaveAnAdUnderATemporaryOrWrongName) {
+    TransporterTime time;
     std::unique_ptr<ReadOnlyFolder> readOnly;
     const auto none = [](const QString&, const QString&, const QString&) {};
     const FolderFault faults[] = {
@@ -368,7 +368,7 @@ TEST(HotFolderFaults, FolderFaultsNeverLeaveAnAdUnderATemporaryOrWrongName) {
         const auto work = [&](zvFileTransporter& t) {
             for (int i = 0; i < 6; ++i) {
                 if (QFileInfo(out).isDir() && in != ads) FakeConverter(in, out).step();
-                t.tick();
+                time.tick(t);
             }
         };
         work(*transporter);
@@ -380,8 +380,16 @@ TEST(HotFolderFaults, FolderFaultsNeverLeaveAnAdUnderATemporaryOrWrongName) {
         HotFolderJournal again(journal.filePath());
         ASSERT_TRUE(again.open());
         HotFolderJournal::install(&again);
-        for (const auto& takenUp : zvFileTransporter::takeUp())
-            work(*takenUp);
+        const auto takenUp = zvFileTransporter::takeUp();
+        // A file with nothing of it left in the hot folders is sent again once
+        // the converter has had its time.
+        time.pass(zvFileTransporter::resendGrace());
+        for (const auto& restarted : takenUp)
+            work(*restarted);
+        // One that was sent twice waits a while for the other output too.
+        time.pass(zvFileTransporter::resendGrace());
+        for (const auto& restarted : takenUp)
+            time.tick(*restarted);
         EXPECT_EQ(again.size(), 0);
         HotFolderJournal::install(previous);
 
@@ -400,61 +408,55 @@ TEST(HotFolderFaults, FolderFaultsNeverLeaveAnAdUnderATemporaryOrWrongName) {
     }
 }
 
-// The shared clock, through the event loop, with a poll interval of 100 ms: a
-// converter that stops halfway through each output for 2.5 intervals has no
-// output fetched half-written, whichever moment of the poll it stops at, and
-// every output is fetched once it is whole.
-TEST_F(HotFolders, TheClockNeverFetchesAnOutputThatPausesHalfway) {
-    constexpr int interval = 100;
-    constexpr int pause = interval * 5 / 2;
-    const int previousInterval = zvFileTransporter::pollInterval();
-    zvFileTransporter::setPollInterval(interval);
+// The shared clock, through the event loop, on a clock that the test moves on:
+// a converter writes each output in four bursts, each pause just under the
+// margin that the help page states (the stability wait and one poll interval).
+// The outputs begin at moments spread over one interval. None is fetched
+// half-written, and each is fetched once it is whole.
+TEST_F(HotFolders, TheClockNeverFetchesAnOutputWrittenInBursts) {
+    const int margin = zvFileTransporter::stabilityWait() + zvFileTransporter::pollInterval();
+    const int pause = margin - 10;
+    constexpr int bursts = 4;
     zvFileTransporter transporter(1, false, in, out, "pdf", 0, false);
     struct Output {
         std::shared_ptr<zvFile> file;
         QByteArray whole;
-        qint64 firstAt = -1, secondAt = -1;
+        qint64 firstBurst = 0;
+        int written = 0;
     };
     std::vector<Output> outputs(8);
     for (size_t i = 0; i < outputs.size(); ++i) {
         outputs[i].file = eps(transporter, QString("Ad%1").arg(i));
-        outputs[i].whole = QByteArray(4000, char('a' + i));
+        outputs[i].whole = QByteArray(bursts * 1000, char('a' + i));
+        outputs[i].firstBurst =
+            time.now() + 500 +
+            qint64(i) * zvFileTransporter::pollInterval() / qint64(outputs.size());
     }
     transporter.run();
-    QElapsedTimer clock;
-    clock.start();
-    for (size_t i = 0; i < outputs.size(); ++i) {
-        // The outputs stop at moments spread over one interval.
-        QTimer::singleShot(interval / 2 + int(i) * interval / int(outputs.size()), Qt::PreciseTimer,
-                           [&, i] {
-                               Output& o = outputs[i];
-                               const QString path = out + "/" + o.file->tempName;
-                               write(path, o.whole.left(2000));
-                               o.firstAt = clock.elapsed();
-                               QTimer::singleShot(pause, Qt::PreciseTimer, [&, path] {
-                                   QFile file(path);
-                                   ASSERT_TRUE(file.open(QIODevice::Append));
-                                   file.write(o.whole.mid(2000));
-                                   o.secondAt = clock.elapsed();
-                               });
-                           });
-    }
-    QEventLoop loop;
-    QObject::connect(&transporter, &zvFileTransporter::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(20 * interval + 2 * pause + 2000, &loop, &QEventLoop::quit);
-    loop.exec();
-    zvFileTransporter::setPollInterval(previousInterval);
-
-    int meant = 0;
-    for (size_t i = 0; i < outputs.size(); ++i) {
-        const Output& o = outputs[i];
-        SCOPED_TRACE(i);
-        EXPECT_EQ(readAll(ads + QString("/Ad%1.pdf").arg(i)), o.whole);
-        // A machine so loaded that the converter stopped far longer tests nothing.
-        if (o.secondAt - o.firstAt < interval * 29 / 10) ++meant;
+    const qint64 end = time.now() + bursts * pause + 10 * zvFileTransporter::pollInterval();
+    while (time.now() < end && !transporter.inFIles.isEmpty()) {
+        time.advance(10);
+        for (size_t i = 0; i < outputs.size(); ++i) {
+            Output& o = outputs[i];
+            const QString fetched = ads + QString("/Ad%1.pdf").arg(i);
+            if (QFileInfo::exists(fetched)) {
+                const QByteArray got = readAll(fetched);
+                ASSERT_TRUE(got == o.whole) << "Ad" << i << " fetched with " << got.size() << " of "
+                                            << o.whole.size() << " bytes";
+                continue;
+            }
+            if (o.written < bursts && time.now() >= o.firstBurst + o.written * pause) {
+                QFile file(out + "/" + o.file->tempName);
+                ASSERT_TRUE(file.open(QIODevice::Append));
+                file.write(o.whole.mid(o.written * 1000, 1000));
+                ++o.written;
+            }
+        }
     }
     EXPECT_TRUE(transporter.inFIles.isEmpty());
-    EXPECT_GE(meant, 4);
+    for (size_t i = 0; i < outputs.size(); ++i)
+        EXPECT_EQ(readAll(ads + QString("/Ad%1.pdf").arg(i)), outputs[i].whole) << i;
+    EXPECT_TRUE(filesIn(out).isEmpty());
 }
 
 TEST_F(HotFolders, AMissingEpsFileIsQueuedButNeverTouched) {

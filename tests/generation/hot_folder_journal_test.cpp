@@ -13,6 +13,7 @@
 #include "support/hot_folder_root.h"
 #include "support/journal_scope.h"
 #include "support/read_only_folder.h"
+#include "support/transporter_time.h"
 
 namespace {
 
@@ -107,17 +108,17 @@ TEST(HotFolderJournal, TheFileIsEmptiedWhenNothingIsInFlightAndRewrittenLongBefo
         cycle(i);
     EXPECT_EQ(QFileInfo(path).size(), 0);
 
-    // One file stays in flight while 25,000 come and go: 75,001 records.
+    // One file stays in flight while 25,000 come and go: 75,001 records, of
+    // which the file keeps a few thousand at most.
     const qint64 kept = journal.add(sample("Kvar.eps", zvFile::InHotFolder));
     for (int i = 0; i < 25000; ++i)
         cycle(i);
-    EXPECT_LT(readAll(path).count('\n'), 70000);
+    EXPECT_LT(readAll(path).count('\n'), 5000);
 
     HotFolderJournal again(path);
     ASSERT_TRUE(again.open());
     ASSERT_EQ(again.size(), 1);
     EXPECT_EQ(again.records()[0].id, kept);
-    EXPECT_LT(QFileInfo(path).size(), 1024); // rewritten with what it holds
 }
 
 // A line as the journal writes it: the checksum of the payload, a tab, the payload.
@@ -174,10 +175,10 @@ TEST(HotFolderJournal, AWriteThatFailsRenamesNoEpsFileUnrecorded) {
     };
     queue("F1");
     queue("F2");
-    journal.setWriteLimit(10); // the third record is cut after 10 bytes
+    journal.setFreeSpace(10); // the third record is cut after 10 bytes
     queue("F3");
     queue("F4"); // nothing at all is written
-    journal.setWriteLimit(-1);
+    journal.setFreeSpace(-1);
     queue("F5");
 
     EXPECT_EQ(transporter.notSent(), 2);
@@ -221,6 +222,7 @@ TEST(HotFolderJournal, AJournalThatCannotBeOpenedIsLeftAsItIs) {
 // Two sets that differ only in removing the ending, started again: each file is
 // fetched by its own set's rule, and no new file gets a name the journal holds.
 TEST(HotFolderJournal, TakeUpKeepsEachSetsRuleAndItsTemporaryNames) {
+    TransporterTime time;
     const HotFolderRoot folders;
     const QString &ads = folders.ads, &in = folders.in, &out = folders.out;
     JournalScope scope;
@@ -260,12 +262,13 @@ TEST(HotFolderJournal, TakeUpKeepsEachSetsRuleAndItsTemporaryNames) {
     converter.step();
     for (int i = 0; i < 5; ++i)
         for (const auto& transporter : transporters)
-            transporter->tick();
+            time.tick(*transporter);
     EXPECT_EQ(filesBelow(ads), (QStringList{"Med.pdf", "Ny.eps", "Utan"}));
 }
 
 // A program killed with files in every state, started again on its journal.
 TEST(HotFolderJournal, AKilledProgramsAdsAreAllFetchedOrGivenBackTheirNames) {
+    TransporterTime time;
     const HotFolderRoot folders;
     const QString &ads = folders.ads, &in = folders.in, &out = folders.out;
     const QString journalPath = HotFolderJournal::fileIn(folders.root.path());
@@ -298,7 +301,7 @@ TEST(HotFolderJournal, AKilledProgramsAdsAreAllFetchedOrGivenBackTheirNames) {
     still.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime);
     still.close();
     for (int i = 0; i < 3; ++i)
-        running->tick();
+        time.tick(*running);
     ASSERT_EQ(files["Still"]->state, zvFile::Stable);
     write(out + "/" + tempOf("Arrived"), FakeConverter::outputFor("Arrived"));
     // Sending: killed between its rename and its copy, with half a copy left.
@@ -327,16 +330,22 @@ TEST(HotFolderJournal, AKilledProgramsAdsAreAllFetchedOrGivenBackTheirNames) {
     EXPECT_EQ(restarted.size(), 5); // all but Failed, which has its name back, and Gone
     EXPECT_FALSE(QFileInfo::exists(in + "/." + tempOf("Sending") + ".part"));
     EXPECT_FALSE(QFileInfo::exists(ads + "/." + tempOf("Still") + ".part"));
-    // With neither its copy nor its output left, Taken is sent again; here the
-    // first output comes late all the same, and the second replaces it.
-    EXPECT_TRUE(QFileInfo::exists(in + "/" + tempOf("Taken")));
-    write(out + "/" + tempOf("Taken"), FakeConverter::outputFor("Taken"));
+    // With neither its copy nor its output left, Taken may be at the converter:
+    // it is sent again only once nothing has come back within the grace.
+    EXPECT_FALSE(QFileInfo::exists(in + "/" + tempOf("Taken")));
+    time.pass(zvFileTransporter::resendGrace());
     FakeConverter converter(in, out);
     for (int i = 0; i < 8; ++i) {
         converter.step();
         for (const auto& transporter : transporters)
-            transporter->tick();
+            time.tick(*transporter);
     }
+    // Sent twice, Taken waits a while for the first copy's output, which may
+    // still come, and then leaves.
+    EXPECT_EQ(restarted.size(), 1);
+    time.pass(zvFileTransporter::resendGrace());
+    for (const auto& transporter : transporters)
+        time.tick(*transporter);
     EXPECT_EQ(restarted.size(), 0);
     for (const auto& transporter : transporters) {
         EXPECT_TRUE(transporter->idle());

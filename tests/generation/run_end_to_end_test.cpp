@@ -22,6 +22,7 @@
 #include "support/journal_scope.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_home.h"
+#include "support/transporter_time.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ protected:
     LayoutStandIn standIn;
     ScopedScriptHost host{&standIn};
     JournalScope journal;
+    TransporterTime time;
     QTemporaryDir root;
     QString target = root.path() + "/Annonser";
     QString in = root.path() + "/in";
@@ -109,7 +111,7 @@ TEST_P(RunEndToEnd, EveryAdIsMadeConvertedAndFetchedBack) {
     FakeConverter converter(in, out);
     converter.step();
     for (int tick = 0; tick < 6 && !transporter->inFIles.isEmpty(); ++tick)
-        transporter->tick();
+        time.tick(*transporter);
 
     EXPECT_TRUE(transporter->inFIles.isEmpty());
     QStringList pdf = eps;
@@ -161,7 +163,7 @@ TEST_F(EndToEnd, TheFetchNeverReplacesTheAdsLayoutDocument) {
         FakeConverter converter(in, out);
         converter.step();
         for (int tick = 0; tick < 6; ++tick)
-            transporter.tick();
+            time.tick(transporter);
 
         EXPECT_EQ(filesBelow(target), (QStringList{"Kampanj_1x100", "Kampanj_1x100.eps"}));
         QFile kept(adPath);
@@ -199,7 +201,7 @@ TEST_F(EndToEnd, AdsThatCannotBeSentAreMadeKeptAndTold) {
         {"in-folder missing", [&] { QDir(in).removeRecursively(); }, "Inmappen finns inte: " + in},
         {"out-folder missing", [&] { QDir(out).removeRecursively(); },
          "Utmappen finns inte: " + out},
-        {"journal full", [&] { journal.journal().setWriteLimit(0); },
+        {"journal full", [&] { journal.journal().setFreeSpace(0); },
          "Listan över annonser som väntar på efterbehandling kunde inte skrivas: disken är full"},
         {"no journal", [&] { HotFolderJournal::install(nullptr); },
          "Listan över annonser som väntar på efterbehandling kunde inte öppnas när "
@@ -226,7 +228,7 @@ TEST_F(EndToEnd, AdsThatCannotBeSentAreMadeKeptAndTold) {
         EXPECT_FALSE(transporter->timerActive());
         EXPECT_EQ(journal.journal().size(), 0);
         HotFolderJournal::install(&journal.journal());
-        journal.journal().setWriteLimit(-1);
+        journal.journal().setFreeSpace(-1);
     }
 }
 
@@ -245,7 +247,7 @@ TEST_F(EndToEnd, ADecomposedSetNameIsConvertedAndFetchedUnderItsComposedName) {
     FakeConverter converter(in, out);
     converter.step();
     for (int tick = 0; tick < 6 && !transporter->inFIles.isEmpty(); ++tick)
-        transporter->tick();
+        time.tick(*transporter);
     EXPECT_TRUE(transporter->inFIles.isEmpty());
     const QString composed = QString::fromUtf8("S\xC3\xA5l");
     EXPECT_EQ(filesBelow(target), (QStringList{composed + "-1/" + composed + "_1x100.pdf",

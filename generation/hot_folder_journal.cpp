@@ -224,6 +224,7 @@ bool HotFolderJournal::open() {
     m_size = 0;
     m_torn = false;
     m_compactAfter = 0;
+    m_punched = 0;
     m_rewriteAtOpen = false;
     // A file that is there but cannot be read is left as it is.
     if (!read() || !openForAppending()) return false;
@@ -317,9 +318,17 @@ bool HotFolderJournal::read() {
     qsizetype start = 0;
     // A last line without its line feed is torn: it is left out.
     for (qsizetype end = text.indexOf('\n'); end >= 0; end = text.indexOf('\n', start)) {
-        const QByteArrayView raw = QByteArrayView(text).sliced(start, end - start);
-        const qsizetype lineStart = start;
+        QByteArrayView raw = QByteArrayView(text).sliced(start, end - start);
+        qsizetype lineStart = start;
         start = end + 1;
+        // Bytes given back to the disk read as zeros: they held records of
+        // files that had left.
+        const bool zeros = !raw.isEmpty() && raw.front() == '\0';
+        while (!raw.isEmpty() && raw.front() == '\0') {
+            raw = raw.sliced(1);
+            ++lineStart;
+        }
+        if (zeros && raw.isEmpty()) continue;
         ++m_lines;
         const QByteArrayView payload = payloadOf(raw);
         if (payload.isEmpty()) {
@@ -534,6 +543,7 @@ bool HotFolderJournal::swapIn(int newFd, qint64 newSize, qsizetype newLines) {
         m_drop->size = ::fstat(m_fd, &info) == 0 ? info.st_size : m_size;
     }
     m_fd = newFd;
+    m_punched = 0;
     m_size = newSize;
     m_lines = newLines;
     m_torn = false;
@@ -621,6 +631,74 @@ bool HotFolderJournal::writeLine(const QByteArray& record) {
     return false;
 }
 
+bool HotFolderJournal::punchDeadHead() {
+    // Damaged records that no copy keeps stay as they are.
+    if (m_damagedCopy == m_filePath) return false;
+    const int fd = ::open(QFile::encodeName(m_filePath).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    const qint64 block = ::fstat(fd, &info) == 0 && info.st_blksize > 0 ? info.st_blksize : 4096;
+    // The first line that a file in flight needs: its addition or a change of it.
+    qint64 needed = -1;
+    QByteArray text;
+    qint64 done = 0, textStart = 0;
+    char buffer[65536];
+    while (needed < 0 && done < m_size) {
+        const ssize_t got = ::pread(
+            fd, buffer, static_cast<size_t>(std::min<qint64>(sizeof buffer, m_size - done)), done);
+        if (got <= 0) break;
+        text.append(buffer, got);
+        done += got;
+        qsizetype from = 0;
+        for (qsizetype end = text.indexOf('\n'); end >= 0; end = text.indexOf('\n', from)) {
+            qsizetype first = from;
+            while (first < end && text[first] == '\0')
+                ++first;
+            const QByteArrayView payload =
+                payloadOf(QByteArrayView(text).sliced(first, end - first));
+            QByteArrayView f[3];
+            qint64 id = 0;
+            if (fieldsOf(payload, f, 2) >= 2 && (f[0] == "A" || f[0] == "S") && number(f[1], id) &&
+                m_live.count(id)) {
+                needed = textStart + first;
+                break;
+            }
+            from = end + 1;
+        }
+        textStart += from;
+        text.remove(0, from);
+    }
+    if (needed < 0) needed = m_size;
+    const qint64 hole = needed / block * block;
+    bool punched = false;
+    if (hole > m_punched) {
+#if defined(Q_OS_LINUX)
+        punched = ::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 0, hole) == 0;
+#elif defined(Q_OS_MACOS)
+        struct fpunchhole punch {};
+        punch.fp_offset = 0;
+        punch.fp_length = hole;
+        punched = ::fcntl(fd, F_PUNCHHOLE, &punch) == 0;
+#endif
+    }
+    if (punched) {
+        if (m_freeSpace >= 0) m_freeSpace += hole - m_punched;
+        m_punched = hole;
+        // The rest of the last record before the first one needed reads as
+        // zeros too, up to its line feed, so that reading goes on from whole
+        // lines. Should that fail, what is left of it reads as a damaged line
+        // of no file.
+        if (needed - 1 > hole) {
+            const QByteArray zeros(needed - 1 - hole, '\0');
+            const ssize_t written =
+                ::pwrite(fd, zeros.constData(), static_cast<size_t>(zeros.size()), hole);
+            Q_UNUSED(written);
+        }
+    }
+    ::close(fd);
+    return punched;
+}
+
 bool HotFolderJournal::append(const QByteArray& record) {
     if (m_fd < 0) {
         if (m_error.isEmpty()) m_error = systemError(EBADF);
@@ -630,6 +708,7 @@ bool HotFolderJournal::append(const QByteArray& record) {
         // Nothing is left in flight: an empty file says so, at no cost.
         abandonCompaction();
         if (truncateTo(m_fd, m_size, 0)) {
+            m_punched = 0;
             m_lines = 0;
             m_size = 0;
             m_torn = false;
@@ -637,13 +716,20 @@ bool HotFolderJournal::append(const QByteArray& record) {
         }
     }
     if (!writeLine(record)) {
-        // A full disk: the records of files that have left make room once the
-        // file is written anew, with this change in it.
-        if ((m_lastErrno != ENOSPC && m_lastErrno != 0) || m_lines <= m_liveLines || !rewriteNow())
+        // A full disk: the records of files that have left make room. The head
+        // of the file that holds only such records is given back where it
+        // stands; failing that, the file is written anew with this change in it.
+        if ((m_lastErrno != ENOSPC && m_lastErrno != 0) || m_lines <= m_liveLines) return false;
+        if (punchDeadHead() && writeLine(record)) {
+            m_error.clear();
+        } else if (rewriteNow()) {
+            m_error.clear();
+            while (m_drop)
+                stepDrop();
+            return true;
+        } else {
             return false;
-        while (m_drop)
-            stepDrop();
-        return true;
+        }
     }
     if (m_compaction) {
         Compaction& c = *m_compaction;

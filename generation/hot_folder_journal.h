@@ -112,6 +112,9 @@ private:
     // Puts the new file in place of the old one, which is then dropped.
     bool swapIn(int newFd, qint64 newSize, qsizetype newLines);
     void stepDrop();
+    // Gives back to the disk the head of the file that holds only records of
+    // files that have left; false when nothing could be given back.
+    bool punchDeadHead();
     void renumber();
     QByteArray linesOf(qint64 id, const Live& live) const;
     qint64 writeSome(int fd, const char* data, qint64 size);
@@ -131,6 +134,8 @@ private:
     bool m_torn = false;       // a write was cut and could not be taken back
     // A compaction that failed is tried again only once the file has grown on.
     qsizetype m_compactAfter = 0;
+    // The head of the file given back to the disk so far.
+    qint64 m_punched = 0;
     // What open() read is to be written anew: damaged records, ids grown far.
     bool m_rewriteAtOpen = false;
     std::unique_ptr<Compaction> m_compaction;

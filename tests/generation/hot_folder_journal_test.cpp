@@ -3,8 +3,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <deque>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "generation/file_transporter.h"
 #include "generation/hot_folder_journal.h"
@@ -41,6 +43,14 @@ HotFolderRecord sample(const QString& name, int32_t state) {
     record.removeExtension = true;
     record.documentPath = "/ads/Kampanj/" + name.chopped(4);
     return record;
+}
+
+// A journal file that holds these files, as a session leaves it.
+void writeJournal(const QString& path, const QList<HotFolderRecord>& records) {
+    HotFolderJournal journal(path);
+    ASSERT_TRUE(journal.open());
+    for (const HotFolderRecord& record : records)
+        ASSERT_GT(journal.add(record), 0);
 }
 
 TEST(HotFolderJournal, RecordsSurviveAReopenAndDamagedRecordsAreLeftOut) {
@@ -158,6 +168,119 @@ TEST(HotFolderJournal, IdsStayDistinctAcrossReopensAndNeverOverflow) {
     EXPECT_FALSE(ids.contains(next));
 }
 
+// A record with the largest id that reads as a file: the ids are numbered
+// anew when the journal is opened, so no add of the session fails.
+TEST(HotFolderJournal, AnIdAtTheBoundIsNumberedAnewAndEveryAddGoesOn) {
+    QTemporaryDir root;
+    const QString path = HotFolderJournal::fileIn(root.path());
+    writeJournal(path, {sample("A.eps", zvFile::InHotFolder)});
+    write(path, journalLine("A\t9007199254740992\t2\t0\tBig.eps\ttmp-1\t/a\t/i\t/o\t.pdf\t"),
+          QIODevice::Append);
+    HotFolderJournal journal(path);
+    ASSERT_TRUE(journal.open());
+    EXPECT_EQ(journal.damagedRecords(), 0);
+    ASSERT_EQ(journal.size(), 2);
+    QSet<qint64> ids;
+    for (int i = 0; i < 3; ++i) {
+        const qint64 id = journal.add(sample(QString("N%1.eps").arg(i), zvFile::Queued));
+        EXPECT_GT(id, 0);
+        ids << id;
+    }
+    EXPECT_EQ(ids.size(), 3);
+    QStringList names;
+    for (const HotFolderRecord& record : journal.records()) {
+        EXPECT_LT(record.id, 10);
+        EXPECT_EQ(journal.record(record.id).name, record.name);
+        names << record.name;
+    }
+    EXPECT_EQ(names, (QStringList{"A.eps", "Big.eps", "N0.eps", "N1.eps", "N2.eps"}));
+    HotFolderJournal again(path);
+    ASSERT_TRUE(again.open());
+    EXPECT_EQ(again.records().size(), 5);
+}
+
+// What a start finds beside the journal after a program stopped while it wrote
+// the journal anew: a new file that took the journal's place whole, a new file
+// half written, an old file still beside the new.
+TEST(HotFolderJournal, WhatARewriteLeftIsTakenOrDroppedAtStart) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& path)> leave;
+    };
+    const Case cases[] = {
+        {"the new file whole, the journal gone",
+         [](const QString& path) { ASSERT_TRUE(QFile::rename(path, path + ".new")); }},
+        {"the new file half written", [](const QString& path) { write(path + ".new", "00"); }},
+        {"the old file beside the new one", [](const QString& path) { write(path + ".old", "x"); }},
+        {"only the old file",
+         [](const QString& path) { ASSERT_TRUE(QFile::rename(path, path + ".old")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        const QString path = HotFolderJournal::fileIn(root.path());
+        writeJournal(path, {sample("A.eps", zvFile::InHotFolder), sample("B.eps", zvFile::Queued)});
+        c.leave(path);
+        HotFolderJournal journal(path);
+        ASSERT_TRUE(journal.open());
+        EXPECT_EQ(journal.damagedRecords(), 0);
+        ASSERT_EQ(journal.size(), 2);
+        EXPECT_EQ(journal.records()[1].name, "B.eps");
+        EXPECT_EQ(QDir(root.path()).entryList(QDir::Files), QStringList{"hotfolder.journal"});
+    }
+}
+
+// Damage counts the waiting ads that could not be read, not lines, and every
+// damaged journal is kept in a copy of its own.
+TEST(HotFolderJournal, DamageCountsTheAdsLostAndKeepsEveryCopy) {
+    // A record whose checksum no longer fits, with the state records after it.
+    const auto damagedAdd = [](int id) {
+        QByteArray line = journalLine("A\t" + QByteArray::number(id) +
+                                      "\t1\t0\tSkadad.eps\ttmp-9\t/a\t/i\t/o\t.pdf\t");
+        line[0] = line[0] == '0' ? '1' : '0';
+        return line + journalLine("S\t" + QByteArray::number(id) + "\t2") +
+               journalLine("S\t" + QByteArray::number(id) + "\t-1");
+    };
+    struct Case {
+        const char* name;
+        QByteArray appended;
+        int lost;
+    };
+    QByteArray sixDamaged;
+    for (int id = 10; id < 16; ++id)
+        sixDamaged += damagedAdd(id);
+    const Case cases[] = {
+        {"two lines of garbage", "garbage\n\t\n", 0},
+        {"a second addition with the first one's id",
+         journalLine("A\t1\t2\t0\tAndra.eps\ttmp-2\t/a\t/i\t/o\t.pdf\t"), 1},
+        {"six additions damaged, with their state records", sixDamaged, 6},
+        {"a damaged addition of a file that left later", damagedAdd(20) + journalLine("R\t20"), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        const QString path = HotFolderJournal::fileIn(root.path());
+        writeJournal(path, {sample("Först.eps", zvFile::InHotFolder)});
+        write(path, c.appended, QIODevice::Append);
+        const QByteArray damaged = readAll(path);
+        HotFolderJournal journal(path);
+        ASSERT_TRUE(journal.open());
+        EXPECT_EQ(journal.damagedRecords(), c.lost);
+        EXPECT_EQ(journal.damagedCopyPath(), path + ".damaged");
+        EXPECT_EQ(readAll(path + ".damaged"), damaged);
+        ASSERT_EQ(journal.size(), 1);
+        EXPECT_EQ(journal.records()[0].name, "Först.eps");
+
+        // Damaged again at the next start: a copy of its own beside the first.
+        write(path, c.appended, QIODevice::Append);
+        HotFolderJournal again(path);
+        ASSERT_TRUE(again.open());
+        EXPECT_EQ(again.damagedCopyPath(), path + ".damaged.2");
+        EXPECT_EQ(readAll(path + ".damaged"), damaged);
+        EXPECT_EQ(again.size(), 1);
+    }
+}
+
 // A full disk: the record that does not fit is cut off again, its EPS file is
 // never renamed and keeps its name, the set is told, and the next record that
 // fits stands on a line of its own.
@@ -199,6 +322,86 @@ TEST(HotFolderJournal, AWriteThatFailsRenamesNoEpsFileUnrecorded) {
     EXPECT_EQ(names, (QStringList{"F1.eps", "F2.eps", "F5.eps"}));
 }
 
+// A full disk: before an addition gives up, the head of the file that holds only
+// records of files that have left is given back to the disk, where it stands,
+// and the addition goes in. A start reads the file as it was meant.
+TEST(HotFolderJournal, AFullDiskGivesBackWhatFilesThatLeftHeldBeforeItGivesUp) {
+    QTemporaryDir root;
+    const QString path = HotFolderJournal::fileIn(root.path());
+    HotFolderJournal journal(path);
+    ASSERT_TRUE(journal.open());
+    HotFolderRecord wide = sample("Bred.eps", zvFile::Queued);
+    wide.startPath = "/ads/" + QString(200, 'k');
+    QList<qint64> gone;
+    for (int i = 0; i < 100; ++i)
+        gone << journal.add(wide);
+    const qint64 kept = journal.add(sample("Kvar.eps", zvFile::InHotFolder));
+    for (const qint64 id : gone)
+        journal.remove(id);
+    const qint64 size = QFileInfo(path).size();
+
+    journal.setFreeSpace(0);
+    const qint64 added = journal.add(sample("Ny.eps", zvFile::Queued));
+    ASSERT_GT(added, 0) << journal.errorString().toStdString();
+    EXPECT_TRUE(journal.setState(added, zvFile::InHotFolder));
+    // Nothing given back to give: the next change fails and says why.
+    journal.setFreeSpace(0);
+    EXPECT_FALSE(journal.setState(kept, zvFile::Failed));
+    EXPECT_EQ(journal.errorString(), "disken är full");
+    journal.setFreeSpace(-1);
+    // Given back where it stood: nothing after it has moved, and it reads as zeros.
+    EXPECT_GT(QFileInfo(path).size(), size);
+    EXPECT_TRUE(readAll(path).startsWith(QByteArray(4096, '\0')));
+
+    HotFolderJournal again(path);
+    ASSERT_TRUE(again.open());
+    EXPECT_EQ(again.damagedRecords(), 0);
+    EXPECT_TRUE(again.damagedCopyPath().isEmpty());
+    QStringList names;
+    for (const HotFolderRecord& record : again.records())
+        names << record.name + "=" + QString::number(record.state);
+    EXPECT_EQ(names, (QStringList{"Kvar.eps=2", "Ny.eps=2"}));
+}
+
+// Many files in flight, and as many changes again: the file is written anew a
+// few records with each change, never grows far beyond what it holds, and a
+// program killed at any moment leaves what a start reads as the files in flight.
+TEST(HotFolderJournal, ACompactionInStepsKeepsEveryFileWhereverItIsStopped) {
+    QTemporaryDir root;
+    const QString path = HotFolderJournal::fileIn(root.path());
+    HotFolderJournal journal(path);
+    ASSERT_TRUE(journal.open());
+    std::deque<qint64> live;
+    for (int i = 0; i < 6000; ++i)
+        live.push_back(journal.add(sample(QString("A%1.eps").arg(i), zvFile::Queued)));
+    bool compacted = false;
+    int killed = 0;
+    for (int change = 0; change < 40000; ++change) {
+        // The oldest leaves, a new one comes, one changes its state.
+        ASSERT_TRUE(journal.remove(live.front()));
+        live.pop_front();
+        live.push_back(journal.add(sample(QString("B%1.eps").arg(change), zvFile::Queued)));
+        ASSERT_TRUE(journal.setState(live[live.size() / 2], zvFile::InHotFolder));
+        compacted = compacted || journal.compacting();
+        if (change % 4999 != 0 && !(journal.compacting() && change % 397 == 0)) continue;
+        // Killed now: the files beside it are what a killed program leaves.
+        ++killed;
+        QTemporaryDir copy;
+        for (const QString& name : QDir(root.path()).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(root.path() + "/" + name, copy.path() + "/" + name));
+        HotFolderJournal restarted(HotFolderJournal::fileIn(copy.path()));
+        ASSERT_TRUE(restarted.open());
+        EXPECT_EQ(restarted.damagedRecords(), 0);
+        ASSERT_EQ(restarted.ids(), std::vector<qint64>(live.begin(), live.end()));
+        EXPECT_EQ(restarted.record(live[live.size() / 2]).state, zvFile::InHotFolder);
+        EXPECT_EQ(restarted.record(live.back()).name, journal.record(live.back()).name);
+    }
+    EXPECT_TRUE(compacted);
+    EXPECT_GT(killed, 10);
+    // About 6,000 files with up to two records each, and room for the changes.
+    EXPECT_LT(readAll(path).count('\n'), 3 * 12000 + 4096);
+}
+
 // A journal that cannot be read or written is not opened, and what is there is
 // left as it is.
 TEST(HotFolderJournal, AJournalThatCannotBeOpenedIsLeftAsItIs) {
@@ -210,6 +413,15 @@ TEST(HotFolderJournal, AJournalThatCannotBeOpenedIsLeftAsItIs) {
     EXPECT_EQ(folder.errorString(), "det finns en mapp med det namnet");
     EXPECT_EQ(folder.add(sample("A.eps", zvFile::Queued)), 0);
     EXPECT_TRUE(QFileInfo(path + "/inside").isDir());
+
+    // A pipe would hold up the start until something wrote to it.
+    QTemporaryDir pipeRoot;
+    const QString pipe = HotFolderJournal::fileIn(pipeRoot.path());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    HotFolderJournal piped(pipe);
+    EXPECT_FALSE(piped.open());
+    EXPECT_EQ(piped.errorString(), "det är ingen vanlig fil");
+    EXPECT_EQ(piped.add(sample("A.eps", zvFile::Queued)), 0);
 
     QTemporaryDir readOnlyRoot;
     ReadOnlyFolder readOnly(readOnlyRoot.path());

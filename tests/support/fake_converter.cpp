@@ -37,3 +37,21 @@ void FakeConverter::step() {
         }
     }
 }
+
+QStringList FakeConverter::take() {
+    const QStringList inputs = QDir(m_in).entryList(QDir::Files);
+    for (const QString& name : inputs) {
+        QFile in(QDir(m_in).filePath(name));
+        if (!in.open(QIODevice::ReadOnly)) continue;
+        m_taken.insert(name, outputFor(in.readAll()));
+        in.close();
+        in.remove();
+    }
+    return inputs;
+}
+
+void FakeConverter::deliver(const QString& name) {
+    QFile out(QDir(m_out).filePath(name));
+    out.open(QIODevice::WriteOnly);
+    out.write(m_taken.take(name));
+}

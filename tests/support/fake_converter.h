@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 // Plays a hot-folder converter: each step takes the files that wait in the
 // in-folder and writes an output of the same name into the out-folder. A slow
@@ -15,6 +16,11 @@ public:
     FakeConverter(QString inFolder, QString outFolder, Mode mode = Mode::Instant, int chunks = 3);
 
     void step();
+    // Takes every file that waits in the in-folder and delivers nothing yet, as
+    // a converter at work does; answers their names.
+    QStringList take();
+    // Writes the output of a file taken before, whole.
+    void deliver(const QString& name);
     // What the converter makes of an input.
     static QByteArray outputFor(const QByteArray& input);
 
@@ -27,5 +33,6 @@ private:
         QByteArray rest;    // what is still to be written
         qsizetype chunk{1}; // written per step
     };
-    QMap<QString, Pending> m_pending; // by output name
+    QMap<QString, Pending> m_pending;  // by output name
+    QMap<QString, QByteArray> m_taken; // outputs of files taken, by name
 };

@@ -20,6 +20,7 @@
 namespace {
 const QString kDocumentMade = QStringLiteral("\"OK\"");
 const QString kNoTemplate = QStringLiteral("\"No template found\"");
+const QString kOpenFailed = QStringLiteral("\"OpenFailed\"");
 
 using adsetcheck::madeName;
 
@@ -132,7 +133,9 @@ zvAdObjectSet::AdOutcome zvAdObjectSet::generateAd(int32_t widthIndex, int32_t h
                                                     misc::stringValue(height), widthText(ad.width));
     if (!misc::sameText(made, kDocumentMade)) {
         if (misc::sameText(made, kNoTemplate)) return AdOutcome::NoTemplate;
-        failure = lang::kDIALOG_RUN_DOCUMENT_NOT_MADE().arg(made);
+        failure = misc::sameText(made, kOpenFailed) && !templatePath.isEmpty()
+                      ? lang::kDIALOG_RUN_TEMPLATE_NOT_OPENED().arg(templatePath)
+                      : lang::kDIALOG_RUN_DOCUMENT_NOT_MADE().arg(made);
         return AdOutcome::Failed;
     }
 

@@ -405,6 +405,31 @@ TEST_F(Run, ADecomposedTargetAndTemplateFolderMakeEveryAd) {
               (QStringList{"Mallar o\u0308", "Ma\u030Anad"}));
 }
 
+// A template that the layout application cannot open is named in the message
+// at the end of its set.
+TEST_F(Run, ATemplateTheApplicationCannotOpenIsNamedAtTheSetsEnd) {
+    const OwnPageEditors own;
+    LayoutStandIn standIn;
+    const ScopedScriptHost host(&standIn);
+    const QString templatePath = root.path() + "/mall.qxt";
+    QFile file(templatePath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a layout document\n");
+    file.close();
+    zvAdObjectSet stored(storeSet("Mall", targetA, "QuarkXPress 8.xx", 100, 101));
+    stored.templatePath = templatePath;
+    ASSERT_TRUE(stored.saveData());
+    openWindow();
+    select({0});
+    EXPECT_TRUE(run());
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{"Det gick inte att skapa 2 av 2 annonser i uppsättningen \"Mall\". "
+                          "Första felet:\nSidredigeringsprogrammet kunde inte öppna "
+                          "dokumentmallen \"" +
+                          templatePath + "\"."});
+    EXPECT_TRUE(QDir(targetA).isEmpty());
+}
+
 TEST_F(Run, AModalWindowDoesNotHaltTheRun) {
     const OwnPageEditors own;
     LayoutStandIn standIn;

@@ -15,10 +15,12 @@
 #include "model/lang.h"
 #include "model/misc.h"
 #include "platform/coop.h"
+#include "platform/plain_files.h"
 
 namespace {
 const QString kDocumentMade = QStringLiteral("\"OK\"");
 const QString kNoTemplate = QStringLiteral("\"No template found\"");
+const QString kOpenFailed = QStringLiteral("\"OpenFailed\"");
 
 using adsetcheck::madeName;
 
@@ -87,7 +89,7 @@ QString zvAdObjectSet::getMaskedFolderName(int32_t widthPosition, int32_t height
 
 QString zvAdObjectSet::getSubFolder(const QString& parent, const QString& name) {
     if (name.isEmpty()) return QString();
-    const QString child = QDir(parent).filePath(name);
+    const QString child = plainfiles::inFolder(parent, name);
     const QFileInfo info(child);
     if (info.exists()) return info.isDir() ? child : QString();
     return QDir().mkdir(child) ? child : QString();
@@ -113,7 +115,8 @@ zvAdObjectSet::AdOutcome zvAdObjectSet::generateAd(int32_t widthIndex, int32_t h
         const QString folderName = madeName(getMaskedFolderName(widthIndex + 1, height));
         ad.folder = getSubFolder(target, folderName);
         if (ad.folder.isEmpty()) {
-            failure = lang::kDIALOG_RUN_NO_SUB_FOLDER().arg(QDir(target).filePath(folderName));
+            failure =
+                lang::kDIALOG_RUN_NO_SUB_FOLDER().arg(plainfiles::inFolder(target, folderName));
             return AdOutcome::Failed;
         }
     } else {
@@ -130,7 +133,9 @@ zvAdObjectSet::AdOutcome zvAdObjectSet::generateAd(int32_t widthIndex, int32_t h
                                                     misc::stringValue(height), widthText(ad.width));
     if (!misc::sameText(made, kDocumentMade)) {
         if (misc::sameText(made, kNoTemplate)) return AdOutcome::NoTemplate;
-        failure = lang::kDIALOG_RUN_DOCUMENT_NOT_MADE().arg(made);
+        failure = misc::sameText(made, kOpenFailed) && !templatePath.isEmpty()
+                      ? lang::kDIALOG_RUN_TEMPLATE_NOT_OPENED().arg(templatePath)
+                      : lang::kDIALOG_RUN_DOCUMENT_NOT_MADE().arg(made);
         return AdOutcome::Failed;
     }
 
@@ -140,7 +145,7 @@ zvAdObjectSet::AdOutcome zvAdObjectSet::generateAd(int32_t widthIndex, int32_t h
         coopYield();
     }
 
-    const QString adPath = QDir(ad.folder).filePath(ad.name);
+    const QString adPath = plainfiles::inFolder(ad.folder, ad.name);
     const QString saved = editor->scriptSaveEps(adPath, createAd, createDocument);
     if (!saved.isEmpty()) {
         failure = lang::kDIALOG_RUN_SAVE_FAILED().arg(saved);

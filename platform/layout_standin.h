@@ -75,8 +75,11 @@ struct StandInDocument {
 // carried out.
 //
 // The files it writes: an EPS file (PostScript, bounding box of the page in
-// points, every text box drawn as its fill, its text and its frame) and a small
-// layout-document file of its own, which it can open again as a template.
+// points, every text box drawn as its fill, its text and its frame; the text's
+// bytes are in Mac Roman, read through a font encoding of its own) and a small
+// layout-document file of its own, which it can open again as a template. It
+// finds folders and files as the Mac's file system does, whether their names
+// stand on disk composed or decomposed (the scripts carry them composed).
 class LayoutStandIn : public scripthost::ScriptHost {
 public:
     LayoutStandIn();

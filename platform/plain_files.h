@@ -25,6 +25,11 @@ bool exists(const QString& path);
 
 bool isFolder(const QString& path);
 
+// The path of the name inside the folder. The name stays a name whatever it
+// begins with: Qt's own joins take a name that begins with ":" for the path of
+// one of its resources and answer the name alone.
+QString inFolder(const QString& folder, const QString& name);
+
 // Removes the file (or link) at path.
 bool remove(const QString& path);
 

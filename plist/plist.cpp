@@ -122,22 +122,26 @@ void plist::Load(const QString& file, const QString& fallback) {
     }
 }
 
-void plist::Save() {
-    Save(false);
+bool plist::Save() {
+    return Save(false);
 }
 
-void plist::Save(bool cleanup) {
+bool plist::Save(bool cleanup) {
     if (unreadable) {
         fail(QStringLiteral("Not saved: ") + absolutePath(savePath) +
              QStringLiteral(" was not read as a property list"));
-        return;
+        return false;
     }
+    bool saved = false;
     if (!writeXml(savePath)) {
         fail(QStringLiteral("Could not open file for saving"));
     } else if (isBinary && !writeBinaryBack()) {
         fail(absolutePath(org) + QStringLiteral(" could not be converted back"));
+    } else {
+        saved = true;
     }
     if (cleanup) Cleanup();
+    return saved;
 }
 
 bool plist::writeXml(const QString& target) {

@@ -39,9 +39,11 @@ public:
     // The file that Save writes: the file given, or for a binary file its copy.
     QString savePath;
 
-    void Save();
+    // False when the file was not written; error and errorMessage then say why,
+    // and the file on disk is as it was.
+    bool Save();
     // With cleanup, the converted copy of a binary file is removed afterwards.
-    void Save(bool cleanup);
+    bool Save(bool cleanup);
     void Cleanup();
     // The program itself calls neither the search nor the dump below.
     bool Find(const QString& text);

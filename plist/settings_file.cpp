@@ -5,6 +5,8 @@
 #include <QStandardPaths>
 
 #include "model/app_folders.h"
+#include "model/dialogs.h"
+#include "model/lang.h"
 
 namespace preferences {
 
@@ -24,11 +26,14 @@ void init() {
     PurgeTempfiles();
 }
 
-void saveSettings() {
-    if (!prefs) return;
+bool saveSettings() {
+    if (!prefs) return true;
     // On a fresh system the Preferences folder itself may be missing.
     QDir().mkpath(QFileInfo(prefs->savePath).absolutePath());
-    prefs->Save();
+    if (prefs->Save()) return true;
+    const QString file = prefs->isBinary ? prefs->org : prefs->savePath;
+    dialogs::DisplayDialog(QString(), lang::kDIALOG_SETTINGS_NOT_SAVED().arg(file));
+    return false;
 }
 
 void releaseSettings() {

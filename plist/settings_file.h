@@ -21,8 +21,9 @@ QString settingsFile();
 void init();
 
 // At shut-down: saves the settings document, without removing the converted
-// copy of a binary file. Does nothing before init.
-void saveSettings();
+// copy of a binary file. A save that fails is told in one message and leaves
+// the file on disk as it was; false then. Does nothing before init.
+bool saveSettings();
 
 // Drops the document (the end of the program, and tests).
 void releaseSettings();

@@ -42,7 +42,7 @@ bool writeFile(const QString& path, const QByteArray& bytes, ScriptError* error)
 bool saveDocument(Machine& machine, std::optional<int> number, const Expression& where,
                   ScriptError* error) {
     QString path;
-    if (!filePath(machine, where, &path, error)) return false;
+    if (!filePath(machine, where, &path, error, PathOf::newItem)) return false;
     StandInDocument* document = number ? machine.documentAt(*number, error) : machine.target(error);
     if (!document) return false;
     if (!writeFile(path, LayoutStandIn::documentFile(*document, machine.application()), error))
@@ -56,7 +56,7 @@ bool saveDocument(Machine& machine, std::optional<int> number, const Expression&
 
 bool saveEps(Machine& machine, const Statement& statement, ScriptError* error) {
     QString path;
-    if (!filePath(machine, statement.expression(1), &path, error)) return false;
+    if (!filePath(machine, statement.expression(1), &path, error, PathOf::newItem)) return false;
     StandInDocument* document = machine.target(error);
     if (!document) return false;
     if (!LayoutStandIn::fitsEpsFile(*document))

@@ -1,10 +1,12 @@
 // The files that the layout-application stand-in writes and reads.
 #include <QStringList>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
 
 #include "platform/layout_standin.h"
+#include "platform/mac_roman.h"
 
 namespace {
 
@@ -90,21 +92,22 @@ void appendRectanglePath(QByteArray& out, double x0, double y0, double x1, doubl
     corner("", x0, y1, " lineto closepath");
 }
 
-// A PostScript string: the text in ISO Latin-1, "(", ")" and "\\" escaped,
-// every byte outside printable ASCII as an octal escape; a character outside
-// Latin-1 becomes "?".
+// A PostScript string: the text's bytes in Mac Roman, which the font's
+// encoding reads; "(", ")" and "\\" escaped, every byte outside printable ASCII
+// as an octal escape. A character that Mac Roman lacks, and a control
+// character, becomes "?".
 void appendPostScriptString(QByteArray& out, QStringView text) {
     out += '(';
-    for (const QChar c : text) {
-        const char16_t unit = c.unicode();
+    for (const char byte : macroman::fromUnicode(text.toString())) {
+        const auto unit = static_cast<unsigned char>(byte);
         if (unit == '(' || unit == ')' || unit == '\\') {
             out += '\\';
-            out += char(unit);
+            out += byte;
         } else if (unit >= 0x20 && unit < 0x7F) {
-            out += char(unit);
+            out += byte;
         } else if (unit == '\t') {
             out += ' ';
-        } else if (unit >= 0xA0 && unit <= 0xFF) {
+        } else if (unit >= 0x80) {
             const char octal[] = {'\\', char('0' + (unit >> 6)), char('0' + ((unit >> 3) & 7)),
                                   char('0' + (unit & 7))};
             out.append(octal, sizeof octal);
@@ -113,6 +116,103 @@ void appendPostScriptString(QByteArray& out, QStringView text) {
         }
     }
     out += ')';
+}
+
+// The PostScript glyph names of the printable ASCII characters, from the space
+// on, in order.
+constexpr const char* kAsciiGlyphs =
+    "space exclam quotedbl numbersign dollar percent ampersand quotesingle parenleft parenright "
+    "asterisk plus comma hyphen period slash zero one two three four five six seven eight nine "
+    "colon semicolon less equal greater question at A B C D E F G H I J K L M N O P Q R S T U V "
+    "W X Y Z bracketleft backslash bracketright asciicircum underscore grave a b c d e f g h i j "
+    "k l m n o p q r s t u v w x y z braceleft bar braceright asciitilde";
+
+// The PostScript glyph names of the characters of Mac Roman's upper half, by
+// character.
+struct Glyph {
+    char16_t character;
+    const char* name;
+};
+// clang-format off
+constexpr Glyph kUpperGlyphs[] = {
+    {0x00A0, "space"},          {0x00A1, "exclamdown"},     {0x00A2, "cent"},
+    {0x00A3, "sterling"},       {0x00A5, "yen"},            {0x00A7, "section"},
+    {0x00A8, "dieresis"},       {0x00A9, "copyright"},      {0x00AA, "ordfeminine"},
+    {0x00AB, "guillemotleft"},  {0x00AC, "logicalnot"},     {0x00AE, "registered"},
+    {0x00AF, "macron"},         {0x00B0, "degree"},         {0x00B1, "plusminus"},
+    {0x00B4, "acute"},          {0x00B5, "mu"},             {0x00B6, "paragraph"},
+    {0x00B7, "periodcentered"}, {0x00B8, "cedilla"},        {0x00BA, "ordmasculine"},
+    {0x00BB, "guillemotright"}, {0x00BF, "questiondown"},   {0x00C0, "Agrave"},
+    {0x00C1, "Aacute"},         {0x00C2, "Acircumflex"},    {0x00C3, "Atilde"},
+    {0x00C4, "Adieresis"},      {0x00C5, "Aring"},          {0x00C6, "AE"},
+    {0x00C7, "Ccedilla"},       {0x00C8, "Egrave"},         {0x00C9, "Eacute"},
+    {0x00CA, "Ecircumflex"},    {0x00CB, "Edieresis"},      {0x00CC, "Igrave"},
+    {0x00CD, "Iacute"},         {0x00CE, "Icircumflex"},    {0x00CF, "Idieresis"},
+    {0x00D1, "Ntilde"},         {0x00D2, "Ograve"},         {0x00D3, "Oacute"},
+    {0x00D4, "Ocircumflex"},    {0x00D5, "Otilde"},         {0x00D6, "Odieresis"},
+    {0x00D8, "Oslash"},         {0x00D9, "Ugrave"},         {0x00DA, "Uacute"},
+    {0x00DB, "Ucircumflex"},    {0x00DC, "Udieresis"},      {0x00DF, "germandbls"},
+    {0x00E0, "agrave"},         {0x00E1, "aacute"},         {0x00E2, "acircumflex"},
+    {0x00E3, "atilde"},         {0x00E4, "adieresis"},      {0x00E5, "aring"},
+    {0x00E6, "ae"},             {0x00E7, "ccedilla"},       {0x00E8, "egrave"},
+    {0x00E9, "eacute"},         {0x00EA, "ecircumflex"},    {0x00EB, "edieresis"},
+    {0x00EC, "igrave"},         {0x00ED, "iacute"},         {0x00EE, "icircumflex"},
+    {0x00EF, "idieresis"},      {0x00F1, "ntilde"},         {0x00F2, "ograve"},
+    {0x00F3, "oacute"},         {0x00F4, "ocircumflex"},    {0x00F5, "otilde"},
+    {0x00F6, "odieresis"},      {0x00F7, "divide"},         {0x00F8, "oslash"},
+    {0x00F9, "ugrave"},         {0x00FA, "uacute"},         {0x00FB, "ucircumflex"},
+    {0x00FC, "udieresis"},      {0x00FF, "ydieresis"},      {0x0131, "dotlessi"},
+    {0x0152, "OE"},             {0x0153, "oe"},             {0x0178, "Ydieresis"},
+    {0x0192, "florin"},         {0x02C6, "circumflex"},     {0x02C7, "caron"},
+    {0x02D8, "breve"},          {0x02D9, "dotaccent"},      {0x02DA, "ring"},
+    {0x02DB, "ogonek"},         {0x02DC, "tilde"},          {0x02DD, "hungarumlaut"},
+    {0x03A9, "Omega"},          {0x03C0, "pi"},             {0x2013, "endash"},
+    {0x2014, "emdash"},         {0x2018, "quoteleft"},      {0x2019, "quoteright"},
+    {0x201A, "quotesinglbase"}, {0x201C, "quotedblleft"},   {0x201D, "quotedblright"},
+    {0x201E, "quotedblbase"},   {0x2020, "dagger"},         {0x2021, "daggerdbl"},
+    {0x2022, "bullet"},         {0x2026, "ellipsis"},       {0x2030, "perthousand"},
+    {0x2039, "guilsinglleft"},  {0x203A, "guilsinglright"}, {0x2044, "fraction"},
+    {0x20AC, "Euro"},           {0x2122, "trademark"},      {0x2202, "partialdiff"},
+    {0x2206, "Delta"},          {0x220F, "product"},        {0x2211, "summation"},
+    {0x221A, "radical"},        {0x221E, "infinity"},       {0x222B, "integral"},
+    {0x2248, "approxequal"},    {0x2260, "notequal"},       {0x2264, "lessequal"},
+    {0x2265, "greaterequal"},   {0x25CA, "lozenge"},        {0xF8FF, "apple"},
+    {0xFB01, "fi"},             {0xFB02, "fl"},
+};
+// clang-format on
+
+// The glyph of a character of Mac Roman's upper half; none for another.
+QByteArray upperGlyphName(char16_t character) {
+    const auto found = std::lower_bound(
+        std::begin(kUpperGlyphs), std::end(kUpperGlyphs), character,
+        [](const Glyph& glyph, char16_t wanted) { return glyph.character < wanted; });
+    return found != std::end(kUpperGlyphs) && found->character == character ? found->name
+                                                                            : ".notdef";
+}
+
+// The encoding vector of the text's fonts: byte by byte the glyph of the Mac
+// Roman character, the control characters without one.
+const QByteArray& macRomanEncoding() {
+    static const QByteArray vector = [] {
+        const QList<QByteArray> ascii = QByteArray(kAsciiGlyphs).split(' ');
+        QByteArray bytes(256, Qt::Uninitialized);
+        for (int b = 0; b < 256; ++b)
+            bytes[b] = static_cast<char>(b);
+        const QString characters = macroman::toUnicode(bytes);
+        QByteArray text = "/vnlMacRomanEncoding [";
+        for (int b = 0; b < 256; ++b) {
+            text += b % 8 == 0 ? "\n/" : " /";
+            if (b >= 0x20 && b < 0x7F)
+                text += ascii.value(b - 0x20, ".notdef");
+            else if (b >= 0x80)
+                text += upperGlyphName(characters.at(b).unicode());
+            else
+                text += ".notdef";
+        }
+        text += "\n] def\n";
+        return text;
+    }();
+    return vector;
 }
 
 void appendColor(QByteArray& out, const StandInColor& color, double shade) {
@@ -243,11 +343,12 @@ QByteArray LayoutStandIn::epsFile(const StandInDocument& document, const QString
     eps += "%%LanguageLevel: 2\n";
     eps += "%%EndComments\n";
     eps += "%%BeginProlog\n";
-    // size /FontName vnlfont: sets the font re-encoded to ISO Latin-1, so the
-    // octal escapes of the strings show Swedish letters.
+    // size /FontName vnlfont: sets the font re-encoded to Mac Roman, the
+    // encoding of the strings' bytes.
+    eps += macRomanEncoding();
     eps += "/vnlfont { findfont dup length dict begin\n"
            "  { 1 index /FID ne { def } { pop pop } ifelse } forall\n"
-           "  /Encoding ISOLatin1Encoding def currentdict end\n"
+           "  /Encoding vnlMacRomanEncoding def currentdict end\n"
            "  /VarnolaFont exch definefont exch scalefont setfont } bind def\n";
     eps += "%%EndProlog\n";
     eps += "%%Page: 1 1\n";

@@ -3,16 +3,66 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "platform/plain_files.h"
 #include "platform/script_path.h"
 
 namespace standin {
 
-bool filePath(Machine& machine, const Expression& expression, QString* path, ScriptError* error) {
+namespace {
+
+// Only a path from the root is absolute; Qt would also take a path that
+// begins with ":" for one of its resources.
+bool isAbsolute(const QString& path) {
+    return path.startsWith(QLatin1Char('/'));
+}
+
+QString composed(const QString& name) {
+    return name.normalized(QString::NormalizationForm_C);
+}
+
+// The absolute path with each of its names (the last one only where it is
+// looked up) as the folder on the way holds it: the name as given where it is
+// there, else the entry whose composed form is the name's. The names from the
+// first that is found nowhere on are kept as given.
+QString asOnDisk(const QString& path, bool lastNameToo) {
+    const QString looked = lastNameToo ? path : path.section(QLatin1Char('/'), 0, -2);
+    if (looked.isEmpty() || plainfiles::exists(looked)) return path;
+    const QStringList names = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString found;
+    bool lookingUp = true;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString& name = names.at(i);
+        QString next = found + QLatin1Char('/') + name;
+        if (lookingUp && (lastNameToo || i + 1 < names.size()) && !plainfiles::exists(next)) {
+            lookingUp = false;
+            const QString wanted = composed(name);
+            const QStringList entries = QDir(found.isEmpty() ? QStringLiteral("/") : found)
+                                            .entryList(QDir::AllEntries | QDir::Hidden |
+                                                       QDir::System | QDir::NoDotAndDotDot);
+            for (const QString& entry : entries) {
+                if (composed(entry) != wanted) continue;
+                next = found + QLatin1Char('/') + entry;
+                lookingUp = true;
+                break;
+            }
+        }
+        found = next;
+    }
+    // The root itself, and a path that ends with "/", keep their form.
+    if (found.isEmpty() || path.endsWith(QLatin1Char('/'))) found += QLatin1Char('/');
+    return found;
+}
+
+} // namespace
+
+bool filePath(Machine& machine, const Expression& expression, QString* path, ScriptError* error,
+              PathOf item) {
     QString text;
     if (!machine.evaluateText(expression, &text, error)) return false;
     *path = scriptpath::fromScriptPath(text);
-    if (path->isEmpty() || !QDir::isAbsolutePath(*path))
+    if (!isAbsolute(*path))
         return fail(error, -43, QStringLiteral("File %1 wasn't found.").arg(text));
+    *path = asOnDisk(*path, item == PathOf::existingItem);
     return true;
 }
 
@@ -71,7 +121,7 @@ bool Machine::fileExists(const Expression& expression, bool* exists, ScriptError
     QString path;
     if (!evaluateText(expression, &path, error)) return false;
     path = scriptpath::fromScriptPath(path);
-    *exists = QDir::isAbsolutePath(path) && QFileInfo(path).isFile();
+    *exists = isAbsolute(path) && QFileInfo(asOnDisk(path, true)).isFile();
     return true;
 }
 

@@ -129,7 +129,15 @@ private:
     Value m_result;
 };
 
-// The absolute path of this platform that a script's path names.
-bool filePath(Machine& machine, const Expression& expression, QString* path, ScriptError* error);
+// What a script's path names: an item that is there, or a new one to be made
+// in a folder that is there.
+enum class PathOf { existingItem, newItem };
+
+// The absolute path of this platform that a script's path names, as it stands
+// on disk: the Mac's file system takes a name in composed and in decomposed
+// form for one and the same, and the scripts carry every name composed. Of a
+// new item only its folders are looked up; its own name is kept as given.
+bool filePath(Machine& machine, const Expression& expression, QString* path, ScriptError* error,
+              PathOf item = PathOf::existingItem);
 
 } // namespace standin

@@ -422,6 +422,27 @@ TEST_F(Shell, QuitFromTheMenuAsksNothing) {
     EXPECT_TRUE(QFileInfo(preferences::settingsFile()).isFile());
 }
 
+// Settings that cannot be saved at the end are told once, however the end
+// comes, and the file on disk stays as it was.
+TEST_F(Shell, SettingsThatCannotBeSavedAreToldOnceAndTheFileIsKept) {
+    QDir().mkpath(home.configFolder());
+    const QByteArray before = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist "
+                              "version=\"1.0\">\n<dict>\n\t<key>k</key>\n\t<string>v</string>\n"
+                              "</dict>\n</plist>\n";
+    write(preferences::settingsFile(), before);
+    shell->Event_Open();
+    preferences::prefs->root->SetString("k", "w");
+    ReadOnlyFolder readOnly(home.configFolder());
+    if (!readOnly.holds()) GTEST_SKIP() << "nothing here can make a folder read-only";
+
+    EXPECT_TRUE(menuMain::instance()->dispatch("FileQuit"));
+    shell->Event_Close(); // as the end of the event loop sends it
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{"Inställningarna kunde inte sparas i \"" + preferences::settingsFile() +
+                          "\". Filen som fanns där är oförändrad."});
+    EXPECT_TRUE(bytesOf(preferences::settingsFile()) == before);
+}
+
 TEST_F(Shell, StartUpTakesUpTheJournalAndQuitAsksWhileAdsWait) {
     // An earlier session left one ad in the hot folders.
     QTemporaryDir hot;

@@ -160,6 +160,14 @@ TEST_F(Generation, AdsNotMadeAreToldOnceAtTheEndOfTheSetWithTheFirstFailure) {
         {"document not made", [&] { editor->makeDocumentAnswer = "\"OpenFailed\""; },
          head.arg(6) + "Dokumentet kunde inte skapas. Svar från sidredigeringsprogrammet: "
                        "\"OpenFailed\""},
+        {"template not opened",
+         [&] {
+             set.templatePath = root.path() + "/Kampanj.qxt";
+             QFile(set.templatePath).open(QIODevice::WriteOnly);
+             editor->makeDocumentAnswer = "\"OpenFailed\"";
+         },
+         head.arg(6) + "Sidredigeringsprogrammet kunde inte öppna dokumentmallen \"" + root.path() +
+             "/Kampanj.qxt\"."},
         {"OK without its quotes", [&] { editor->makeDocumentAnswer = "OK"; },
          head.arg(6) + "Dokumentet kunde inte skapas. Svar från sidredigeringsprogrammet: OK"},
         {"save failed", [&] { editor->saveAnswer = "execution error: disk full (-34)"; },
@@ -184,6 +192,7 @@ TEST_F(Generation, AdsNotMadeAreToldOnceAtTheEndOfTheSetWithTheFirstFailure) {
         QDir().mkpath(target);
         dialogs.clear();
         set.path = target;
+        set.templatePath.clear();
         set.usefolders = false;
         set.editor = editor;
         editor->makeDocumentAnswer = "\"OK\"";

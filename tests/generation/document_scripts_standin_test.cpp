@@ -129,6 +129,56 @@ TEST_P(DocumentScriptsInStandIn, SaveDocumentUnderAPathSavesTheFrontDocument) {
     EXPECT_EQ(openDocuments(), 1);
 }
 
+// The scripts carry every name composed, as Mac Roman holds it; a folder or a
+// template named in decomposed form on disk is found all the same, as the
+// Mac's file system finds it, and a new file keeps the name it is given.
+TEST_P(DocumentScriptsInStandIn, FoldersAndTemplatesAreFoundAsTheyStandOnDisk) {
+    const QString target = folder() + "/Ma\u030Anad";
+    const QString templates = folder() + "/Mallar o\u0308";
+    const QString templatePath = templates + "/mall a\u0308" + GetParam().documentEnding;
+    ASSERT_TRUE(QDir().mkpath(target));
+    ASSERT_TRUE(QDir().mkpath(templates));
+    StandInDocument document;
+    document.pageWidth = 210;
+    document.pageHeight = 297;
+    QFile file(templatePath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(LayoutStandIn::documentFile(document, GetParam().application));
+    file.close();
+
+    EXPECT_EQ(m_editor->scriptMakeDocument(templatePath, "", "100", "50"), "\"OK\"");
+    EXPECT_EQ(m_editor->scriptSaveEps(target + "/S\u00E5l", true, true), "");
+    EXPECT_EQ(openDocuments(), 0);
+    EXPECT_FALSE(read(target + "/S\u00E5l.eps").isEmpty());
+    EXPECT_FALSE(read(target + "/S\u00E5l" + GetParam().documentEnding).isEmpty());
+    // Nothing beside the folders as they were.
+    EXPECT_EQ(QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 2);
+
+    // A folder that is not there in either form is still not found.
+    m_editor->scriptMakeDocument("", "", "100", "50");
+    EXPECT_TRUE(m_editor->scriptSaveEps(folder() + "/Ma\u030Ana/S\u00E5l", true, false)
+                    .startsWith("execution error:"));
+}
+
+// Only a path from the root names a file: one that begins with ":" (which Qt
+// reads as one of its resources) is not found, and nothing is written where
+// the program was started.
+TEST_P(DocumentScriptsInStandIn, APathNotFromTheRootIsNotFound) {
+    QTemporaryDir started;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(started.path()));
+    m_editor->scriptMakeDocument("", "", "100", "50");
+    const QString answer = m_editor->scriptSaveEps(":Kampanj", true, true);
+    EXPECT_TRUE(answer.startsWith("execution error: File :Kampanj")) << answer.toStdString();
+    EXPECT_EQ(m_editor->scriptMakeDocument(":mall", "", "100", "50"), "\"No template found\"");
+    // Inside a folder such a name is a name like any other.
+    m_editor->scriptMakeDocument("", "", "100", "50");
+    EXPECT_EQ(m_editor->scriptSaveEps(folder() + "/:Kampanj", true, false), "");
+    EXPECT_FALSE(read(folder() + "/:Kampanj.eps").isEmpty());
+    EXPECT_TRUE(QDir(started.path()).isEmpty());
+    QDir::setCurrent(before);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothBuilders, DocumentScriptsInStandIn, ::testing::ValuesIn(kBuilders),
                          [](const auto& instance) {
                              return std::string(instance.index == 0 ? "Quark" : "Indesign");

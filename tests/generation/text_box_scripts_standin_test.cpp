@@ -112,7 +112,17 @@ TEST_P(TextBoxesInStandIn, TheEpsDrawsTheTextAndTheFrame) {
     // The first baseline one size under the top, the next one leading further.
     EXPECT_TRUE(eps.contains("28.346 113.559 moveto (Rea \\(50%\\) \\\\ i dag) show\n"))
         << eps.constData();
-    EXPECT_TRUE(eps.contains("28.346 97.559 moveto (V\\344lkommen) show\n"));
+    // The text's bytes are in Mac Roman, which the font's encoding reads.
+    EXPECT_TRUE(eps.contains("28.346 97.559 moveto (V\\212lkommen) show\n"));
+}
+
+// Typographic marks that Latin-1 lacks reach the EPS file as their own Mac
+// Roman bytes through either application's script.
+TEST_P(TextBoxesInStandIn, TheEpsCarriesTheTextsMacRomanCharacters) {
+    box.setText("Hej – “vår” …");
+    makeAd();
+    const QByteArray eps = saveEps();
+    EXPECT_TRUE(eps.contains("(Hej \\320 \\322v\\214r\\323 \\311) show\n")) << eps.constData();
 }
 
 TEST_P(TextBoxesInStandIn, ANumberWrittenInExponentFormIsRead) {
@@ -188,9 +198,9 @@ TEST(TextBoxesInStandInRun, AnAdOfAPictureAndTwoBoxesShowsBothTexts) {
     QFile file(target.path() + "/annons.eps");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray eps = file.readAll();
-    EXPECT_TRUE(eps.contains("(F\\366rsta) show")) << eps.constData();
+    EXPECT_TRUE(eps.contains("(F\\232rsta) show")) << eps.constData();
     EXPECT_TRUE(eps.contains("(Andra) show"));
-    EXPECT_LT(eps.indexOf("(F\\366rsta)"), eps.indexOf("(Andra)"));
+    EXPECT_LT(eps.indexOf("(F\\232rsta)"), eps.indexOf("(Andra)"));
     EXPECT_TRUE(standIn.documents("QuarkXPress").isEmpty());
 }
 

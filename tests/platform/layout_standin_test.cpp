@@ -1,5 +1,7 @@
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -232,29 +234,116 @@ TEST(LayoutStandInTextBoxes, AVariableNamesOnlyThePartItWasSetTo) {
         << answer.toStdString();
 }
 
-TEST(LayoutStandInTextBoxes, EpsStringsAreEscapedAndReducedToLatin1) {
+// A page 100 mm wide and 50 mm high with one box over all of it, its text in black.
+StandInDocument pageWithText(const QString& text) {
     StandInDocument document;
     document.pageWidth = 100;
     document.pageHeight = 50;
     StandInTextBox box;
     box.right = 100;
     box.bottom = 50;
-    box.text = "(a) \\ å € \t";
+    box.text = text;
     box.textColor = StandInColor{0, 0, 0, 1};
-    box.fill = StandInColor{0.5, 0, 0, 0};
-    box.fillShade = 50;
-    box.bold = true;
     document.textBoxes << box;
+    return document;
+}
+
+TEST(LayoutStandInTextBoxes, EpsStringsAreEscapedAndWrittenInMacRoman) {
+    // "½" is in Latin-1 but not in Mac Roman.
+    StandInDocument document = pageWithText("(a) \\ å € ½\t");
+    StandInTextBox& first = document.textBoxes.first();
+    first.fill = StandInColor{0.5, 0, 0, 0};
+    first.fillShade = 50;
+    first.bold = true;
+    StandInTextBox box = first;
     // Without a frame colour no frame is drawn, whatever its width.
     box.frameWidth = 3;
     box.textColor.reset();
     document.textBoxes << box;
     const QByteArray eps = LayoutStandIn::epsFile(document, kQuark);
-    EXPECT_TRUE(eps.contains("(\\(a\\) \\\\ \\345 ?  ) show\n")) << eps.constData();
+    EXPECT_TRUE(eps.contains("(\\(a\\) \\\\ \\214 \\333 ? ) show\n")) << eps.constData();
     EXPECT_TRUE(eps.contains("/Helvetica-Bold vnlfont\n"));
     EXPECT_TRUE(eps.contains("0.2500 0.0000 0.0000 0.0000 setcmykcolor\nnewpath"));
     EXPECT_EQ(eps.count(" show\n"), 1);
     EXPECT_FALSE(eps.contains("stroke"));
+}
+
+// The glyph names of the encoding vector that the EPS file defines for its
+// fonts, byte by byte; empty when it defines none.
+QStringList encodingOf(const QByteArray& eps) {
+    const QByteArray head = "/vnlMacRomanEncoding [";
+    const qsizetype begin = eps.indexOf(head);
+    const qsizetype end = eps.indexOf("] def", begin);
+    if (begin < 0 || end < 0) return {};
+    QStringList names = QString::fromLatin1(eps.mid(begin + head.size(), end - begin - head.size()))
+                            .split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+    for (QString& name : names)
+        name.remove(0, 1); // the slash of the literal name
+    return names;
+}
+
+// The glyphs that a string of the EPS file shows: its bytes (octal escapes
+// read) through the encoding.
+QStringList glyphsShown(const QByteArray& string, const QStringList& encoding) {
+    QStringList glyphs;
+    for (qsizetype i = 0; i < string.size(); ++i) {
+        int byte = static_cast<unsigned char>(string[i]);
+        if (byte == '\\') {
+            const QByteArray octal = string.mid(i + 1, 3);
+            bool isOctal = false;
+            const int value = octal.toInt(&isOctal, 8);
+            if (octal.size() == 3 && isOctal) {
+                byte = value;
+                i += 3;
+            } else {
+                byte = static_cast<unsigned char>(string[++i]);
+            }
+        }
+        glyphs << encoding.value(byte);
+    }
+    return glyphs;
+}
+
+// What the text box window takes (every character of Mac Roman) is what the
+// EPS file shows: the text's Mac Roman bytes through a Mac Roman encoding.
+TEST(LayoutStandInTextBoxes, TheEpsShowsEveryMacRomanCharacterOfTheText) {
+    const QByteArray eps = LayoutStandIn::epsFile(pageWithText("Hej – “vår” …"), kQuark);
+
+    const QByteArray shown = "(Hej \\320 \\322v\\214r\\323 \\311) show\n";
+    ASSERT_TRUE(eps.contains(shown)) << eps.constData();
+    EXPECT_TRUE(eps.contains("/Encoding vnlMacRomanEncoding def"));
+    EXPECT_FALSE(eps.contains("ISOLatin1Encoding"));
+    // The vector is defined in the prolog, before the fonts that use it.
+    EXPECT_LT(eps.indexOf("/vnlMacRomanEncoding ["), eps.indexOf("/vnlfont {"));
+    EXPECT_LT(eps.indexOf("/vnlfont {"), eps.indexOf("%%EndProlog"));
+
+    const QStringList encoding = encodingOf(eps);
+    ASSERT_EQ(encoding.size(), 256);
+    EXPECT_EQ(glyphsShown(shown.mid(1, shown.indexOf(") show") - 1), encoding),
+              (QStringList{"H", "e", "j", "space", "endash", "space", "quotedblleft", "v", "aring",
+                           "r", "quotedblright", "space", "ellipsis"}));
+
+    // Every byte of a character has a glyph of its own (the no-break space
+    // shows as a space); the control characters have none.
+    QSet<QString> names;
+    for (int byte = 0; byte < 256; ++byte) {
+        SCOPED_TRACE(byte);
+        const QString& name = encoding.at(byte);
+        if (byte < 0x20 || byte == 0x7F) {
+            EXPECT_EQ(name, ".notdef");
+            continue;
+        }
+        EXPECT_NE(name, ".notdef");
+        EXPECT_TRUE(!names.contains(name) || (byte == 0xCA && name == "space"));
+        names.insert(name);
+    }
+    const std::pair<int, const char*> marks[] = {
+        {'A', "A"},           {'\'', "quotesingle"}, {0xD1, "emdash"},    {0xD4, "quoteleft"},
+        {0xD5, "quoteright"}, {0xA5, "bullet"},      {0xAA, "trademark"}, {0xDB, "Euro"},
+        {0x9A, "odieresis"},  {0x85, "Odieresis"},   {0xCA, "space"},     {0xF0, "apple"},
+    };
+    for (const auto& [byte, name] : marks)
+        EXPECT_EQ(encoding.at(byte), name) << byte;
 }
 
 TEST(LayoutStandInTextBoxes, EpsNumbersHalfWayRoundAwayFromZero) {

@@ -2,11 +2,15 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "model/app_folders.h"
 #include "platform/plist_converter.h"
 #include "plist/settings_file.h"
 #include "plist_test_support.h"
+#include "support/read_only_file.h"
+#include "support/read_only_folder.h"
+#include "support/scripted_dialogs.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -314,6 +318,58 @@ TEST(SettingsFile, ASaveBlockedByAFileFailsAndLosesNothing) {
         // Once the way is free, the same settings are saved.
         ASSERT_TRUE(QFile::remove(blocker));
         preferences::saveSettings();
+        preferences::releaseSettings();
+        preferences::init();
+        EXPECT_EQ(preferences::prefs->root->GetInteger("runs"), 2);
+        preferences::releaseSettings();
+    }
+}
+
+// A save that cannot be written, the settings file or its folder being
+// read-only, is told in one message and leaves the file on disk as it was.
+TEST(SettingsFile, AFailedSaveIsToldOnceAndLeavesTheFileWhole) {
+    for (const bool lockFolder : {false, true}) {
+        SCOPED_TRACE(lockFolder ? "folder" : "file");
+        TempHome home;
+        ScriptedDialogs dialogs;
+        QDir().mkpath(home.configFolder());
+        const QString file = home.configFolder() + "/" + preferences::settingsFileName();
+        QByteArray before = kSixLines;
+        before.replace("<dict>\n</dict>",
+                       "<dict>\n\t<key>runs</key>\n\t<integer>1</integer>\n</dict>");
+        QFile original(file);
+        ASSERT_TRUE(original.open(QIODevice::WriteOnly));
+        original.write(before);
+        original.close();
+
+        preferences::init();
+        preferences::prefs->root->SetInteger("runs", 2);
+        {
+            std::optional<ReadOnlyFile> readOnlyFile;
+            std::optional<ReadOnlyFolder> readOnlyFolder;
+            if (lockFolder) {
+                readOnlyFolder.emplace(home.configFolder());
+                if (!readOnlyFolder->holds()) {
+                    preferences::releaseSettings();
+                    continue; // nothing here can make a folder read-only
+                }
+            } else {
+                readOnlyFile.emplace(file);
+            }
+            EXPECT_FALSE(preferences::saveSettings());
+        }
+        EXPECT_EQ(dialogs.messages(), QStringList{"Inställningarna kunde inte sparas i \"" + file +
+                                                  "\". Filen som fanns där är oförändrad."});
+        ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+        EXPECT_EQ(original.readAll(), before);
+        original.close();
+        // Nothing half written is left beside it.
+        EXPECT_EQ(QDir(home.configFolder()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{preferences::settingsFileName()});
+
+        // Once the file can be written the same settings are saved, silently.
+        EXPECT_TRUE(preferences::saveSettings());
+        EXPECT_EQ(dialogs.messages().size(), 1);
         preferences::releaseSettings();
         preferences::init();
         EXPECT_EQ(preferences::prefs->root->GetInteger("runs"), 2);

@@ -70,8 +70,17 @@ void AppShell::Event_Open() {
     // holds the lock owns the database, the journal, the settings and the
     // temporary folder. A lock file that cannot be made stops nobody.
     m_lock = std::make_unique<InstanceLock>(InstanceLock::fileIn(dataFolder, kProductName));
-    if (m_lock->take() == InstanceLock::Outcome::heldByAnother) {
+    switch (m_lock->take()) {
+    case InstanceLock::Outcome::taken:
+    case InstanceLock::Outcome::unavailable:
+        break;
+    case InstanceLock::Outcome::heldByAnother:
         dialogs::DisplayDialog(QString(), lang::kDIALOG_ALREADY_RUNNING());
+        quit(0);
+        return;
+    case InstanceLock::Outcome::heldOnAnotherHost:
+        dialogs::DisplayDialog(QString(), lang::kDIALOG_ALREADY_RUNNING_ON_HOST().arg(
+                                              m_lock->otherHost(), m_lock->filePath()));
         quit(0);
         return;
     }

@@ -96,7 +96,15 @@ void AppShell::Event_Open() {
     frmMain* window = frmMain::instance();
     connect(window, &frmMain::quitRequested, this, &AppShell::quit, Qt::UniqueConnection);
     window->show();
-    openJournal(dataFolder, window);
+    if (m_lock->held()) {
+        openJournal(dataFolder, window);
+    } else {
+        // Unlocked, another program may be working on the same data; two
+        // journals in one file would number their records alike. Runs make
+        // their ads without post-processing.
+        HotFolderJournal::install(nullptr);
+        dialogs::DisplayDialog(QString(), lang::kDIALOG_LOCK_NOT_MADE().arg(m_lock->filePath()));
+    }
 }
 
 void AppShell::openJournal(const QString& dataFolder, frmMain* window) {

@@ -187,9 +187,9 @@ TEST_F(Shell, ADamagedDatabaseIsUsedAsNewOrShownWithItsReasonAndLeftAsItWas) {
             start.Event_Open();
             QStringList messages = caseDialogs.messages();
             // Root's file is made read-only by working as another user, who
-            // cannot write the journal beside it either.
+            // cannot make the lock file beside it either.
             if (c.readOnly && messages.size() == c.messages.size() + 1 &&
-                messages.last().startsWith("Listan över annonser som väntar"))
+                messages.last().startsWith("Låsfilen "))
                 messages.removeLast();
             EXPECT_EQ(messages, c.messages);
             ASSERT_NE(mainWindow(), nullptr);
@@ -402,22 +402,26 @@ TEST_F(Shell, TheLockFileDecidesWhetherAStartGoesOn) {
     }
 }
 
-// A folder where no lock file can be made stops no start: the database says
-// why it cannot be written and the window opens.
-TEST_F(Shell, AProgramFolderThatCannotBeWrittenStartsWithoutALock) {
+// A folder where no lock file can be made stops no start, but another program
+// may be working on the same data: no journal is opened, and the message says
+// so once, after the database's own.
+TEST_F(Shell, AProgramFolderThatCannotBeWrittenStartsWithoutALockOrJournal) {
     makeDatabase();
     Db::closeDatabase();
     ReadOnlyFolder readOnly(home.programFolder());
     if (!readOnly.holds()) GTEST_SKIP() << "nothing here can make a folder read-only";
 
     shell->Event_Open();
-    const QStringList messages = dialogs.messages();
-    ASSERT_FALSE(messages.isEmpty());
-    EXPECT_EQ(messages[0], "Det gick inte att få kontakt med databasen (felmeddelande: "
-                           "databasfilens mapp är skrivskyddad)");
-    EXPECT_FALSE(messages.contains("Varnola är redan igång."));
+    EXPECT_EQ(dialogs.messages(),
+              (QStringList{"Det gick inte att få kontakt med databasen (felmeddelande: "
+                           "databasfilens mapp är skrivskyddad)",
+                           "Låsfilen " + lockFile() +
+                               " kunde inte skapas, så Varnola kan inte hindra att ett annat "
+                               "Varnola arbetar med samma data. Tills programmet startas om "
+                               "skapas annonserna utan efterbehandling."}));
     ASSERT_NE(mainWindow(), nullptr);
     EXPECT_TRUE(mainWindow()->isVisible());
+    EXPECT_EQ(HotFolderJournal::current(), nullptr);
     EXPECT_TRUE(exits.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(lockFile()));
 }

@@ -71,8 +71,17 @@ void AppShell::Event_Open() {
     // holds the lock owns the database, the journal, the settings and the
     // temporary folder. A lock file that cannot be made stops nobody.
     m_lock = std::make_unique<InstanceLock>(InstanceLock::fileIn(dataFolder, kProductName));
-    if (m_lock->take() == InstanceLock::Outcome::heldByAnother) {
+    switch (m_lock->take()) {
+    case InstanceLock::Outcome::taken:
+    case InstanceLock::Outcome::unavailable:
+        break;
+    case InstanceLock::Outcome::heldByAnother:
         dialogs::DisplayDialog(QString(), lang::kDIALOG_ALREADY_RUNNING());
+        quit(0);
+        return;
+    case InstanceLock::Outcome::heldOnAnotherHost:
+        dialogs::DisplayDialog(QString(), lang::kDIALOG_ALREADY_RUNNING_ON_HOST().arg(
+                                              m_lock->otherHost(), m_lock->filePath()));
         quit(0);
         return;
     }
@@ -88,7 +97,15 @@ void AppShell::Event_Open() {
     frmMain* window = frmMain::instance();
     connect(window, &frmMain::quitRequested, this, &AppShell::quit, Qt::UniqueConnection);
     window->show();
-    openJournal(dataFolder, window);
+    if (m_lock->held()) {
+        openJournal(dataFolder, window);
+    } else {
+        // Unlocked, another program may be working on the same data; two
+        // journals in one file would number their records alike. Runs make
+        // their ads without post-processing.
+        HotFolderJournal::install(nullptr);
+        dialogs::DisplayDialog(QString(), lang::kDIALOG_LOCK_NOT_MADE().arg(m_lock->filePath()));
+    }
 }
 
 void AppShell::openJournal(const QString& dataFolder, frmMain* window) {

@@ -28,8 +28,9 @@ public:
 
     // Product name, application-data folder, the lock of the data home, fonts,
     // settings, database, main window, and the files in flight of the journal
-    // taken up again. While another program holds the lock it says so and
-    // quits, touching nothing of the data home.
+    // taken up again. While another program holds the lock, here or on another
+    // computer, it says so and quits, touching nothing of the data home. Where
+    // no lock file can be made it says so and opens no journal.
     void Event_Open();
     // Purges the temporary folder and saves the settings; once, and only after
     // a start that got the data home.

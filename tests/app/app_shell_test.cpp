@@ -1,3 +1,4 @@
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 #include "app_fixture.h"
 #include "generation/file_transporter.h"
 #include "generation/hot_folder_journal.h"
+#include "model/instance_lock.h"
 #include "model/misc.h"
 #include "platform/app_identity.h"
 #include "plist/settings_file.h"
@@ -185,9 +187,9 @@ TEST_F(Shell, ADamagedDatabaseIsUsedAsNewOrShownWithItsReasonAndLeftAsItWas) {
             start.Event_Open();
             QStringList messages = caseDialogs.messages();
             // Root's file is made read-only by working as another user, who
-            // cannot write the journal beside it either.
+            // cannot make the lock file beside it either.
             if (c.readOnly && messages.size() == c.messages.size() + 1 &&
-                messages.last().startsWith("Listan över annonser som väntar"))
+                messages.last().startsWith("Låsfilen "))
                 messages.removeLast();
             EXPECT_EQ(messages, c.messages);
             ASSERT_NE(mainWindow(), nullptr);
@@ -278,53 +280,148 @@ TEST_F(Shell, ASecondStartWhileTheFirstRunsSaysSoAndTouchesNothing) {
     EXPECT_EQ(dialogs.shown().size(), 1);
 }
 
-// A program that was killed leaves its lock file behind; the next start takes
-// it over, holds it while it runs and removes it at its end.
-TEST_F(Shell, ALockLeftByAKilledProgramIsTakenOver) {
+// The time against which lock files are judged old, fixed for one test.
+class FixedLockClock {
+public:
+    explicit FixedLockClock(const QDateTime& now)
+        : m_previous(InstanceLock::setClock([now] { return now; })) {}
+    ~FixedLockClock() { InstanceLock::setClock(m_previous); }
+    FixedLockClock(const FixedLockClock&) = delete;
+    FixedLockClock& operator=(const FixedLockClock&) = delete;
+
+private:
+    InstanceLock::Clock m_previous;
+};
+
+// What the lock file holds decides whether a start goes on. A lock whose owner
+// cannot be read (a power cut right after a start leaves it empty) is taken
+// over once it is older than writing it takes, and a killed program's lock at
+// once; a running program's lock and one made on another computer turn the
+// start away, touching nothing of the data home. A lock taken over is held while
+// the program runs and removed at its end.
+TEST_F(Shell, TheLockFileDecidesWhetherAStartGoesOn) {
+    shell.reset();
     QProcess ended;
     ended.start("true");
     ASSERT_TRUE(ended.waitForStarted());
-    const qint64 deadPid = ended.processId();
+    const QByteArray deadPid = QByteArray::number(ended.processId());
     ASSERT_TRUE(ended.waitForFinished());
-    QDir().mkpath(home.programFolder());
     // QLockFile's own format: pid, program, host name, host id, boot id.
-    write(lockFile(), QByteArray::number(deadPid) + "\nvarnola\n" +
-                          QSysInfo::machineHostName().toUtf8() + "\n" +
-                          QSysInfo::machineUniqueId() + "\n" + QSysInfo::bootUniqueId() + "\n");
+    const QByteArray thisHost = QSysInfo::machineHostName().toUtf8() + "\n" +
+                                QSysInfo::machineUniqueId() + "\n" + QSysInfo::bootUniqueId() +
+                                "\n";
+    const QByteArray otherHost =
+        "ritbordet\n0123456789abcdef0123456789abcdef\n" + QSysInfo::bootUniqueId() + "\n";
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    FixedLockClock clock(now);
+    using Outcome = InstanceLock::Outcome;
+    const QString running = "Varnola är redan igång.";
+    struct Case {
+        const char* name;
+        QByteArray contents;
+        bool heldHere; // held by a QLockFile of this process instead
+        int age;       // seconds since the file was written
+        Outcome outcome;
+        QString message; // %1 the lock file; empty: the start goes on
+    };
+    const Case cases[] = {
+        {"empty, old", "", false, 60, Outcome::taken, {}},
+        {"empty, fresh", "", false, 1, Outcome::heldByAnother, running},
+        {"garbage, old", "\x01\x02not a lock\n", false, 60, Outcome::taken, {}},
+        {"garbage, fresh", "\x01\x02not a lock\n", false, 1, Outcome::heldByAnother, running},
+        {"another host", "4242\nvarnola\n" + otherHost, false, 3600, Outcome::heldOnAnotherHost,
+         "Varnola är redan igång på datorn \"ritbordet\" med samma data. Om Varnola inte längre "
+         "är igång där: ta bort filen %1 och starta Varnola igen."},
+        {"this host, program gone",
+         deadPid + "\nvarnola\n" + thisHost,
+         false,
+         1,
+         Outcome::taken,
+         {}},
+        {"this host, program running", {}, true, 3600, Outcome::heldByAnother, running},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome caseHome;
+        ScriptedDialogs caseDialogs;
+        QDir().mkpath(caseHome.programFolder());
+        const QString file = InstanceLock::fileIn(caseHome.programFolder(), "Varnola");
+        QLockFile runningHere(file);
+        auto plant = [&] {
+            if (c.heldHere)
+                ASSERT_TRUE(runningHere.isLocked() || runningHere.tryLock(0));
+            else
+                write(file, c.contents);
+            QFile planted(file);
+            ASSERT_TRUE(planted.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(
+                planted.setFileTime(now.addSecs(-c.age), QFileDevice::FileModificationTime));
+        };
+        plant();
+        {
+            InstanceLock lock(file);
+            EXPECT_EQ(lock.take(), c.outcome);
+        }
+        plant(); // a lock taken over went with its holder
+        const QByteArray before = bytesOf(file);
 
-    shell->Event_Open();
-    EXPECT_TRUE(dialogs.shown().isEmpty());
-    ASSERT_NE(mainWindow(), nullptr);
-    EXPECT_TRUE(mainWindow()->isVisible());
-    EXPECT_TRUE(QFileInfo(home.programFolder() + "/Varnola.sqlite").isFile());
-    EXPECT_TRUE(exits.isEmpty());
-    qint64 owner = 0;
-    QLockFile other(lockFile());
-    ASSERT_TRUE(other.getLockInfo(&owner, nullptr, nullptr));
-    EXPECT_EQ(owner, QCoreApplication::applicationPid());
-    EXPECT_FALSE(other.tryLock(0));
-
-    shell->quit(0);
-    shell.reset();
-    EXPECT_FALSE(QFileInfo::exists(lockFile()));
+        QList<int> caseExits;
+        auto start = std::make_unique<AppShell>([&caseExits](int code) { caseExits << code; });
+        start->Event_Open();
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(caseDialogs.shown().isEmpty());
+            ASSERT_NE(mainWindow(), nullptr);
+            EXPECT_TRUE(mainWindow()->isVisible());
+            EXPECT_TRUE(QFileInfo(caseHome.programFolder() + "/Varnola.sqlite").isFile());
+            EXPECT_TRUE(caseExits.isEmpty());
+            qint64 owner = 0;
+            QLockFile other(file);
+            ASSERT_TRUE(other.getLockInfo(&owner, nullptr, nullptr));
+            EXPECT_EQ(owner, QCoreApplication::applicationPid());
+            EXPECT_FALSE(other.tryLock(0));
+            start->quit(0);
+            start.reset();
+            EXPECT_FALSE(QFileInfo::exists(file));
+        } else {
+            EXPECT_EQ(caseDialogs.messages(), QStringList{QString(c.message).replace("%1", file)});
+            EXPECT_EQ(caseExits, QList<int>{0});
+            EXPECT_EQ(mainWindow(), nullptr);
+            EXPECT_EQ(Db::Dbase(), nullptr);
+            EXPECT_FALSE(preferences::prefs);
+            EXPECT_TRUE(misc::fonts.isEmpty());
+            start->Event_Close(); // as the end of the event loop sends it
+            start.reset();
+            EXPECT_EQ(QDir(caseHome.programFolder())
+                          .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList{"Varnola.lock"});
+            EXPECT_TRUE(bytesOf(file) == before);
+            EXPECT_FALSE(QFileInfo::exists(preferences::settingsFile()));
+        }
+        preferences::releaseSettings();
+        misc::fonts.clear();
+    }
 }
 
-// A folder where no lock file can be made stops no start: the database says
-// why it cannot be written and the window opens.
-TEST_F(Shell, AProgramFolderThatCannotBeWrittenStartsWithoutALock) {
+// A folder where no lock file can be made stops no start, but another program
+// may be working on the same data: no journal is opened, and the message says
+// so once, after the database's own.
+TEST_F(Shell, AProgramFolderThatCannotBeWrittenStartsWithoutALockOrJournal) {
     makeDatabase();
     Db::closeDatabase();
     ReadOnlyFolder readOnly(home.programFolder());
     if (!readOnly.holds()) GTEST_SKIP() << "nothing here can make a folder read-only";
 
     shell->Event_Open();
-    const QStringList messages = dialogs.messages();
-    ASSERT_FALSE(messages.isEmpty());
-    EXPECT_EQ(messages[0], "Det gick inte att få kontakt med databasen (felmeddelande: "
-                           "databasfilens mapp är skrivskyddad)");
-    EXPECT_FALSE(messages.contains("Varnola är redan igång."));
+    EXPECT_EQ(dialogs.messages(),
+              (QStringList{"Det gick inte att få kontakt med databasen (felmeddelande: "
+                           "databasfilens mapp är skrivskyddad)",
+                           "Låsfilen " + lockFile() +
+                               " kunde inte skapas, så Varnola kan inte hindra att ett annat "
+                               "Varnola arbetar med samma data. Tills programmet startas om "
+                               "skapas annonserna utan efterbehandling."}));
     ASSERT_NE(mainWindow(), nullptr);
     EXPECT_TRUE(mainWindow()->isVisible());
+    EXPECT_EQ(HotFolderJournal::current(), nullptr);
     EXPECT_TRUE(exits.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(lockFile()));
 }

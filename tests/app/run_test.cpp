@@ -327,6 +327,7 @@ TEST_F(Run, CancelKeepsWhatWasMadeAndItsFilesAreFetchedBack) {
 // of the run, the converter's outputs included, lies inside its own set's
 // target folder, and nothing is written where the program was started.
 TEST_F(Run, NamesBeginningWithAColonStayInsideTheirTargetFolders) {
+    TransporterTime time;
     const OwnPageEditors own;
     LayoutStandIn standIn;
     const ScopedScriptHost host(&standIn);
@@ -357,7 +358,7 @@ TEST_F(Run, NamesBeginningWithAColonStayInsideTheirTargetFolders) {
     converter.step();
     for (const auto& transporter : window->fileTransporters) {
         for (int tick = 0; tick < 6 && !transporter->inFIles.isEmpty(); ++tick)
-            transporter->tick();
+            time.tick(*transporter);
         EXPECT_TRUE(transporter->inFIles.isEmpty());
     }
     for (const QString& target : {targetA, targetB})

@@ -250,20 +250,22 @@ void BM_TenRunsOf10000OneAdSets(benchmark::State& state) {
 }
 BENCHMARK(BM_TenRunsOf10000OneAdSets)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
-// One set of 100,000 ads (1,000 heights × 100 widths) with post-processing, made
-// and fetched through the main window: the window is never held up for long,
-// neither while the ads are made and sent nor while their outputs come back.
-void BM_OneSetOf100000Ads(benchmark::State& state) {
+// Sets of 100,000 ads each (1,000 heights × 100 widths) with post-processing,
+// made and fetched through the main window in one run: the window is never
+// held up for long, neither while the ads are made and sent nor while their
+// outputs come back.
+void BM_SetsOf100000Ads(benchmark::State& state) {
+    const int sets = static_cast<int>(state.range(0));
     MacStandIns mac;
     const QString &target = mac.target, &in = mac.in, &out = mac.out;
-    const int32_t id = storeSets(target, in, out, 1);
+    const int32_t id = storeSets(target, in, out, sets);
     if (id == 0) {
         state.SkipWithError("no database");
         return;
     }
-    {
-        zvAdObjectSet set(id);
-        set.name = QStringLiteral("Stor");
+    for (int n = 0; n < sets; ++n) {
+        zvAdObjectSet set(id + n);
+        set.name = QStringLiteral("Stor%1").arg(n);
         set.nameMask = QStringLiteral("<N>_<W#>x<H#>");
         set.minHeight = 100;
         set.maxHeight = 1099;
@@ -286,13 +288,18 @@ void BM_OneSetOf100000Ads(benchmark::State& state) {
         std::tie(runMs, fetchMs) = runAndFetch(window, probe, runPauseMs, fetchPauseMs, 600000);
         fetched = QDir(target).entryList({QStringLiteral("*.pdf")}, QDir::Files).size();
     }
-    if (fetched != 100000 || mac.countingDialogs.shown > 0 || mac.journal.size() != 0)
+    if (fetched != 100000 * sets || mac.countingDialogs.shown > 0 || mac.journal.size() != 0)
         state.SkipWithError("not every ad was fetched");
     state.counters["longest pause during the run, ms"] = runPauseMs;
     state.counters["longest pause while fetching, ms"] = fetchPauseMs;
     state.counters["run, s"] = runMs / 1000.0;
     state.counters["fetch after the run, s"] = fetchMs / 1000.0;
 }
-BENCHMARK(BM_OneSetOf100000Ads)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_SetsOf100000Ads)
+    ->Arg(1)
+    ->Arg(3)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 } // namespace

@@ -234,7 +234,7 @@ QString zvFileTransporter::getTempName() {
 }
 
 bool zvFileTransporter::nameIsFree(const QString& name, const QString& startPath) const {
-    if (hotfoldernames::takenUp().contains(name)) return false;
+    if (hotfoldernames::takenUpName(name)) return false;
     for (const QString& folder : {startPath, inFolder, outFolder})
         if (!folder.isEmpty() && pathTaken(inFolderOf(folder, name))) return false;
     return true;

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -287,12 +288,14 @@ private:
     struct Listing;
     // Works until the deadline; true when all is done.
     bool step(std::chrono::steady_clock::time_point until);
-    void takeUp(const HotFolderRecord& record);
+    void takeUp(const HotFolderRecord& record, const Listing& start, const Listing& in,
+                const Listing& out);
     // The folder's names, listed on the first call; null while the listing
     // still has to be finished (it goes on at the next call).
     const Listing* listing(const QString& folder, std::chrono::steady_clock::time_point until);
     // False when the file has nothing more to wait for.
-    bool resume(zvFileTransporter& transporter, zvFile& file, int32_t journalState);
+    bool resume(zvFileTransporter& transporter, zvFile& file, int32_t journalState,
+                const Listing& start, const Listing& in, const Listing& out);
 
     Receiver m_receiver;
     std::vector<qint64> m_ids;
@@ -301,6 +304,8 @@ private:
         m_bySettings;
     QList<std::shared_ptr<zvFileTransporter>> m_transporters;
     QHash<QString, std::shared_ptr<Listing>> m_listings;
+    std::array<std::pair<QString, const Listing*>, 4> m_recent{};
+    size_t m_nextRecent = 0;
     // The record being taken up while its folders are listed.
     std::optional<HotFolderRecord> m_current;
     QTimer* m_timer = nullptr;

@@ -2,6 +2,8 @@
 // transporters of their own, each file as far as it had come.
 #include <QFile>
 #include <QSet>
+#include <QVarLengthArray>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,21 +27,35 @@ constexpr auto kStepBudget = std::chrono::milliseconds(8);
 constexpr int kEntriesPerLook = 256;
 } // namespace
 
-// The names in one folder, read a part at a time.
+// The names in one folder, read a part at a time. The names are kept in blocks
+// that never move, and looked up by views of them: no allocation per name.
 struct JournalTakeUp::Listing {
     DIR* dir = nullptr;
     bool exists = false;
     bool done = false;
-    QSet<QByteArray> names;    // everything in the folder
-    QSet<QByteArray> notFiles; // of those, what is no regular file
+    QSet<QByteArrayView> names;    // everything in the folder
+    QSet<QByteArrayView> notFiles; // of those, what is no regular file
+    std::vector<std::unique_ptr<char[]>> blocks;
+    size_t blockLeft = 0;
 
     ~Listing() {
         if (dir) ::closedir(dir);
     }
-    bool has(const QString& name) const { return names.contains(QFile::encodeName(name)); }
-    bool hasFile(const QString& name) const {
-        const QByteArray encoded = QFile::encodeName(name);
-        return names.contains(encoded) && !notFiles.contains(encoded);
+    QByteArrayView keep(const char* name) {
+        constexpr size_t kBlock = 65536; // far more than the longest name
+        const size_t size = std::strlen(name);
+        if (size > blockLeft) {
+            blocks.push_back(std::make_unique<char[]>(kBlock));
+            blockLeft = kBlock;
+        }
+        char* at = blocks.back().get() + (kBlock - blockLeft);
+        std::memcpy(at, name, size);
+        blockLeft -= size;
+        return QByteArrayView(at, qsizetype(size));
+    }
+    bool has(QByteArrayView name) const { return names.contains(name); }
+    bool hasFile(QByteArrayView name) const {
+        return names.contains(name) && !notFiles.contains(name);
     }
 };
 
@@ -61,8 +77,7 @@ JournalTakeUp::JournalTakeUp(Receiver receiver, QObject* parent)
     filesLeft += static_cast<int>(m_ids.size());
     // The files taken up had their names counted from 1 as well: no new file gets
     // one of them, wherever its own files lie, also before the take-up comes to it.
-    for (const qint64 id : m_ids)
-        hotfoldernames::takenUp().insert(journal->tempNameOf(id));
+    journal->addTempNameHashes(hotfoldernames::takenUp());
 }
 
 JournalTakeUp::~JournalTakeUp() {
@@ -101,15 +116,18 @@ bool JournalTakeUp::step(SteadyClock::time_point until) {
         const HotFolderRecord& record = *m_current;
         if (record.id != 0) {
             // The folders the file may lie in are listed first, each once.
-            for (const QString& folder : {record.startPath, record.inFolder, record.outFolder})
-                if (!listing(folder, until)) return false;
-            takeUp(record);
+            const Listing* start = listing(record.startPath, until);
+            const Listing* in = start ? listing(record.inFolder, until) : nullptr;
+            const Listing* out = in ? listing(record.outFolder, until) : nullptr;
+            if (!out) return false;
+            takeUp(record, *start, *in, *out);
         }
         m_current.reset();
         ++m_next;
         --filesLeft;
     }
     // Nothing more to go through: the listings are let go.
+    m_recent = {};
     m_listings.clear();
     if (!m_finished) {
         m_finished = true;
@@ -120,6 +138,9 @@ bool JournalTakeUp::step(SteadyClock::time_point until) {
 
 const JournalTakeUp::Listing* JournalTakeUp::listing(const QString& folder,
                                                      SteadyClock::time_point until) {
+    // The files of a set mostly share their folders: the last ones are at hand.
+    for (const auto& [path, known] : m_recent)
+        if (known && known->done && path == folder) return known;
     std::shared_ptr<Listing>& listing = m_listings[folder];
     if (!listing) {
         listing = std::make_shared<Listing>();
@@ -137,8 +158,9 @@ const JournalTakeUp::Listing* JournalTakeUp::listing(const QString& folder,
                 listing->done = true;
                 break;
             }
-            const QByteArray name(entry->d_name);
-            if (name == "." || name == "..") continue;
+            if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+                continue;
+            const QByteArrayView name = listing->keep(entry->d_name);
             listing->names.insert(name);
             bool regular = entry->d_type == DT_REG;
             if (entry->d_type == DT_UNKNOWN) {
@@ -151,10 +173,13 @@ const JournalTakeUp::Listing* JournalTakeUp::listing(const QString& folder,
         }
         if (!listing->done && SteadyClock::now() >= until) return nullptr;
     }
+    m_recent[m_nextRecent] = {folder, listing.get()};
+    m_nextRecent = (m_nextRecent + 1) % m_recent.size();
     return listing.get();
 }
 
-void JournalTakeUp::takeUp(const HotFolderRecord& record) {
+void JournalTakeUp::takeUp(const HotFolderRecord& record, const Listing& start,
+                           const Listing& in, const Listing& out) {
     // Files go together only where every setting of their transporters agrees.
     std::shared_ptr<zvFileTransporter>& transporter = m_bySettings[std::make_tuple(
         record.inFolder, record.outFolder, record.exportExtension, record.removeExtension)];
@@ -168,7 +193,7 @@ void JournalTakeUp::takeUp(const HotFolderRecord& record) {
     file->journalId = record.id;
     file->outputsToCome = std::max(1, record.outputsToCome);
     file->takenUp = true;
-    if (!resume(*transporter, *file, record.state)) return;
+    if (!resume(*transporter, *file, record.state, start, in, out)) return;
     zvFileTransporter::recordState(*file);
     if (transporter->inFIles.isEmpty()) {
         m_transporters.append(transporter);
@@ -179,16 +204,18 @@ void JournalTakeUp::takeUp(const HotFolderRecord& record) {
     transporter->start();
 }
 
-bool JournalTakeUp::resume(zvFileTransporter& transporter, zvFile& file, int32_t journalState) {
-    const Listing& start = *m_listings.value(file.startPath);
-    const Listing& in = *m_listings.value(transporter.inFolder);
-    const Listing& out = *m_listings.value(transporter.outFolder);
+bool JournalTakeUp::resume(zvFileTransporter& transporter, zvFile& file, int32_t journalState,
+                           const Listing& start, const Listing& in, const Listing& out) {
+    const QByteArray tempName = file.tempName.toUtf8();
     // Copies that were being written when the program stopped are of no use.
-    const QString part = QLatin1Char('.') + file.tempName + QStringLiteral(".part");
-    if (start.has(part)) plainfiles::remove(partName(file.startPath, file.tempName));
-    if (in.has(part)) plainfiles::remove(partName(transporter.inFolder, file.tempName));
+    QVarLengthArray<char, 320> part;
+    part.append('.');
+    part.append(tempName.constData(), tempName.size());
+    part.append(".part", 5);
+    if (start.has(QByteArrayView(part.data(), part.size()))) plainfiles::remove(partName(file.startPath, file.tempName));
+    if (in.has(QByteArrayView(part.data(), part.size()))) plainfiles::remove(partName(transporter.inFolder, file.tempName));
 
-    const bool epsThere = start.has(file.tempName);
+    const bool epsThere = start.has(tempName);
     if (journalState == zvFile::Failed) {
         if (!epsThere || zvFileTransporter::restoreName(file)) {
             zvFileTransporter::forget(file);
@@ -205,14 +232,14 @@ bool JournalTakeUp::resume(zvFileTransporter& transporter, zvFile& file, int32_t
         file.lastSignMs = zvFileTransporter::now();
         return true;
     }
-    const bool outputThere = out.hasFile(file.tempName);
+    const bool outputThere = out.hasFile(tempName);
     if (!epsThere && !outputThere) {
         // Never renamed, or fetched already: nothing of it is under its temporary name.
         zvFileTransporter::forget(file);
         return false;
     }
     file.state = zvFile::InHotFolder;
-    if (outputThere || in.has(file.tempName)) return true;
+    if (outputThere || in.has(tempName)) return true;
     if (!in.exists || !out.exists) {
         // Nothing could come back: it gets its own name back.
         transporter.fail(file);

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "generation/hot_folder_names.h"
 #include "model/lang.h"
 #include "platform/plain_files.h"
 #include "platform/service_slot.h"
@@ -109,6 +110,11 @@ QByteArrayView payloadOf(QByteArrayView text) {
     const QByteArrayView payload = text.sliced(5);
     if (crc != qChecksum(payload)) return {};
     return payload;
+}
+
+// The payload of a record held in memory: read intact, or written here.
+QByteArrayView heldPayload(const QByteArray& line) {
+    return QByteArrayView(line).sliced(5).chopped(1);
 }
 
 // Splits the payload at its tabs into at most max fields; answers how many
@@ -412,7 +418,7 @@ void HotFolderJournal::renumber() {
     std::map<qint64, Live> renumbered;
     qint64 next = 1;
     for (auto& [id, live] : m_live) {
-        QByteArrayView payload = payloadOf(QByteArrayView(live.addLine).chopped(1));
+        QByteArrayView payload = heldPayload(live.addLine);
         const qsizetype idStart = payload.indexOf('\t') + 1;
         const qsizetype idEnd = payload.indexOf('\t', idStart);
         live.addLine = line(payload.first(idStart).toByteArray() + QByteArray::number(next) +
@@ -769,21 +775,22 @@ HotFolderRecord HotFolderJournal::record(qint64 id) const {
     HotFolderRecord record;
     const auto it = m_live.find(id);
     if (it == m_live.end() ||
-        !decodeAdd(payloadOf(QByteArrayView(it->second.addLine).chopped(1)), record))
+        !decodeAdd(heldPayload(it->second.addLine), record))
         return HotFolderRecord();
     record.state = it->second.state;
     record.outputsToCome = it->second.outputsToCome;
     return record;
 }
 
-QString HotFolderJournal::tempNameOf(qint64 id) const {
-    const auto it = m_live.find(id);
-    if (it == m_live.end()) return QString();
-    QByteArrayView f[kAddFields];
-    if (fieldsOf(payloadOf(QByteArrayView(it->second.addLine).chopped(1)), f, kAddFields) !=
-        kAddFields)
-        return QString();
-    return unescaped(f[5]);
+void HotFolderJournal::addTempNameHashes(QSet<size_t>& hashes) const {
+    hashes.reserve(hashes.size() + size());
+    for (const auto& entry : m_live) {
+        QByteArrayView f[kAddFields];
+        if (fieldsOf(heldPayload(entry.second.addLine), f, kAddFields) != kAddFields) continue;
+        // The field as written, unless something in it was escaped.
+        hashes.insert(!f[5].contains('\\') ? hotfoldernames::nameHash(f[5])
+                                            : hotfoldernames::nameHash(unescaped(f[5]).toUtf8()));
+    }
 }
 
 qint64 HotFolderJournal::add(const HotFolderRecord& record) {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <cstdint>
 #include <map>
@@ -62,7 +63,9 @@ public:
     std::vector<qint64> ids() const;
     // The file with this id; an id of 0 when there is none.
     HotFolderRecord record(qint64 id) const;
-    QString tempNameOf(qint64 id) const;
+    // The hashes of the files' temporary names, as hotfoldernames::nameHash
+    // makes them, added to the set.
+    void addTempNameHashes(QSet<size_t>& hashes) const;
 
     // Records a file and answers its id; 0 when the record could not be
     // written (errorString() says why).

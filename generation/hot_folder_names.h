@@ -10,10 +10,20 @@
 namespace hotfoldernames {
 
 // The names of the files taken up from an earlier session, whose counter began
-// at 1 as well: a new file never gets one, wherever its own files lie.
-inline QSet<QString>& takenUp() {
-    static QSet<QString> names;
-    return names;
+// at 1 as well: a new file never gets one, wherever its own files lie. Kept by
+// the hash of their UTF-8 bytes: a name that only shares a hash with one of
+// them is passed over as well, which costs nothing but a number.
+inline QSet<size_t>& takenUp() {
+    static QSet<size_t> hashes;
+    return hashes;
+}
+
+inline size_t nameHash(QByteArrayView utf8) {
+    return qHash(utf8);
+}
+
+inline bool takenUpName(const QString& name) {
+    return !takenUp().isEmpty() && takenUp().contains(nameHash(name.toUtf8()));
 }
 
 inline bool pathTaken(const QString& path) {

@@ -276,7 +276,8 @@ void frmMain::threadRun_Run() {
             const KeepTransporter keep{set, *this};
             set.generateAds(row.row);
         }
-        openTargetFolder(set.path);
+        // A set refused by its check has made nothing: no folder shows it as done.
+        if (!set.runRefused) openTargetFolder(set.path);
         coopYield();
     }
 }

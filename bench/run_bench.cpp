@@ -47,6 +47,7 @@ void fillSet(zvAdObjectSet& set, const QString& folder, bool quark) {
         box->setTextColorK(100);
         set.appendTextObject(box);
     }
+    set.editorType = quark ? QStringLiteral("QuarkXPress 8.xx") : QStringLiteral("Indesign 6.xx");
     if (quark)
         set.editor = std::make_shared<zvQuarkPageEditor>();
     else

@@ -1,5 +1,6 @@
 // The check of a set before its run and at the editor's OK, for sets of up to a
-// million ads (40 widths, up to 25,000 heights): a mask whose paths the check
+// million ads (200 widths, up to 5,000 heights: QuarkXPress's largest page is
+// 5,689.6 mm, and the check refuses higher ads at once): a mask whose paths the check
 // tells apart without making them, one whose ads of a shared length are all
 // made, and a converter ending that is removed across the numbers, so that
 // every output is named as the transporter names it.
@@ -18,17 +19,18 @@ void BM_SetCheck(benchmark::State& state, Shape shape) {
     zvAdObjectSet set;
     set.name = QStringLiteral("Kampanj");
     set.path = root.path();
+    set.editorType = QStringLiteral("QuarkXPress 8.xx");
     set.createAd = true;
     set.minHeight = 1;
-    set.maxHeight = static_cast<int32_t>(state.range(0) / 40);
-    for (int w = 1; w <= 40; ++w)
+    set.maxHeight = static_cast<int32_t>(state.range(0) / 200);
+    for (int w = 1; w <= 200; ++w)
         set.adWidths << w;
     set.converter = 1;
     set.proscriptInFolder = root.path() + QStringLiteral("/in");
     set.proscriptOutFolder = root.path() + QStringLiteral("/ut");
     set.converterFileEnding = QStringLiteral("pdf");
     set.nameMask = QStringLiteral("<N>_<W#>x<H#>");
-    if (shape == Shape::SharedLengths) set.nameMask = QStringLiteral("<W#>0<H#>");
+    if (shape == Shape::SharedLengths) set.nameMask = QStringLiteral("<W#>00<H#>");
     if (shape == Shape::OutputsOneByOne) {
         set.nameMask = QStringLiteral("<N>.<W#>x<H#>");
         set.converterFileEnding = QStringLiteral("1");

@@ -34,7 +34,8 @@ std::shared_ptr<zvFileTransporter> zvAdObjectSet::generateAds(int32_t index) {
     FileTransporter =
         std::make_shared<zvFileTransporter>(converter, false, proscriptInFolder, proscriptOutFolder,
                                             converterFileEnding, index, removeFileEnding);
-    if (!adsetcheck::checkBeforeRun(*this)) return FileTransporter;
+    runRefused = !adsetcheck::checkBeforeRun(*this);
+    if (runRefused) return FileTransporter;
     const qint64 ads =
         std::max<qint64>(0, qint64(maxHeight) - minHeight + 1) * qint64(adWidths.size());
     qint64 notMade = 0;

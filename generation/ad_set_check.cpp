@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QList>
+#include <QLocale>
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -435,9 +436,14 @@ std::optional<Fault> unrepresentable(const zvAdObjectSet& set, const QString& ma
                  lang::kDIALOG_CHARACTER_NOT_SUPPORTED().arg(character, name));
 }
 
-std::optional<Fault> tooLong(Field field, const QString& name) {
-    if (diskBytes(name) <= kMostBytes) return std::nullopt;
-    return fault(field, lang::kDIALOG_NAME_TOO_LONG().arg(name));
+// A made name too long: the set's name is at fault where the mask puts it in
+// and it takes more than half of the name's bytes, else the mask.
+std::optional<Fault> tooLong(const zvAdObjectSet& set, const QString& mask, Field maskField,
+                             const QString& name) {
+    const qsizetype bytes = diskBytes(name);
+    if (bytes <= kMostBytes) return std::nullopt;
+    const bool fromName = 2 * mask.count(kNameCode) * diskBytes(set.name) > bytes;
+    return fault(fromName ? Field::Name : maskField, lang::kDIALOG_NAME_TOO_LONG().arg(name));
 }
 
 // The names that become files and folders: their characters and lengths.
@@ -454,31 +460,170 @@ std::optional<Fault> unfitNames(const zvAdObjectSet& set, const Ads& ads) {
     if (ads.documentEnding()) files << ads.documentName(widthPosition, height);
     if (outputs) files << outputName(set, name + kEpsEnding);
     for (const QString& file : std::as_const(files))
-        if (auto found = tooLong(Field::NameMask, file)) return found;
+        if (auto found = tooLong(set, set.nameMask, Field::NameMask, file)) return found;
     // An output whose ending is removed across its numbers is longest where
     // the least is removed: every ad's output is looked at.
     if (outputs && !ads.outputsByPattern())
         if (const QString& output = ads.madeOutputs().tooLong; !output.isEmpty())
-            return fault(Field::NameMask, lang::kDIALOG_NAME_TOO_LONG().arg(output));
+            return tooLong(set, set.nameMask, Field::NameMask, output);
     if (set.usefolders) {
         const QString folder = ads.folderName(widthPosition, height);
         if (auto found = unrepresentable(set, set.folderMask, Field::FolderMask, folder))
             return found;
-        if (auto found = tooLong(Field::FolderMask, folder)) return found;
+        if (auto found = tooLong(set, set.folderMask, Field::FolderMask, folder)) return found;
     }
     return std::nullopt;
 }
 
+// The caption of a field's label, as the message names the field.
+QString fieldName(const QString& label) {
+    QString name = label.trimmed();
+    if (name.endsWith(QLatin1Char(':'))) name.chop(1);
+    return name;
+}
+
+// A character below U+0020, or U+007F: no name should hold one, and a NUL ends
+// a path where the layout application's file calls read it.
+std::optional<Fault> controlCharacter(Field field, const QString& label, const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x20 && c.unicode() != 0x7f) continue;
+        const QString code = QStringLiteral("U+") +
+                             QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0');
+        return fault(field, lang::kDIALOG_CONTROL_CHARACTER().arg(fieldName(label), code));
+    }
+    return std::nullopt;
+}
+
+// The texts that go into the names the run makes: the set's name where a mask
+// puts it in, the masks, and the converter's ending where EPS files are
+// converted.
+std::optional<Fault> controlCharacters(const zvAdObjectSet& set) {
+    const bool folders = set.usefolders;
+    if (set.nameMask.contains(kNameCode) || (folders && set.folderMask.contains(kNameCode)))
+        if (auto found = controlCharacter(Field::Name, lang::kCAP_NAME_AD_SET(), set.name))
+            return found;
+    if (auto found = controlCharacter(Field::NameMask, lang::kCAP_NAMEMASK_FILES(), set.nameMask))
+        return found;
+    if (folders)
+        if (auto found =
+                controlCharacter(Field::FolderMask, lang::kCAP_NAMEMASK_FOLDERS(), set.folderMask))
+            return found;
+    if (set.converter > 0 && set.createAd)
+        if (auto found = controlCharacter(Field::FileEnding, lang::kCAP_FILENAME_EXTENSION(),
+                                          set.converterFileEnding))
+            return found;
+    return std::nullopt;
+}
+
+// The bytes that the transporter's longest name holds besides the converter's
+// ending: the copy written beside an ad or into the in-folder, "." + the
+// temporary name + a number where that name is taken + ".part", the temporary
+// name being "tmp-" + the set's row + "-" + MMddHHmm + "-" + the counter + the
+// ending. The row, the counter (counted through the whole session, at least
+// five digits) and the number are 32-bit integers above 0: ten digits each at
+// most.
+constexpr qsizetype kTransporterNameBytes = 1 + 4 + 10 + 1 + 8 + 1 + 10 + 10 + 5;
+
+// The ending is one part of names in folders: no separator, and room in every
+// name the transporter makes of it.
+std::optional<Fault> unfitEnding(const zvAdObjectSet& set) {
+    if (set.converter <= 0 || !set.createAd) return std::nullopt;
+    const QString& ending = set.converterFileEnding;
+    if (ending.contains(QLatin1Char('/')) || ending.contains(QLatin1Char(':')))
+        return fault(Field::FileEnding, lang::kDIALOG_ENDING_SEPARATOR());
+    const QString dotted = zvFileTransporter::dottedEnding(ending);
+    if (std::max(utf8Bytes(dotted), diskBytes(dotted)) + kTransporterNameBytes <= kMostBytes)
+        return std::nullopt;
+    const qsizetype most = kMostBytes - kTransporterNameBytes - (dotted.size() - ending.size());
+    return fault(Field::FileEnding, lang::kDIALOG_ENDING_TOO_LONG().arg(most));
+}
+
 // Paths, masks and names: characters and lengths.
-std::optional<Fault> unfitTexts(const zvAdObjectSet& set, const Ads& ads) {
-    if (set.path.isEmpty() || QDir::isRelativePath(set.path) || !QFileInfo(set.path).isDir())
+std::optional<Fault> unfitTexts(const zvAdObjectSet& set, const QString& templatePath,
+                                const Ads& ads) {
+    if (QDir::isRelativePath(set.path) || !QFileInfo(set.path).isDir())
         return fault(Field::TargetPath, lang::kDIALOG_TARGET_NOT_FOLDER());
     if (auto found = unfitPath(Field::TargetPath, set.path)) return found;
-    if (!set.templatePath.isEmpty())
-        if (auto found = unfitPath(Field::TemplatePath, set.templatePath)) return found;
+    if (!templatePath.isEmpty()) {
+        if (auto found = unfitPath(Field::TemplatePath, templatePath)) return found;
+        if (const QFileInfo item(templatePath); !item.isAbsolute() || !item.isFile())
+            return fault(Field::TemplatePath, lang::kDIALOG_TEMPLATE_NOT_FILE());
+    }
     if (set.usefolders && set.folderMask.isEmpty())
         return fault(Field::FolderMask, lang::kDIALOG_NO_FOLDERMASK());
+    if (auto found = controlCharacters(set)) return found;
+    if (auto found = unfitEnding(set)) return found;
     return unfitNames(set, ads);
+}
+
+// What OK asks to be filled in, as a stored set holds it.
+std::optional<Fault> missingField(const zvAdObjectSet& set) {
+    if (set.nameMask.isEmpty()) return fault(Field::NameMask, lang::kDIALOG_NO_NAMEMASK());
+    if (set.name.isEmpty()) return fault(Field::Name, lang::kDIALOG_NO_NAME());
+    if (set.path.isEmpty()) return fault(Field::TargetPath, lang::kDIALOG_NO_PATH());
+    if (!set.createAd && !set.createDocument)
+        return fault(Field::CreateAd, lang::kDIALOG_NO_MODE());
+    return std::nullopt;
+}
+
+// A number for the user: the locale's decimal mark, no grouping.
+QString shownNumber(double value) {
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'g', QLocale::FloatingPointShortest);
+}
+
+// The layout application of an editor type and its largest page.
+struct Application {
+    QString name;
+    int inches;
+};
+
+std::optional<Application> applicationOf(const QString& editorType) {
+    // Product names, the same in every language.
+    if (misc::sameText(editorType, pageeditors::kQuarkXPress))
+        return Application{QStringLiteral("QuarkXPress"), 224};
+    if (misc::sameText(editorType, pageeditors::kInDesign))
+        return Application{QStringLiteral("InDesign"), 216};
+    return std::nullopt;
+}
+
+// Heights and widths that make a page: above 0, the heights in order, and none
+// larger than the application's largest page in the set's unit (inches, or
+// millimetres as the editor shows any other unit). So the heights a check
+// goes through stay few.
+std::optional<Fault> unfitSizes(const zvAdObjectSet& set) {
+    const std::optional<Application> application = applicationOf(set.editorType);
+    if (!application)
+        return fault(Field::Editor, lang::kDIALOG_RUN_NO_EDITOR().arg(set.editorType));
+    if (set.minHeight <= 0) return fault(Field::MinHeight, lang::kDIALOG_HEIGHT_NOT_POSITIVE());
+    if (set.maxHeight <= 0) return fault(Field::MaxHeight, lang::kDIALOG_HEIGHT_NOT_POSITIVE());
+    if (set.minHeight > set.maxHeight)
+        return fault(Field::MinHeight,
+                     lang::kDIALOG_MIN_ABOVE_MAX().arg(misc::stringValue(set.minHeight),
+                                                       misc::stringValue(set.maxHeight)));
+    const bool inches = set.unitType == 1;
+    // 254 / 10 gives the millimetres as the nearest double, as a typed width reads.
+    const double largest = inches ? application->inches : application->inches * 254 / 10.0;
+    const QString limit =
+        inches ? lang::kDIALOG_PAGE_LIMIT_INCHES().arg(shownNumber(application->inches))
+               : lang::kDIALOG_PAGE_LIMIT_MILLIMETRES().arg(shownNumber(largest),
+                                                            shownNumber(application->inches));
+    if (set.maxHeight > largest)
+        return fault(Field::MaxHeight,
+                     lang::kDIALOG_HEIGHT_ABOVE_PAGE().arg(misc::stringValue(set.maxHeight),
+                                                           application->name, limit));
+    for (qsizetype row = 0; row < set.adWidths.size(); ++row) {
+        const double width = set.adWidths.at(row);
+        QString message;
+        if (!(width > 0))
+            message = lang::kDIALOG_WIDTH_NOT_POSITIVE().arg(misc::format3(width));
+        else if (width > largest)
+            message = lang::kDIALOG_WIDTH_ABOVE_PAGE().arg(misc::format3(width), application->name,
+                                                           limit);
+        if (!message.isEmpty()) return Fault{Field::Widths, message, row};
+    }
+    return std::nullopt;
 }
 
 QString comparablePath(const QString& path) {
@@ -575,8 +720,14 @@ QString madeName(const QString& masked) {
 }
 
 Fault check(const zvAdObjectSet& set) {
+    return check(set, set.templatePath);
+}
+
+Fault check(const zvAdObjectSet& set, const QString& templatePath) {
+    if (auto found = missingField(set)) return *found;
+    if (auto found = unfitSizes(set)) return *found;
     const Ads ads(set);
-    if (auto found = unfitTexts(set, ads)) return *found;
+    if (auto found = unfitTexts(set, templatePath, ads)) return *found;
     if (const auto place = ads.collision())
         return fault(Field::NameMask, lang::kDIALOG_MASKS_SAME_PATH().arg(*place));
     if (auto found = sharedHotFolder(set, ads)) return *found;
@@ -585,7 +736,10 @@ Fault check(const zvAdObjectSet& set) {
 }
 
 bool checkBeforeRun(const zvAdObjectSet& set) {
-    const Fault found = check(set);
+    Fault found = check(set);
+    // A set without widths makes nothing: that is no run that worked.
+    if (!found.failed() && set.adWidths.isEmpty())
+        found = {Field::Widths, lang::kDIALOG_NO_WIDTHS()};
     if (!found.failed()) return true;
     dialogs::DisplayDialog(QString(), lang::kDIALOG_SET_SKIPPED().arg(set.name, found.message));
     return false;

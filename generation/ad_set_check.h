@@ -4,22 +4,29 @@
 
 class zvAdObjectSet;
 
-// What a set must satisfy before any of its ads is made: every file of the run
-// (EPS file, layout document, converter output) a path of its own, a folder
-// mask where sub-folders are made, a target folder that exists, names and
-// paths that the layout applications' scripts can carry, and absolute hot
-// folders apart from each other and from the ads' folders. The ad set editor's
-// OK and the run ask the same check.
+// What a set must satisfy before any of its ads is made: the fields that OK
+// asks for, heights and widths above 0 and within the largest page of the
+// layout application, a template that is a file where one is given, every
+// file of the run (EPS file, layout document, converter output) a path of its
+// own, a folder mask where sub-folders are made, a target folder that exists,
+// names and paths that the layout applications' scripts and the file system
+// can carry, and absolute hot folders apart from each other and from the ads'
+// folders. The ad set editor's OK and the run ask the same check.
 namespace adsetcheck {
 
 // The field of the ad set editor that holds a fault.
 enum class Field {
     None,
     Name,
+    MinHeight,
+    MaxHeight,
+    Widths,
+    Editor,
     NameMask,
     FolderMask,
     TargetPath,
     TemplatePath,
+    CreateAd,
     InFolder,
     OutFolder,
     FileEnding,
@@ -29,15 +36,22 @@ enum class Field {
 struct Fault {
     Field field = Field::None;
     QString message;
+    // The position of the width at fault in the set's list, from 0; -1 when
+    // the fault is not a width's.
+    qsizetype widthRow = -1;
     bool failed() const { return field != Field::None; }
 };
 
 // The first fault of the set, in the order of the fields; no field when it
 // has none.
 Fault check(const zvAdObjectSet& set);
+// The same with that template path in place of the set's: the editor's OK
+// checks the path as it is typed.
+Fault check(const zvAdObjectSet& set, const QString& templatePath);
 
-// The check before a stored set's first ad: a set with a fault is shown in one
-// message that names it, and false tells the run to skip the set.
+// The check before a stored set's first ad: a set with a fault, or with no
+// ad to make, is shown in one message that names it, and false tells the run
+// to skip the set.
 bool checkBeforeRun(const zvAdObjectSet& set);
 
 // The message that names the first character of the text that the scripts

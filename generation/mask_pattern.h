@@ -40,7 +40,7 @@ inline QString composed(const QString& text) {
 
 // The bytes of the text's UTF-8 form, counted without making it (each half of
 // a surrogate pair counts two of the pair's four).
-qsizetype utf8Bytes(QStringView text) {
+inline qsizetype utf8Bytes(QStringView text) {
     qsizetype bytes = 0;
     for (const QChar c : text)
         bytes += c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 ? 2 : c.isSurrogate() ? 2 : 3;

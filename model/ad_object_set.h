@@ -97,8 +97,9 @@ public:
     // width, through the set's page editor, and queues the saved EPS files on a
     // new transporter when a converter is chosen. index goes into the
     // transporter's temporary names. Answers the transporter, not yet started.
-    // A template that cannot be found is told once and ends the set; other ads
-    // that could not be made are told in one message at the set's end.
+    // A set that fails the set check is told and makes nothing; a template that
+    // cannot be found is told once and ends the set; other ads that could not be
+    // made are told in one message at the set's end.
     std::shared_ptr<zvFileTransporter> generateAds(int32_t index);
     // The name masks with "<W#>" (width position from 1), "<H#>" and "<N>"
     // replaced, in that order.
@@ -127,6 +128,8 @@ public:
     QString proscriptInFolder;
     QString proscriptOutFolder;
     bool removeFileEnding = false;
+    // Run time only: the last generateAds refused the set before its first ad.
+    bool runRefused = false;
     int32_t stepInterval = 0;
     QString templatePath;
     // 0 millimetre, 1 inch.

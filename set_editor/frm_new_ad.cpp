@@ -197,28 +197,17 @@ void frmNewAd::contOk1_OkClick() {
     if (AdSet->editorType.isEmpty() && popEditor()->currentIndex() >= 0)
         AdSet->editorType = popEditor()->currentText();
     // What the layout application or the run would refuse: the set is not
-    // stored, and the field at fault takes the focus.
-    const auto refuse = [](const QString& message, QWidget* field) {
-        dialogs::DisplayDialog(QString(), message);
-        if (field) field->setFocus();
-    };
-    if (AdSet->minHeight <= 0)
-        return refuse(lang::kDIALOG_HEIGHT_NOT_POSITIVE(), txtAdSetMinimalHeight());
-    if (AdSet->maxHeight <= 0)
-        return refuse(lang::kDIALOG_HEIGHT_NOT_POSITIVE(), txtAdSetMaxHeight());
-    for (int32_t row = 0; row < AdSet->getAdWidthCount(); ++row) {
-        if (AdSet->getAdWidth(row) > 0) continue;
-        listColumnWidths()->setCurrentItem(listColumnWidths()->topLevelItem(row));
-        return refuse(lang::kDIALOG_WIDTH_NOT_POSITIVE().arg(misc::format3(AdSet->getAdWidth(row))),
-                      listColumnWidths());
+    // stored, and the field at fault takes the focus. The template is checked
+    // as typed: a path that names no file is refused, not dropped.
+    const adsetcheck::Fault fault = adsetcheck::check(*AdSet, txtAdSetTemplatePath()->text());
+    if (fault.failed()) {
+        if (fault.widthRow >= 0)
+            listColumnWidths()->setCurrentItem(
+                listColumnWidths()->topLevelItem(static_cast<int>(fault.widthRow)));
+        dialogs::DisplayDialog(QString(), fault.message);
+        if (QWidget* field = fieldOf(fault.field)) field->setFocus();
+        return;
     }
-    // The field, not the stored path: a path typed that names no file is
-    // refused, not dropped.
-    if (const QFileInfo typed(txtAdSetTemplatePath()->text());
-        !typed.filePath().isEmpty() && !(typed.isAbsolute() && typed.isFile()))
-        return refuse(lang::kDIALOG_TEMPLATE_NOT_FILE(), txtAdSetTemplatePath());
-    const adsetcheck::Fault fault = adsetcheck::check(*AdSet);
-    if (fault.failed()) return refuse(fault.message, fieldOf(fault.field));
     // A failed save has shown its message; the window stays as the user left it.
     const bool saved = AdSet->getId() == 0 ? AdSet->saveNew() : AdSet->saveData();
     if (!saved) return;
@@ -233,6 +222,14 @@ QWidget* frmNewAd::fieldOf(adsetcheck::Field field) const {
         return nullptr;
     case Field::Name:
         return txtAdSetName();
+    case Field::MinHeight:
+        return txtAdSetMinimalHeight();
+    case Field::MaxHeight:
+        return txtAdSetMaxHeight();
+    case Field::Widths:
+        return listColumnWidths();
+    case Field::Editor:
+        return popEditor();
     case Field::NameMask:
         return txtAdSetMask();
     case Field::FolderMask:
@@ -241,6 +238,8 @@ QWidget* frmNewAd::fieldOf(adsetcheck::Field field) const {
         return txtAdSetPath();
     case Field::TemplatePath:
         return txtAdSetTemplatePath();
+    case Field::CreateAd:
+        return chkCreateAd();
     case Field::InFolder:
         return txtProscriptInFolder();
     case Field::OutFolder:

@@ -1,6 +1,8 @@
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -86,6 +88,36 @@ TEST(MessageBoxService, MessageShowsOneButton) {
     service.showMessage("", "Du har inte angivit maxhöjd.");
     EXPECT_EQ(seen.visibleCaptions.size(), 1);
     EXPECT_EQ(seen.text, "Du har inte angivit maxhöjd.");
+}
+
+// A refusal that quotes a name of 256 bytes: the name wraps inside the box, so
+// that its end is seen, and reads as it is once the breaks of no width are
+// taken out.
+TEST(MessageBoxService, ALongNameWrapsInsideTheBox) {
+    MessageBoxService service;
+    const QString name = QString(252, 'a') + "\u00e5" + "z.eps";
+    const QString message =
+        "\"" + name + "\" är längre än 255 byte. Gör namnet eller sökvägen kortare.";
+    Seen seen;
+    QRect box;
+    QRect screen;
+    int labelWidth = 0;
+    QRect needed;
+    whenShown(seen, [&](QMessageBox* shown) {
+        auto* label = shown->findChild<QLabel*>("qt_msgbox_label");
+        ASSERT_NE(label, nullptr);
+        labelWidth = label->width();
+        needed = label->fontMetrics().boundingRect(QRect(0, 0, labelWidth, 100000),
+                                                   Qt::TextWordWrap, label->text());
+        box = shown->frameGeometry();
+        screen = shown->screen()->availableGeometry();
+        shown->buttons().first()->click();
+    });
+    service.showMessage("", message);
+    EXPECT_EQ(QString(seen.text).remove(QChar(0x200B)), message);
+    EXPECT_LE(needed.width(), labelWidth);
+    EXPECT_GT(needed.height(), 2 * QFontMetrics(QApplication::font()).height());
+    EXPECT_TRUE(screen.contains(box)) << box.width() << " in " << screen.width();
 }
 
 } // namespace

@@ -212,14 +212,35 @@ TEST_F(Run, AnEditorTypeWithoutPageEditorMakesNoScriptCall) {
         EXPECT_FALSE(makePageEditor(type)) << type;
 }
 
-TEST_F(Run, OnlyAnAbsolutePathOfAnExistingFolderIsOpened) {
+// A set that its check refuses (a target folder that is missing or relative,
+// heights out of order) is told at its own turn and makes nothing: no folder
+// is opened for it.
+TEST_F(Run, ASetThatFailsItsCheckIsToldAndOpensNoFolder) {
     storeSet("Saknas", root.path() + "/missing", "QuarkXPress 8.xx");
     storeSet("Relativ", "a", "QuarkXPress 8.xx");
-    storeSet("Finns", targetA, "QuarkXPress 8.xx", 100, 99); // no ad made, the folder all the same
+    storeSet("Omvänd", targetB, "QuarkXPress 8.xx", 50, 42);
+    storeSet("Finns", targetA, "QuarkXPress 8.xx");
     openWindow();
-    select({0, 1, 2});
+    select({0, 1, 2, 3});
+    QStringList toldBeforeTheLastSet;
+    editors.prepare = [&](RecordingPageEditor&, int n) {
+        if (n == 3) toldBeforeTheLastSet = dialogs.messages();
+    };
     run();
+    const QString notFolder =
+        " körs inte. Målmappen måste vara en fullständig sökväg till en mapp som finns.";
+    const QStringList told{"Uppsättningen \"Saknas\"" + notFolder,
+                           "Uppsättningen \"Relativ\"" + notFolder,
+                           "Uppsättningen \"Omvänd\" körs inte. Minimihöjden 50 är större än "
+                           "maxhöjden 42."};
+    EXPECT_EQ(toldBeforeTheLastSet, told);
+    EXPECT_EQ(dialogs.messages(), told);
     EXPECT_EQ(opened.folders, QStringList{targetA});
+    ASSERT_EQ(editors.made.size(), 4);
+    for (int n = 0; n < 3; ++n)
+        EXPECT_TRUE(editors.made.at(n).editor->calls.isEmpty());
+    EXPECT_EQ(savedPaths(3), QStringList{targetA + "/Finns_1x100"});
+    EXPECT_TRUE(QDir(targetB).isEmpty());
 }
 
 TEST_F(Run, CancelDuringTheSecondAdStopsBeforeItsSaveAndLeavesTheWindowUsable) {

@@ -1,9 +1,9 @@
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
@@ -16,6 +16,7 @@
 #include "model/ad_object_set.h"
 #include "model/ad_object_text.h"
 #include "support/journal_scope.h"
+#include "support/locale_scope.h"
 #include "support/recording_page_editor.h"
 #include "support/scripted_dialogs.h"
 
@@ -36,6 +37,7 @@ protected:
         set.nameMask = "<N>_<W#>x<H#>";
         set.folderMask = "<W#>";
         set.path = target;
+        set.editorType = pageeditors::kQuarkXPress;
         set.createAd = true;
         set.minHeight = 100;
         set.maxHeight = 102;
@@ -135,15 +137,17 @@ TEST_F(Generation, NothingToMakeStillAnswersATransporter) {
     }
 }
 
+// The template is a file, but the application finds none there.
 TEST_F(Generation, AMissingTemplateIsToldOnceAndEndsTheSet) {
-    set.templatePath = "/no/such/template.qxt";
+    set.templatePath = root.path() + "/template.qxt";
+    QFile(set.templatePath).open(QIODevice::WriteOnly);
     editor->makeDocumentAnswer = "\"No template found\"";
     set.maxHeight = 104;
     set.adWidths = {50, 60, 70};
     EXPECT_TRUE(set.generateAds(0));
     EXPECT_EQ(dialogs.messages(), QStringList{"Sökvägen till dokumentmallen är felaktig."});
     ASSERT_EQ(editor->callsOf("makeDocument").size(), 1);
-    EXPECT_EQ(editor->callsOf("makeDocument")[0][0], "/no/such/template.qxt");
+    EXPECT_EQ(editor->callsOf("makeDocument")[0][0], set.templatePath);
     EXPECT_TRUE(editor->callsOf("saveEps").isEmpty());
 }
 
@@ -173,12 +177,14 @@ TEST_F(Generation, AdsNotMadeAreToldOnceAtTheEndOfTheSetWithTheFirstFailure) {
         {"save failed", [&] { editor->saveAnswer = "execution error: disk full (-34)"; },
          head.arg(6) +
              "Annonsen kunde inte sparas. Felmeddelande: execution error: disk full (-34)"},
-        {"no page editor",
+        {"no page editor", [&] { set.editor = nullptr; },
+         head.arg(6) + "Okänt sidredigeringsprogram: QuarkXPress 8.xx"},
+        {"an editor type that names no page editor",
          [&] {
              set.editor = nullptr;
              set.editorType = "PageMaker 7";
          },
-         head.arg(6) + "Okänt sidredigeringsprogram: PageMaker 7"},
+         "Uppsättningen \"Kampanj\" körs inte. Okänt sidredigeringsprogram: PageMaker 7"},
         {"one width's sub-folder taken by a file",
          [&] {
              set.usefolders = true;
@@ -195,6 +201,7 @@ TEST_F(Generation, AdsNotMadeAreToldOnceAtTheEndOfTheSetWithTheFirstFailure) {
         set.templatePath.clear();
         set.usefolders = false;
         set.editor = editor;
+        set.editorType = pageeditors::kQuarkXPress;
         editor->makeDocumentAnswer = "\"OK\"";
         editor->saveAnswer.clear();
         c.prepare();
@@ -277,8 +284,9 @@ TEST_F(Generation, MasksCollideExactlyWhenTwoAdsShareAPlace) {
         {"<H#><W#>", "", 12, 5, 15, "x"},
         {"<W#>1<H#>", "", 12, 1, 30, "x"},      // a digit between the numbers
         {"<W#><N><H#>", "", 12, 1, 40, "2024"}, // a name that begins with digits
-        {"<W#><H#>", "", 11, -3, 12, "x"},      // heights below zero
-        {"<H#>", "<W#>", 1, -12, 12, "x"},
+        {"<W#><H#>", "", 11, 8, 12, "x"},       // heights across a change of digits
+        {"<W#><H#>", "", 11, 8, 21, "x"},       // 1 and 18 make 118, as 11 and 8 do
+        {"<H#>", "<W#>", 1, 9, 12, "x"},
         {"<N>", "<W#>-<H#>", 3, 1, 5, "x"},
         {"<N>", "<W#><H#>", 12, 1, 12, "x"}, // in the folder mask
         {"a/<W#>", "", 3, 1, 1, "x"},        // "/" becomes "-"
@@ -341,35 +349,90 @@ bool runFilesMeet(const zvAdObjectSet& set) {
     return false;
 }
 
+qsizetype diskBytes(const QString& name) {
+    return name.normalized(QString::NormalizationForm_C).toUtf8().size();
+}
+
+bool holdsControlCharacter(const QString& text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+}
+
+// Whether the run of the set would lose a file or could not name one: a height
+// not above 0 or out of order, no name or mask, a control character in a text
+// that goes into a name, an ending that is no single part of a name, a name
+// of the run longer than 255 bytes (the transporter's temporary names and the
+// copies beside them made with the largest numbers they can hold), or two
+// files at one path.
+bool runSpoils(const zvAdObjectSet& set) {
+    if (set.minHeight <= 0 || set.minHeight > set.maxHeight || set.name.isEmpty() ||
+        set.nameMask.isEmpty())
+        return true;
+    const bool folders = set.usefolders;
+    const bool nameUsed =
+        set.nameMask.contains("<N>") || (folders && set.folderMask.contains("<N>"));
+    if ((nameUsed && holdsControlCharacter(set.name)) || holdsControlCharacter(set.nameMask) ||
+        (folders && holdsControlCharacter(set.folderMask)))
+        return true;
+    const bool converts = set.converter > 0 && set.createAd;
+    const QString ending = zvFileTransporter::dottedEnding(set.converterFileEnding);
+    if (converts) {
+        if (holdsControlCharacter(ending) || ending.contains('/') || ending.contains(':'))
+            return true;
+        const QString temporary = "tmp-2147483647-12312359-2147483647" + ending;
+        if (diskBytes("." + temporary + "2147483647.part") > 255) return true;
+    }
+    const std::shared_ptr<zvPageEditor> editor = makeOwnPageEditor(set.editorType);
+    for (int32_t h = set.minHeight; h <= set.maxHeight; ++h)
+        for (int32_t p = 1; p <= set.adWidths.size(); ++p) {
+            const QString name = adsetcheck::madeName(set.getMaskedName(p, h));
+            QStringList names;
+            if (folders) names << adsetcheck::madeName(set.getMaskedFolderName(p, h));
+            if (set.createAd) names << name + ".eps";
+            if (set.createDocument) names << QFileInfo(editor->documentPath("/" + name)).fileName();
+            if (converts)
+                names << zvFileTransporter::finalName(name + ".eps", ending, set.removeFileEnding);
+            for (const QString& made : std::as_const(names))
+                if (diskBytes(made) > 255) return true;
+        }
+    return runFilesMeet(set);
+}
+
 // Random sets with a converter: masks of the codes and of texts that the
 // converter's naming changes (".eps", the ending, digits, separators), endings
 // with and without digits, heights and width positions across a change in
-// their number of digits.
+// their number of digits; now and then a control character, a ":" or an
+// ending that leaves a name too long.
 TEST_F(Generation, TheCheckPassesExactlyWhenEveryFileOfTheRunHasAPathOfItsOwn) {
     std::mt19937 random(27);
     const auto pick = [&random](const auto& choices) {
         return choices[random() % std::size(choices)];
     };
+    const QChar nul(0);
     const QString endings[] = {"", "pdf", ".pdf", "eps", "PDF", "1", ".1", "01", "e", "-1"};
-    const QString names[] = {"Kampanj", "2024", "a.eps", "x", ""};
-    const int firstHeights[] = {-11, -1, 1, 5, 9, 95, 99};
+    const QString oddEndings[] = {
+        "p\tdf", "a/b", ":x", QString(203, 'e'), QString(205, 'e'), QString(235, 'e')};
+    const QString names[] = {"Kampanj", "2024", "a.eps", "x"};
+    const QString oddNames[] = {"", "K" + QString(nul) + "x", "x\x7f", "a:b", QString(230, 'n')};
+    const QString oddPieces[] = {QString(nul), "\t", "\x1f", "\x7f", ":"};
+    const int firstHeights[] = {-1, 1, 5, 9, 10, 95, 99};
     set.proscriptInFolder = root.path() + "/in";
     set.proscriptOutFolder = root.path() + "/ut";
     set.converter = 1;
     int met = 0;
     int passed = 0;
     for (int i = 0; i < 10000; ++i) {
-        set.converterFileEnding = pick(endings);
+        set.converterFileEnding = random() % 6 == 0 ? pick(oddEndings) : pick(endings);
         set.removeFileEnding = random() % 2;
         QStringList pieces{"<N>", "<W#>", "<H#>", ".eps", ".EPS", ".", "-", "x", "1", "0", "/"};
         pieces << "." + set.converterFileEnding << set.converterFileEnding;
         const auto mask = [&](int most) {
             QString text;
             for (int n = random() % (most + 1); n > 0; --n)
-                text += pick(pieces);
+                text += random() % 40 == 0 ? pick(oddPieces) : pick(pieces);
             return text;
         };
-        set.name = pick(names);
+        set.name = random() % 6 == 0 ? pick(oddNames) : pick(names);
         // Half of the masks with both numbers, in either order.
         const bool widthFirst = random() % 2;
         set.nameMask = random() % 2 ? mask(5)
@@ -387,7 +450,7 @@ TEST_F(Generation, TheCheckPassesExactlyWhenEveryFileOfTheRunHasAPathOfItsOwn) {
         set.createDocument = random() % 2;
         set.createAd = !set.createDocument || random() % 4 != 0;
 
-        const bool meet = runFilesMeet(set);
+        const bool meet = runSpoils(set);
         const adsetcheck::Fault fault = adsetcheck::check(set);
         (meet ? met : passed)++;
         ASSERT_EQ(fault.failed(), meet)
@@ -397,10 +460,12 @@ TEST_F(Generation, TheCheckPassesExactlyWhenEveryFileOfTheRunHasAPathOfItsOwn) {
             << set.maxHeight << " | widths " << set.adWidths.size() << " | "
             << set.editorType.toStdString() << " eps " << set.createAd << " document "
             << set.createDocument << " | " << fault.message.toStdString();
+        using adsetcheck::Field;
         if (fault.failed()) {
-            EXPECT_TRUE(fault.field == adsetcheck::Field::NameMask ||
-                        fault.field == adsetcheck::Field::FileEnding ||
-                        fault.field == adsetcheck::Field::RemoveFileEnding);
+            EXPECT_TRUE(fault.field == Field::Name || fault.field == Field::MinHeight ||
+                        fault.field == Field::NameMask || fault.field == Field::FolderMask ||
+                        fault.field == Field::FileEnding || fault.field == Field::RemoveFileEnding)
+                << fault.message.toStdString();
         }
     }
     // Both answers are common enough to tell a check that always answers one.
@@ -408,15 +473,14 @@ TEST_F(Generation, TheCheckPassesExactlyWhenEveryFileOfTheRunHasAPathOfItsOwn) {
     EXPECT_GT(passed, 1000);
 }
 
-// A million ads: a check that made every path and compared each with every
-// other would not end. Masks that need no ad made, and masks and endings
-// whose paths must all be made; the bound is wide enough for a sanitizer
-// build on a busy machine.
-TEST_F(Generation, AMillionAdsAreCheckedAtOnce) {
+// A million ads, 200 widths by 5,000 heights (a page QuarkXPress can make):
+// masks that need no ad made, and masks and endings whose paths must all be
+// made. What the check costs is measured by BM_SetCheck.
+TEST_F(Generation, AMillionAdsAreChecked) {
     set.minHeight = 1;
-    set.maxHeight = 25000;
+    set.maxHeight = 5000;
     set.adWidths.clear();
-    for (int w = 1; w <= 40; ++w)
+    for (int w = 1; w <= 200; ++w)
         set.adWidths << w;
     set.proscriptInFolder = root.path() + "/in";
     set.proscriptOutFolder = root.path() + "/ut";
@@ -431,7 +495,7 @@ TEST_F(Generation, AMillionAdsAreCheckedAtOnce) {
         {"<N><W#>", 0, "", false, true},
         {"<N>_<W#>x<H#>", 0, "", false, false},
         {"<W#><H#>", 0, "", false, true},
-        {"<W#>0<H#>", 0, "", false, false}, // every ad of a length others share hashed
+        {"<W#>00<H#>", 0, "", false, false}, // every ad of a length others share hashed
         {"<N>_<W#>x<H#>", 1, "pdf", false, false},
         {"<N>_<W#>x<H#>", 1, "1", true, false},
         {"<N>.<W#>x<H#>", 1, "1", true, false}, // every output named by the transporter
@@ -443,24 +507,28 @@ TEST_F(Generation, AMillionAdsAreCheckedAtOnce) {
         set.converter = c.converter;
         set.converterFileEnding = c.ending;
         set.removeFileEnding = c.removeEnding;
-        QElapsedTimer clock;
-        clock.start();
         EXPECT_EQ(adsetcheck::check(set).failed(), c.collides);
-        EXPECT_LT(clock.elapsed(), 60000);
     }
 }
 
-// The template is looked at by the names it is made of; that it exists is the
-// editor's matter, and the run tells a missing one.
+// The template is a file, looked at by the names it is made of.
 TEST_F(Generation, ATemplatePathIsLimitedOnlyInItsNames) {
     const QString longest = QString(250, 'm') + ".indt"; // 255 bytes
+    const QString deep = root.path() + "/mallar" + QString("/mapp").repeated(60);
+    QDir().mkpath(deep);
     const std::pair<QString, QString> templates[] = {
-        {"/mallar" + QString("/mapp").repeated(60) + "/dn.indt", ""},
-        {"/mallar/" + longest, ""},
-        {"/mallar/m" + longest, "\"m" + longest +
-                                    "\" är längre än 255 byte. Gör namnet eller "
-                                    "sökvägen kortare."},
+        {deep + "/dn.indt", ""},
+        {root.path() + "/mallar/" + longest, ""},
+        {root.path() + "/mallar/m" + longest, "\"m" + longest +
+                                                  "\" är längre än 255 byte. Gör namnet eller "
+                                                  "sökvägen kortare."},
+        {root.path() + "/mallar/saknas.indt",
+         "Dokumentmallen måste vara en fullständig sökväg till en fil som finns."},
+        {"mallar/dn.indt",
+         "Dokumentmallen måste vara en fullständig sökväg till en fil som finns."},
     };
+    for (const QString& file : {deep + "/dn.indt", root.path() + "/mallar/" + longest})
+        QFile(file).open(QIODevice::WriteOnly);
     for (const auto& [path, message] : templates) {
         SCOPED_TRACE(path.toStdString());
         set.templatePath = path;
@@ -469,6 +537,84 @@ TEST_F(Generation, ATemplatePathIsLimitedOnlyInItsNames) {
         EXPECT_EQ(fault.field,
                   message.isEmpty() ? adsetcheck::Field::None : adsetcheck::Field::TemplatePath);
     }
+}
+
+// No layout application makes a page larger than its largest: QuarkXPress
+// 224 inches, InDesign 216, in the set's unit.
+TEST_F(Generation, HeightsAndWidthsStayWithinTheLargestPage) {
+    const LocaleScope locale(kSwedishLocale);
+    struct Case {
+        const char* editorType;
+        int32_t unit;
+        int32_t maxHeight;
+        double width;
+        QString message; // empty: the set passes
+    };
+    const QString quarkMillimetres = "QuarkXPress kan göra, 5689,6 mm (224 tum).";
+    const QString indesignMillimetres = "InDesign kan göra, 5486,4 mm (216 tum).";
+    const Case cases[] = {
+        {"QuarkXPress 8.xx", 0, 5689, 5689.6, ""},
+        {"QuarkXPress 8.xx", 0, 5690, 50,
+         "Maxhöjden 5690 är större än den största sidan som " + quarkMillimetres},
+        {"Indesign 6.xx", 0, 5486, 5486.4, ""},
+        {"Indesign 6.xx", 0, 5487, 50,
+         "Maxhöjden 5487 är större än den största sidan som " + indesignMillimetres},
+        {"Indesign 6.xx", 0, 102, 5486.5,
+         "Bredden 5486,500 är större än den största sidan som " +
+             QString(indesignMillimetres).chopped(1) + ". Ändra den eller ta bort den."},
+        {"QuarkXPress 8.xx", 1, 224, 224, ""},
+        {"QuarkXPress 8.xx", 1, 225, 50,
+         "Maxhöjden 225 är större än den största sidan som QuarkXPress kan göra, 224 tum."},
+        {"Indesign 6.xx", 1, 102, 216.5,
+         "Bredden 216,500 är större än den största sidan som InDesign kan göra, 216 tum. Ändra "
+         "den eller ta bort den."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.editorType) + " " + std::to_string(c.maxHeight));
+        set.editorType = c.editorType;
+        set.unitType = c.unit;
+        set.maxHeight = c.maxHeight;
+        set.adWidths = {10, c.width};
+        const adsetcheck::Fault fault = adsetcheck::check(set);
+        EXPECT_EQ(fault.message, c.message);
+        EXPECT_EQ(fault.widthRow, c.message.startsWith("Bredden") ? 1 : -1);
+    }
+}
+
+// The converter's ending is one part of names: no separator, and room for the
+// transporter's temporary names with the largest numbers they can hold.
+TEST_F(Generation, AnEndingLeavesRoomForTheTransportersNames) {
+    set.converter = 1;
+    set.proscriptInFolder = root.path() + "/in";
+    set.proscriptOutFolder = root.path() + "/ut";
+    const QString separator = "Filändelsen får inte innehålla \"/\" eller \":\".";
+    const QString tooLong =
+        "Filändelsen är för lång: efterbehandlingens tillfälliga filnamn skulle "
+        "bli längre än 255 byte. Använd högst %1 byte.";
+    const std::pair<QString, QString> endings[] = {
+        {"pdf", ""},
+        {"p/df", separator},
+        {":pdf", separator},
+        {QString(204, 'e'), ""},
+        {QString(205, 'e'), tooLong.arg(204)},
+        {"." + QString(204, 'e'), ""},
+        {"." + QString(205, 'e'), tooLong.arg(205)},
+        {QString(102, u'\u00e9'), ""}, // two bytes each
+        {QString(103, u'\u00e9'), tooLong.arg(204)},
+    };
+    for (const auto& [ending, message] : endings) {
+        SCOPED_TRACE(ending.toStdString());
+        set.converterFileEnding = ending;
+        const adsetcheck::Fault fault = adsetcheck::check(set);
+        EXPECT_EQ(fault.message, message);
+        EXPECT_EQ(fault.field,
+                  message.isEmpty() ? adsetcheck::Field::None : adsetcheck::Field::FileEnding);
+    }
+    // Without EPS files nothing is converted, and the ending names nothing.
+    set.createAd = false;
+    set.createDocument = true;
+    set.converterFileEnding = "p/df";
+    EXPECT_FALSE(adsetcheck::check(set).failed());
 }
 
 TEST_F(Generation, HotFoldersLieApartFromEveryAdsFolder) {
@@ -552,16 +698,28 @@ TEST_F(Generation, TheRunSkipsASetThatFailsWithOneMessageAndNoFile) {
     EXPECT_TRUE(editor->calls.isEmpty());
 }
 
-TEST_F(Generation, AnAdWithoutANameIsGivenUp) {
-    set.name.clear();
-    set.nameMask = "<N>";
-    set.adWidths = {50};
-    set.minHeight = set.maxHeight = 100;
-    set.generateAds(0);
-    EXPECT_EQ(dialogs.messages(),
-              QStringList{"Det gick inte att skapa annonsen i uppsättningen \"\". Felet:\nDu har "
-                          "inte angett någon namnmask. Se hjälpfilen för instruktioner."});
-    EXPECT_TRUE(editor->callsOf("saveEps").isEmpty());
+// What the editor's OK asks to be filled in, and a set with no ad to make.
+TEST_F(Generation, ASetWithoutANameOrWidthsIsNotRun) {
+    const std::pair<std::function<void()>, QString> sets[] = {
+        {[&] { set.name.clear(); }, "Du har inte angivit ett namn för annonsuppsättningen."},
+        {[&] { set.nameMask.clear(); },
+         "Du har inte angett någon namnmask. Se hjälpfilen för instruktioner."},
+        {[&] { set.createAd = set.createDocument = false; },
+         "Du måste ange skapa annons och/eller dokument."},
+        {[&] { set.adWidths.clear(); },
+         "Uppsättningen har inga annonsbredder. Lägg till minst en bredd."},
+    };
+    for (const auto& [spoil, message] : sets) {
+        SCOPED_TRACE(message.toStdString());
+        SetUp();
+        dialogs.clear();
+        spoil();
+        set.generateAds(0);
+        EXPECT_EQ(dialogs.messages(),
+                  QStringList{"Uppsättningen \"" + set.name + "\" körs inte. " + message});
+        EXPECT_TRUE(set.runRefused);
+        EXPECT_TRUE(editor->calls.isEmpty());
+    }
 }
 
 } // namespace

@@ -176,8 +176,10 @@ TEST(TextBoxesInStandInRun, AnAdOfAPictureAndTwoBoxesShowsBothTexts) {
     LayoutStandIn standIn;
     ScopedScriptHost host(&standIn);
     zvAdObjectSet set;
+    set.name = "Kampanj";
     set.nameMask = "annons";
     set.path = target.path();
+    set.editorType = "QuarkXPress 8.xx";
     set.createAd = true;
     set.minHeight = set.maxHeight = 50;
     set.adWidths = {100};

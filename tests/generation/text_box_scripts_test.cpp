@@ -550,8 +550,11 @@ TEST(TextBoxScripts, TheRunNumbersTheBoxesByTheirPlaceAmongAllObjects) {
     FakeScriptHost host;
     host.setDefaultAnswer("\"OK\"");
     zvAdObjectSet set;
+    set.name = "Kampanj";
     set.nameMask = "a<W#>";
     set.path = target.path();
+    set.editorType = "QuarkXPress 8.xx";
+    set.createAd = true;
     set.minHeight = set.maxHeight = 50;
     set.adWidths = {100};
     set.editor = std::make_shared<zvQuarkPageEditor>();

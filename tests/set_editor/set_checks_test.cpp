@@ -10,6 +10,7 @@
 #include "model/misc.h"
 #include "set_editor_fixture.h"
 #include "support/locale_scope.h"
+#include "support/recording_page_editor.h"
 #include "support/typed_numbers.h"
 
 namespace {
@@ -81,13 +82,25 @@ protected:
     QString target = folder("annonser");
 };
 
-TEST_F(SetChecks, OkRefusesWhatTheRunWouldSpoilWithAMessageAtTheField) {
+// One table for the editor's OK and the run: each case spoils a set that
+// passes. OK refuses it with one message, the field at fault focused (for a
+// width its row selected), and stores nothing; the same set, stored as the
+// window holds it, is refused by the run's check with the same message and
+// makes nothing.
+TEST_F(SetChecks, OkAndTheRunRefuseTheSameSetsWithOneMessage) {
+    const LocaleScope locale(kSwedishLocale);
     const QString emoji = QStringLiteral("\U0001F600");
+    const QChar nul(0);
+    const auto controlCharacter = [](const QString& field, const QString& code) {
+        return "Fältet \"" + field + "\" innehåller ett styrtecken (" + code +
+               ") som inte kan ingå i ett filnamn. Ta bort det.";
+    };
     struct Case {
         const char* name;
         std::function<void(frmNewAd&)> spoil;
         QString message;
         QWidget* (*field)(const frmNewAd&);
+        int widthRow = -1; // the row selected
     };
 #define FIELD(accessor) [](const frmNewAd& w) -> QWidget* { return w.accessor(); }
     const QString longName(246, 'a'); // with "_2x102.eps" 256 bytes
@@ -132,6 +145,7 @@ TEST_F(SetChecks, OkRefusesWhatTheRunWouldSpoilWithAMessageAtTheField) {
          "Tecknet \"\u0301\" i \"Kampanj_2x102\u0301\" kan inte skickas till "
          "sidredigeringsprogrammet. Byt ut det mot ett annat tecken.",
          FIELD(txtAdSetMask)},
+        // The set's name makes the names too long: its field is at fault.
         {"a folder name of 256 bytes",
          [](frmNewAd& w) {
              w.txtAdSetName()->setText(QString(255, 'a'));
@@ -139,12 +153,61 @@ TEST_F(SetChecks, OkRefusesWhatTheRunWouldSpoilWithAMessageAtTheField) {
              w.txtAdSetFolderMask()->setText("<N><W#>");
          },
          "\"" + QString(255, 'a') + "2\" är längre än 255 byte. Gör namnet eller sökvägen kortare.",
-         FIELD(txtAdSetFolderMask)},
+         FIELD(txtAdSetName)},
         {"a file name over 255 bytes", [&](frmNewAd& w) { w.txtAdSetName()->setText(longName); },
          "\"" + longName +
              "_2x102.eps\" är längre än 255 byte. Gör namnet eller sökvägen "
              "kortare.",
+         FIELD(txtAdSetName)},
+        {"a mask of 256 bytes",
+         [](frmNewAd& w) { w.txtAdSetMask()->setText("<N>" + QString(240, 'm') + "<W#>x<H#>"); },
+         "\"Kampanj" + QString(240, 'm') +
+             "2x102.eps\" är längre än 255 byte. Gör namnet eller sökvägen kortare.",
          FIELD(txtAdSetMask)},
+        {"a NUL in the name",
+         [nul](frmNewAd& w) { w.txtAdSetName()->setText("Kam" + QString(nul) + "panj"); },
+         controlCharacter("Namn för annonsuppsättning", "U+0000"), FIELD(txtAdSetName)},
+        {"a tab in the name", [](frmNewAd& w) { w.txtAdSetName()->setText("Kam\tpanj"); },
+         controlCharacter("Namn för annonsuppsättning", "U+0009"), FIELD(txtAdSetName)},
+        {"a NUL in the mask",
+         [nul](frmNewAd& w) { w.txtAdSetMask()->setText("<N>_<W#>" + QString(nul) + "x<H#>"); },
+         controlCharacter("Namnmask filer", "U+0000"), FIELD(txtAdSetMask)},
+        {"a tab in the mask", [](frmNewAd& w) { w.txtAdSetMask()->setText("<N>_<W#>\tx<H#>"); },
+         controlCharacter("Namnmask filer", "U+0009"), FIELD(txtAdSetMask)},
+        {"a DEL in the folder mask",
+         [](frmNewAd& w) { w.txtAdSetFolderMask()->setText("<W#>\x7f"); },
+         controlCharacter("Namnmask mappar", "U+007F"), FIELD(txtAdSetFolderMask)},
+        {"an ending with a separator", [this](frmNewAd& w) { converter(w, "p/df"); },
+         "Filändelsen får inte innehålla \"/\" eller \":\".", FIELD(txtFileEnding)},
+        // The output is short, but not the transporter's temporary names.
+        {"an ending of 235 bytes whose output loses it",
+         [this](frmNewAd& w) {
+             converter(w, QString(235, 'e'));
+             w.chkRemoveFileEnding()->setChecked(true);
+         },
+         "Filändelsen är för lång: efterbehandlingens tillfälliga filnamn skulle bli längre än "
+         "255 byte. Använd högst 204 byte.",
+         FIELD(txtFileEnding)},
+        {"a minimum above the maximum",
+         [](frmNewAd& w) {
+             w.txtAdSetMinimalHeight()->setText("50");
+             w.txtAdSetMaxHeight()->setText("42");
+         },
+         "Minimihöjden 50 är större än maxhöjden 42.", FIELD(txtAdSetMinimalHeight)},
+        {"a height beyond QuarkXPress's largest page",
+         [](frmNewAd& w) { w.txtAdSetMaxHeight()->setText("10000000"); },
+         "Maxhöjden 10000000 är större än den största sidan som QuarkXPress kan göra, 5689,6 mm "
+         "(224 tum).",
+         FIELD(txtAdSetMaxHeight)},
+        {"a width beyond InDesign's largest page",
+         [](frmNewAd& w) {
+             w.popEditor()->setCurrentIndex(1);
+             w.AdSet->adWidths = {50, 5486.4, 5486.5};
+             w.updateWidths();
+         },
+         "Bredden 5486,500 är större än den största sidan som InDesign kan göra, 5486,4 mm "
+         "(216 tum). Ändra den eller ta bort den.",
+         FIELD(listColumnWidths), 2},
         {"a mask outside Mac Roman",
          [](frmNewAd& w) { w.txtAdSetMask()->setText("<N>\u2713<W#>x<H#>"); },
          "Tecknet \"\u2713\" i \"Kampanj\u27132x102\" kan inte skickas till "
@@ -152,15 +215,22 @@ TEST_F(SetChecks, OkRefusesWhatTheRunWouldSpoilWithAMessageAtTheField) {
          FIELD(txtAdSetMask)},
         {"a minimum height of 0", [](frmNewAd& w) { w.txtAdSetMinimalHeight()->setText("0"); },
          "Minimihöjden och maxhöjden måste vara större än 0.", FIELD(txtAdSetMinimalHeight)},
-        {"a maximum height below 0", [](frmNewAd& w) { w.txtAdSetMaxHeight()->setText("-1"); },
+        {"a maximum height of 0", [](frmNewAd& w) { w.txtAdSetMaxHeight()->setText("0"); },
          "Minimihöjden och maxhöjden måste vara större än 0.", FIELD(txtAdSetMaxHeight)},
         {"a width below 0",
          [](frmNewAd& w) {
              w.AdSet->adWidths = {50, -5};
              w.updateWidths();
          },
-         "Bredden " + misc::format3(-5) + " måste vara större än 0. Ändra den eller ta bort den.",
-         FIELD(listColumnWidths)},
+         "Bredden -5,000 måste vara större än 0. Ändra den eller ta bort den.",
+         FIELD(listColumnWidths), 1},
+        {"a width of 0",
+         [](frmNewAd& w) {
+             w.AdSet->adWidths = {0, 50};
+             w.updateWidths();
+         },
+         "Bredden 0,000 måste vara större än 0. Ändra den eller ta bort den.",
+         FIELD(listColumnWidths), 0},
         {"a mistyped template",
          [this](frmNewAd& w) {
              w.txtAdSetTemplatePath()->setText(folder("mallar") + "/saknas.indt");
@@ -252,8 +322,27 @@ TEST_F(SetChecks, OkRefusesWhatTheRunWouldSpoilWithAMessageAtTheField) {
         pressOk(w);
         EXPECT_EQ(dialogs.messages(), QStringList{c.message});
         EXPECT_EQ(w.focusWidget(), c.field(w));
+        if (c.widthRow >= 0) {
+            const QList<QTreeWidgetItem*> selected = w.listColumnWidths()->selectedItems();
+            ASSERT_EQ(selected.size(), 1);
+            EXPECT_EQ(w.listColumnWidths()->indexOfTopLevelItem(selected.first()), c.widthRow);
+        }
         EXPECT_EQ(frmNewAd::current(), &w);
         EXPECT_EQ(count("ad_object_sets"), 0);
+
+        // The run of the set as the window holds it, the template as typed.
+        w.AdSet->templatePath = w.txtAdSetTemplatePath()->text();
+        ASSERT_TRUE(w.AdSet->saveNew());
+        zvAdObjectSet stored(w.AdSet->getId());
+        auto editor = std::make_shared<RecordingPageEditor>();
+        stored.editor = editor;
+        dialogs.clear();
+        stored.generateAds(0);
+        EXPECT_EQ(dialogs.messages(),
+                  QStringList{"Uppsättningen \"" + w.AdSet->name + "\" körs inte. " + c.message});
+        EXPECT_TRUE(editor->calls.isEmpty());
+        EXPECT_TRUE(QDir(target).isEmpty());
+        ASSERT_TRUE(stored.deleteSet());
         w.close();
     }
 }

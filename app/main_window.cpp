@@ -294,6 +294,12 @@ void frmMain::threadRun_Finish() {
 
 void frmMain::addTransporter(const std::shared_ptr<zvFileTransporter>& transporter) {
     fileTransporters.append(transporter);
+    // Told after the poll that found them, outside it.
+    connect(transporter.get(), &zvFileTransporter::notPostProcessed, this,
+            [this](const QString& message) {
+                QTimer::singleShot(0, this,
+                                   [message] { dialogs::DisplayDialog(QString(), message); });
+            });
     // Dropped after the tick, never inside it, and all that have finished by
     // then at once. A run walks the list and drops the idle ones itself when it
     // ends.

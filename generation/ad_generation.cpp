@@ -61,6 +61,9 @@ std::shared_ptr<zvFileTransporter> zvAdObjectSet::generateAds(int32_t index) {
                                             QString::number(notMade), QString::number(ads), name);
         dialogs::DisplayDialog(QString(), told + QLatin1Char('\n') + firstFailure);
     }
+    // The set's EPS files go to the converter now, so that those that cannot be
+    // sent are told with the set.
+    FileTransporter->run();
     if (const int notSent = FileTransporter->notSent(); notSent > 0) {
         // Made and kept under their own names, but the converter never saw them.
         const QString told = ads == 1 ? lang::kDIALOG_RUN_AD_NOT_POSTPROCESSED().arg(name)

@@ -10,8 +10,10 @@
 #include <QSet>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "generation/hot_folder_journal.h"
@@ -43,9 +45,17 @@ std::function<qint64()>& timeSource() {
     return source;
 }
 
+// Not declared noexcept, so that the map keeps each key's hash: growing it
+// then moves the entries without hashing every path again, which would hold up
+// the window with hundreds of thousands of files in flight.
+struct PathHash {
+    size_t operator()(const QString& path) const { return qHash(path); }
+};
+
 // The file in flight for each ad, by the path its output is fetched to.
-QHash<QString, std::weak_ptr<zvFile>>& inFlightByResult() {
-    static QHash<QString, std::weak_ptr<zvFile>> files;
+using ResultMap = std::unordered_map<QString, std::weak_ptr<zvFile>, PathHash>;
+ResultMap& inFlightByResult() {
+    static ResultMap files;
     return files;
 }
 
@@ -188,7 +198,7 @@ zvFileTransporter::zvFileTransporter(const HotFolderRecord& folders)
 
 zvFileTransporter::~zvFileTransporter() {
     for (const auto& file : std::as_const(inFIles))
-        release(*file);
+        if (file) release(*file);
 }
 
 void zvFileTransporter::setPollInterval(int milliseconds) {
@@ -280,7 +290,7 @@ void zvFileTransporter::admit(zvFile& file) {
     }
     if (reason.isEmpty()) return;
     file.state = zvFile::Failed;
-    if (m_notSent++ == 0) m_notSentReason = reason;
+    notSend(reason);
 }
 
 void zvFileTransporter::run() {
@@ -306,12 +316,15 @@ void zvFileTransporter::send(zvFile& file) {
         return;
     }
     if (!plainfiles::renameNew(file.sourceFile, inFolderOf(file.startPath, file.tempName))) {
+        const int error = errno;
         file.state = zvFile::Failed;
         forget(file);
+        notSend(lang::kDIALOG_RUN_NOT_RENAMED().arg(file.sourceFile, qt_error_string(error)));
         return;
     }
-    if (!copyIntoInFolder(file)) {
+    if (const int error = copyIntoInFolder(file); error != 0) {
         fail(file);
+        notSend(lang::kDIALOG_RUN_NOT_COPIED().arg(inFolder, qt_error_string(error)));
         return;
     }
     file.state = zvFile::InHotFolder;
@@ -337,10 +350,10 @@ void zvFileTransporter::claim(const std::shared_ptr<zvFile>& file) {
 
 void zvFileTransporter::release(const zvFile& file) {
     if (file.finalPath.isEmpty()) return;
-    QHash<QString, std::weak_ptr<zvFile>>& files = inFlightByResult();
+    ResultMap& files = inFlightByResult();
     const auto it = files.find(file.finalPath);
     if (it == files.end()) return;
-    const std::shared_ptr<zvFile> holder = it->lock();
+    const std::shared_ptr<zvFile> holder = it->second.lock();
     if (!holder || holder.get() == &file) files.erase(it);
 }
 
@@ -370,14 +383,27 @@ void zvFileTransporter::recordState(const zvFile& file) {
     journal->setState(file.journalId, state, file.outputsToCome);
 }
 
-bool zvFileTransporter::copyIntoInFolder(const zvFile& file) const {
+int zvFileTransporter::copyIntoInFolder(const zvFile& file) const {
     // The converter sees the file only once it is whole.
     const QString part = freePartName(inFolder, file.tempName);
     if (plainfiles::copyNew(inFolderOf(file.startPath, file.tempName), part) &&
         plainfiles::replace(part, inFolderOf(inFolder, file.tempName)))
-        return true;
+        return 0;
+    const int error = errno != 0 ? errno : EIO;
     plainfiles::remove(part);
-    return false;
+    return error;
+}
+
+void zvFileTransporter::notSend(const QString& reason) {
+    if (m_notSent++ == 0) m_notSentReason = reason;
+}
+
+void zvFileTransporter::tell(const zvFile& file, const QString& reason) {
+    if (reason.isEmpty()) return;
+    if (m_untold++ == 0) {
+        m_untoldReason = reason;
+        m_untoldFile = file.sourceFile;
+    }
 }
 
 bool zvFileTransporter::record(zvFile& file) {
@@ -419,19 +445,19 @@ void zvFileTransporter::start() {
 int zvFileTransporter::filesInFlight() const {
     int count = 0;
     for (const auto& file : inFIles)
-        if (file->state == zvFile::InHotFolder || file->state == zvFile::Stable) ++count;
+        if (file && (file->state == zvFile::InHotFolder || file->state == zvFile::Stable)) ++count;
     return count;
 }
 
 bool zvFileTransporter::hasWork() const {
     for (const auto& file : inFIles)
-        if (looksAt(*file)) return true;
+        if (file && looksAt(*file)) return true;
     return false;
 }
 
 bool zvFileTransporter::idle() const {
     for (const auto& file : inFIles)
-        if (file->state != zvFile::Failed || file->restoring) return false;
+        if (file && (file->state != zvFile::Failed || file->restoring)) return false;
     return true;
 }
 
@@ -446,7 +472,7 @@ void zvFileTransporter::tick() {
     m_ticking = true;
     const qint64 nowMs = now();
     for (qsizetype i = inFIles.size() - 1; i >= 0; --i) {
-        if (i >= inFIles.size() || !looksAt(*inFIles[i])) continue;
+        if (!inFIles[i] || !looksAt(*inFIles[i])) continue;
         inFIles[i]->lastLookMs = nowMs;
         if (!visit(i, nowMs)) break;
     }
@@ -470,6 +496,12 @@ qint64 zvFileTransporter::work(Deadline until, qint64 nowMs) {
                 m_ticking = true;
                 m_cursor = inFIles.size() - 1;
             }
+        }
+        if (!inFIles[m_cursor]) {
+            // A file that has left during this poll.
+            if (walked % 256 == 0 && SteadyClock::now() >= until) break;
+            --m_cursor;
+            continue;
         }
         zvFile& file = *inFIles[m_cursor];
         if (looksAt(file)) {
@@ -514,6 +546,20 @@ bool zvFileTransporter::visit(qsizetype index, qint64 nowMs) {
 }
 
 void zvFileTransporter::pollEnded() {
+    if (m_left > 0) {
+        inFIles.removeIf([](const std::shared_ptr<zvFile>& file) { return !file; });
+        m_left = 0;
+    }
+    if (m_untold > 0) {
+        // The ads that the poll could not fetch, told once for the poll.
+        const QString told =
+            (m_untold == 1 ? lang::kDIALOG_FETCH_AD_NOT_POSTPROCESSED().arg(m_untoldFile)
+                           : lang::kDIALOG_FETCH_ADS_NOT_POSTPROCESSED().arg(
+                                 QString::number(m_untold), m_untoldFile)) +
+            QLatin1Char('\n') + m_untoldReason;
+        m_untold = 0;
+        emit notPostProcessed(told);
+    }
     // Nothing left to wait for: the timer rests until files are sent again.
     if (hasWork()) return;
     stop();
@@ -544,7 +590,8 @@ void zvFileTransporter::watch(zvFile& file, qint64 nowMs) {
         if (output.isLink) {
             // What a link points to is not the converter's output: it is left
             // where it is, and the EPS file gets its own name back.
-            fail(file);
+            fail(file,
+                 lang::kDIALOG_FETCH_OUTPUT_IS_LINK().arg(inFolderOf(outFolder, file.tempName)));
             return;
         }
         forgetOutput(file);
@@ -561,14 +608,17 @@ void zvFileTransporter::resendIfDue(zvFile& file, qint64 nowMs) {
     file.resendAtMs = -1;
     // Its copy turned up in the in-folder: it waits for the converter after all.
     if (pathTaken(inFolderOf(inFolder, file.tempName))) return;
-    if (plainfiles::isFolder(inFolder) && plainfiles::isFolder(outFolder) &&
-        copyIntoInFolder(file)) {
+    if (!plainfiles::isFolder(inFolder)) {
+        fail(file, lang::kDIALOG_RUN_NO_IN_FOLDER().arg(inFolder));
+    } else if (!plainfiles::isFolder(outFolder)) {
+        fail(file, lang::kDIALOG_RUN_NO_OUT_FOLDER().arg(outFolder));
+    } else if (const int error = copyIntoInFolder(file); error != 0) {
+        fail(file, lang::kDIALOG_RUN_NOT_COPIED().arg(inFolder, qt_error_string(error)));
+    } else {
         // The first copy may still come back too: that output is removed then.
         ++file.outputsToCome;
         recordState(file);
-        return;
     }
-    fail(file);
 }
 
 bool zvFileTransporter::tidy(int index, qint64 nowMs) {
@@ -604,7 +654,10 @@ bool zvFileTransporter::tidy(int index, qint64 nowMs) {
 }
 
 void zvFileTransporter::leave(int index) {
-    const std::shared_ptr<zvFile> file = inFIles.takeAt(index);
+    // Taken out of the list at the end of the poll, all at once: one by one,
+    // each would move every file after it.
+    const std::shared_ptr<zvFile> file = std::move(inFIles[index]);
+    ++m_left;
     release(*file);
     forget(*file);
 }
@@ -633,7 +686,8 @@ bool zvFileTransporter::restoreName(zvFile& file) {
     return plainfiles::renameNew(tempPath, file.sourceFile);
 }
 
-void zvFileTransporter::fail(zvFile& file) {
+void zvFileTransporter::fail(zvFile& file, const QString& reason) {
+    tell(file, reason);
     release(file);
     file.state = zvFile::Failed;
     file.restoring = !restoreName(file);
@@ -665,14 +719,14 @@ bool zvFileTransporter::fetch(int index, qint64 nowMs) {
     }
     const QString name = finalName(file.name);
     if (name.isEmpty()) {
-        fail(file);
+        fail(file, lang::kDIALOG_FETCH_NO_NAME().arg(file.name));
         return false;
     }
     const QString target = inFolderOf(file.startPath, name);
     if (!file.documentPath.isEmpty() && sameFile(target, file.documentPath)) {
         // The output would take the place of the ad's own layout document: the
         // document is kept, the output stays in the out-folder.
-        fail(file);
+        fail(file, lang::kDIALOG_FETCH_WOULD_REPLACE_DOCUMENT().arg(target));
         return true;
     }
 
@@ -696,6 +750,7 @@ bool zvFileTransporter::fetch(int index, qint64 nowMs) {
     if (!fetched) {
         if (!plainfiles::isFolder(file.startPath)) {
             // The ad's folder has gone, and with it the EPS file.
+            tell(file, lang::kDIALOG_FETCH_FOLDER_GONE().arg(file.startPath));
             release(file);
             file.state = zvFile::Failed;
             forget(file);
@@ -703,7 +758,7 @@ bool zvFileTransporter::fetch(int index, qint64 nowMs) {
         }
         if (plainfiles::isFolder(target)) {
             // A folder stands where the result belongs; the output stays where it is.
-            fail(file);
+            fail(file, lang::kDIALOG_FETCH_FOLDER_IN_THE_WAY().arg(target));
             return false;
         }
         // The ad's folder cannot be written just now (no right, a full disk): the

@@ -190,6 +190,8 @@ public:
 signals:
     // The transporter has become idle; it has nothing more to do.
     void finished();
+    // Ads that a poll could not fetch, and why: a message for the user.
+    void notPostProcessed(const QString& message);
 
 private:
     using Deadline = std::chrono::steady_clock::time_point;
@@ -211,7 +213,11 @@ private:
     // Refuses the file when it cannot be sent, and records it otherwise.
     void admit(zvFile& file);
     void send(zvFile& file);
-    bool copyIntoInFolder(const zvFile& file) const;
+    // 0, or the error that kept the copy out of the in-folder.
+    int copyIntoInFolder(const zvFile& file) const;
+    void notSend(const QString& reason);
+    // Counts the file among those the next end of a poll tells of.
+    void tell(const zvFile& file, const QString& reason);
     void watch(zvFile& file, qint64 nowMs);
     // Sends the file once more when nothing has come back in time.
     void resendIfDue(zvFile& file, qint64 nowMs);
@@ -232,8 +238,9 @@ private:
     static void release(const zvFile& file);
     // Takes the file out of the list and the journal.
     void leave(int index);
-    // A failed file gets its EPS file's own name back where possible.
-    void fail(zvFile& file);
+    // A failed file gets its EPS file's own name back where possible; a reason
+    // is told at the end of the poll.
+    void fail(zvFile& file, const QString& reason = QString());
     // True when no EPS file of the file is left under its temporary name.
     static bool restoreName(zvFile& file);
     bool record(zvFile& file);
@@ -253,6 +260,10 @@ private:
     qsizetype m_cursor = -1; // the next file of the clock's poll; -1: a new poll begins
     int m_notSent = 0;
     QString m_notSentReason;
+    qsizetype m_left = 0; // files that have left the list during this poll
+    int m_untold = 0;     // failed at a look, not yet told
+    QString m_untoldReason;
+    QString m_untoldFile;
     QString m_checkedFolder;
     bool m_checkedFolderIsHot = false;
 };

@@ -11,6 +11,7 @@
 #include "generation/file_transporter.h"
 #include "generation/hot_folder_journal.h"
 #include "generation/hot_folder_names.h"
+#include "model/lang.h"
 #include "platform/plain_files.h"
 
 using hotfoldernames::inFolderOf;
@@ -178,8 +179,8 @@ const JournalTakeUp::Listing* JournalTakeUp::listing(const QString& folder,
     return listing.get();
 }
 
-void JournalTakeUp::takeUp(const HotFolderRecord& record, const Listing& start,
-                           const Listing& in, const Listing& out) {
+void JournalTakeUp::takeUp(const HotFolderRecord& record, const Listing& start, const Listing& in,
+                           const Listing& out) {
     // Files go together only where every setting of their transporters agrees.
     std::shared_ptr<zvFileTransporter>& transporter = m_bySettings[std::make_tuple(
         record.inFolder, record.outFolder, record.exportExtension, record.removeExtension)];
@@ -212,8 +213,10 @@ bool JournalTakeUp::resume(zvFileTransporter& transporter, zvFile& file, int32_t
     part.append('.');
     part.append(tempName.constData(), tempName.size());
     part.append(".part", 5);
-    if (start.has(QByteArrayView(part.data(), part.size()))) plainfiles::remove(partName(file.startPath, file.tempName));
-    if (in.has(QByteArrayView(part.data(), part.size()))) plainfiles::remove(partName(transporter.inFolder, file.tempName));
+    if (start.has(QByteArrayView(part.data(), part.size())))
+        plainfiles::remove(partName(file.startPath, file.tempName));
+    if (in.has(QByteArrayView(part.data(), part.size())))
+        plainfiles::remove(partName(transporter.inFolder, file.tempName));
 
     const bool epsThere = start.has(tempName);
     if (journalState == zvFile::Failed) {
@@ -242,13 +245,16 @@ bool JournalTakeUp::resume(zvFileTransporter& transporter, zvFile& file, int32_t
     if (outputThere || in.has(tempName)) return true;
     if (!in.exists || !out.exists) {
         // Nothing could come back: it gets its own name back.
-        transporter.fail(file);
+        transporter.fail(file, !in.exists
+                                   ? lang::kDIALOG_RUN_NO_IN_FOLDER().arg(transporter.inFolder)
+                                   : lang::kDIALOG_RUN_NO_OUT_FOLDER().arg(transporter.outFolder));
         return file.restoring;
     }
     if (journalState == zvFile::Queued) {
         // Stopped between its rename and its copy: no converter has it yet.
-        if (!transporter.copyIntoInFolder(file)) {
-            transporter.fail(file);
+        if (const int error = transporter.copyIntoInFolder(file); error != 0) {
+            transporter.fail(file, lang::kDIALOG_RUN_NOT_COPIED().arg(transporter.inFolder,
+                                                                      qt_error_string(error)));
             return file.restoring;
         }
         return true;

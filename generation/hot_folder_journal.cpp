@@ -1,8 +1,10 @@
 #include "generation/hot_folder_journal.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <QTimer>
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -547,6 +549,14 @@ bool HotFolderJournal::swapIn(int newFd, qint64 newSize, qsizetype newLines) {
         m_drop = std::make_unique<Drop>();
         m_drop->fd = m_fd;
         m_drop->size = ::fstat(m_fd, &info) == 0 ? info.st_size : m_size;
+        // Given back with the changes that follow, and meanwhile by a timer of
+        // its own, so that it goes also when no change follows.
+        if (!m_dropTimer && QCoreApplication::instance()) {
+            m_dropTimer = std::make_unique<QTimer>();
+            m_dropTimer->setInterval(20);
+            QObject::connect(m_dropTimer.get(), &QTimer::timeout, [this] { stepDrop(); });
+        }
+        if (m_dropTimer) m_dropTimer->start();
     }
     m_fd = newFd;
     m_punched = 0;
@@ -557,11 +567,15 @@ bool HotFolderJournal::swapIn(int newFd, qint64 newSize, qsizetype newLines) {
 }
 
 void HotFolderJournal::stepDrop() {
-    if (!m_drop) return;
+    if (!m_drop) {
+        if (m_dropTimer) m_dropTimer->stop();
+        return;
+    }
     const qint64 to = std::max<qint64>(0, m_drop->size - kDropStep);
     if (!truncateTo(m_drop->fd, m_drop->size, to) || to == 0) {
         ::close(m_drop->fd);
         m_drop.reset();
+        if (m_dropTimer) m_dropTimer->stop();
         return;
     }
     m_drop->size = to;
@@ -711,8 +725,16 @@ bool HotFolderJournal::append(const QByteArray& record) {
         return false;
     }
     if (m_live.empty()) {
-        // Nothing is left in flight: an empty file says so, at no cost.
+        // Nothing is left in flight: an empty file says so. A large file steps
+        // aside for an empty one and is given back a piece at a time.
         abandonCompaction();
+        if (m_size > kDropStep) {
+            const QString fresh = m_filePath + QStringLiteral(".new");
+            plainfiles::remove(fresh);
+            const int fd = ::open(QFile::encodeName(fresh).constData(),
+                                  O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0 && swapIn(fd, 0, 0)) return true;
+        }
         if (truncateTo(m_fd, m_size, 0)) {
             m_punched = 0;
             m_lines = 0;
@@ -774,8 +796,7 @@ std::vector<qint64> HotFolderJournal::ids() const {
 HotFolderRecord HotFolderJournal::record(qint64 id) const {
     HotFolderRecord record;
     const auto it = m_live.find(id);
-    if (it == m_live.end() ||
-        !decodeAdd(heldPayload(it->second.addLine), record))
+    if (it == m_live.end() || !decodeAdd(heldPayload(it->second.addLine), record))
         return HotFolderRecord();
     record.state = it->second.state;
     record.outputsToCome = it->second.outputsToCome;
@@ -789,7 +810,7 @@ void HotFolderJournal::addTempNameHashes(QSet<size_t>& hashes) const {
         if (fieldsOf(heldPayload(entry.second.addLine), f, kAddFields) != kAddFields) continue;
         // The field as written, unless something in it was escaped.
         hashes.insert(!f[5].contains('\\') ? hotfoldernames::nameHash(f[5])
-                                            : hotfoldernames::nameHash(unescaped(f[5]).toUtf8()));
+                                           : hotfoldernames::nameHash(unescaped(f[5]).toUtf8()));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QTimer>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -143,6 +144,7 @@ private:
     bool m_rewriteAtOpen = false;
     std::unique_ptr<Compaction> m_compaction;
     std::unique_ptr<Drop> m_drop;
+    std::unique_ptr<QTimer> m_dropTimer;
     qint64 m_freeSpace = -1;
     int m_lastErrno = 0;
 };

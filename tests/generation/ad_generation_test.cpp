@@ -240,7 +240,8 @@ TEST_F(Generation, SavedEpsFilesAreQueuedOnlyWithAConverter) {
     auto transporter = set.generateAds(4);
     ASSERT_EQ(transporter->inFIles.size(), 2);
     EXPECT_EQ(transporter->inFIles[0]->name, "Kampanj_1x100.eps");
-    EXPECT_EQ(transporter->inFIles[0]->state, zvFile::Queued);
+    // Sent with the set, so that the set's message can tell what was not.
+    EXPECT_EQ(transporter->inFIles[0]->state, zvFile::InHotFolder);
     EXPECT_TRUE(transporter->inFIles[0]->tempName.startsWith("tmp-4-"));
     EXPECT_EQ(transporter->exportExtension, ".pdf");
 

@@ -247,6 +247,7 @@ struct FolderFault {
     int32_t error;
     QString adsAtEnd; // the one file in the ad folder at the end
     bool outputLeft;  // the output stays in the out-folder
+    bool notRenamed = false;
 };
 
 TEST(HotFolderFaults, FolderFaultsNeverLeaveAnAdUnderATemporaryOrWrongName) {
@@ -288,7 +289,7 @@ TEST(HotFolderFaults, FolderFaultsNeverLeaveAnAdUnderATemporaryOrWrongName) {
              readOnly = std::make_unique<ReadOnlyFolder>(ads);
          },
          none, [&](const QString&, const QString&, const QString&) { readOnly->release(); },
-         zvFileTransporter::NoError, "Ad.eps", false},
+         zvFileTransporter::NoError, "Ad.eps", false, true},
         // The fetch cannot write the result: the file stays in flight, its
         // output waits, and the fetch is tried again until it can.
         {"ad folder read-only while in flight", nullptr,
@@ -355,7 +356,12 @@ TEST(HotFolderFaults, FolderFaultsNeverLeaveAnAdUnderATemporaryOrWrongName) {
             EXPECT_EQ(transporter->notSent(), 1);
             EXPECT_FALSE(transporter->notSentReason().isEmpty());
         } else {
-            EXPECT_EQ(transporter->notSent(), 0);
+            // A file that could not be renamed is told with the set as well.
+            EXPECT_EQ(transporter->notSent(), fault.notRenamed ? 1 : 0);
+            if (fault.notRenamed) {
+                EXPECT_TRUE(transporter->notSentReason().startsWith("EPS-filen " + ads + "/Ad.eps"))
+                    << transporter->notSentReason().toStdString();
+            }
         }
         if (fault.afterRun) fault.afterRun(in, out, ads);
         if (readOnly && !readOnly->holds()) {
@@ -591,6 +597,48 @@ TEST_F(HotFolders, ATakeUpWaitsForAConverterAtWorkBeforeItSendsAgain) {
         EXPECT_TRUE(transporter.idle());
         QFile::remove(ads + "/Ad.pdf");
     }
+}
+
+// An output that is a symbolic link: what it points to is never copied into the
+// ad's folder; the link stays, the EPS file gets its own name back, and the ad
+// is told as not post-processed.
+TEST_F(HotFolders, AnOutputThatIsALinkIsNeverFetchedAndIsTold) {
+    write(root.path() + "/secret", "not the converter's");
+    zvFileTransporter transporter(1, false, in, out, "pdf", 0, false);
+    auto file = eps(transporter, "Ad", "eps");
+    QStringList told;
+    QObject::connect(&transporter, &zvFileTransporter::notPostProcessed,
+                     [&](const QString& message) { told << message; });
+    transporter.run();
+    const QString link = out + "/" + file->tempName;
+    ASSERT_TRUE(QFile::link(root.path() + "/secret", link));
+    ticks(transporter, 6);
+    EXPECT_EQ(file->state, zvFile::Failed);
+    EXPECT_EQ(filesIn(ads), QStringList{"Ad.eps"});
+    EXPECT_EQ(readAll(ads + "/Ad.eps"), "eps");
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(told, QStringList{"Annonsen " + ads +
+                                "/Ad.eps efterbehandlades inte. Orsak:\nResultatet i utmappen är "
+                                "en symbolisk länk: " +
+                                link});
+    EXPECT_TRUE(transporter.idle());
+}
+
+// A copy into the in-folder that fails when the set's files are sent: the EPS
+// file keeps its name, and the set is told why.
+TEST_F(HotFolders, ACopyIntoTheInFolderThatFailsIsToldWithTheSet) {
+    zvFileTransporter transporter(1, false, in, out, "pdf", 0, false);
+    auto file = eps(transporter, "Ad", "eps");
+    ReadOnlyFolder readOnly(in);
+    if (!readOnly.holds()) GTEST_SKIP() << "nothing here can make a folder read-only";
+    transporter.run();
+    EXPECT_EQ(file->state, zvFile::Failed);
+    EXPECT_EQ(filesIn(ads), QStringList{"Ad.eps"});
+    EXPECT_EQ(transporter.notSent(), 1);
+    EXPECT_TRUE(transporter.notSentReason().startsWith(
+        "EPS-filen kunde inte kopieras till inmappen " + in + ": "))
+        << transporter.notSentReason().toStdString();
+    EXPECT_EQ(journal.journal().size(), 0);
 }
 
 TEST_F(HotFolders, AMissingEpsFileIsQueuedButNeverTouched) {

@@ -94,8 +94,16 @@ TEST_P(RunEndToEnd, EveryAdIsMadeConvertedAndFetchedBack) {
     EXPECT_TRUE(dialogs.shown().isEmpty());
     const QStringList eps{"1/Kampanj_1x100.eps", "1/Kampanj_1x101.eps", "1/Kampanj_1x102.eps",
                           "2/Kampanj_2x100.eps", "2/Kampanj_2x101.eps", "2/Kampanj_2x102.eps"};
-    EXPECT_EQ(filesBelow(target), eps);
-    QFile first(target + "/1/Kampanj_1x100.eps");
+    // Made under their masked names, and sent with the set under their temporary ones.
+    ASSERT_EQ(transporter->inFIles.size(), 6);
+    QStringList made;
+    for (const auto& file : transporter->inFIles) {
+        EXPECT_EQ(file->state, zvFile::InHotFolder);
+        made << QDir(target).relativeFilePath(file->sourceFile);
+    }
+    made.sort();
+    EXPECT_EQ(made, eps);
+    QFile first(transporter->inFIles[0]->startPath + "/" + transporter->inFIles[0]->tempName);
     ASSERT_TRUE(first.open(QIODevice::ReadOnly));
     const QByteArray postscript = first.readAll();
     EXPECT_TRUE(postscript.startsWith("%!PS-Adobe-3.0 EPSF-3.0"));
@@ -105,8 +113,6 @@ TEST_P(RunEndToEnd, EveryAdIsMadeConvertedAndFetchedBack) {
         standIn.documents(set.editorType.startsWith("Quark") ? "QuarkXPress" : "Adobe InDesign CS5")
             .isEmpty());
 
-    ASSERT_EQ(transporter->inFIles.size(), 6);
-    transporter->run();
     EXPECT_EQ(filesBelow(in).size(), 6);
     FakeConverter converter(in, out);
     converter.step();

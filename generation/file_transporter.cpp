@@ -198,7 +198,7 @@ zvFileTransporter::zvFileTransporter(const HotFolderRecord& folders)
 
 zvFileTransporter::~zvFileTransporter() {
     for (const auto& file : std::as_const(inFIles))
-        if (file) release(*file);
+        release(*file);
 }
 
 void zvFileTransporter::setPollInterval(int milliseconds) {
@@ -445,19 +445,19 @@ void zvFileTransporter::start() {
 int zvFileTransporter::filesInFlight() const {
     int count = 0;
     for (const auto& file : inFIles)
-        if (file && (file->state == zvFile::InHotFolder || file->state == zvFile::Stable)) ++count;
+        if (file->state == zvFile::InHotFolder || file->state == zvFile::Stable) ++count;
     return count;
 }
 
 bool zvFileTransporter::hasWork() const {
     for (const auto& file : inFIles)
-        if (file && looksAt(*file)) return true;
+        if (looksAt(*file)) return true;
     return false;
 }
 
 bool zvFileTransporter::idle() const {
     for (const auto& file : inFIles)
-        if (file && (file->state != zvFile::Failed || file->restoring)) return false;
+        if (file->state != zvFile::Failed || file->restoring) return false;
     return true;
 }
 
@@ -472,7 +472,7 @@ void zvFileTransporter::tick() {
     m_ticking = true;
     const qint64 nowMs = now();
     for (qsizetype i = inFIles.size() - 1; i >= 0; --i) {
-        if (!inFIles[i] || !looksAt(*inFIles[i])) continue;
+        if (i >= inFIles.size() || !looksAt(*inFIles[i])) continue;
         inFIles[i]->lastLookMs = nowMs;
         if (!visit(i, nowMs)) break;
     }
@@ -496,12 +496,6 @@ qint64 zvFileTransporter::work(Deadline until, qint64 nowMs) {
                 m_ticking = true;
                 m_cursor = inFIles.size() - 1;
             }
-        }
-        if (!inFIles[m_cursor]) {
-            // A file that has left during this poll.
-            if (walked % 256 == 0 && SteadyClock::now() >= until) break;
-            --m_cursor;
-            continue;
         }
         zvFile& file = *inFIles[m_cursor];
         if (looksAt(file)) {
@@ -546,10 +540,6 @@ bool zvFileTransporter::visit(qsizetype index, qint64 nowMs) {
 }
 
 void zvFileTransporter::pollEnded() {
-    if (m_left > 0) {
-        inFIles.removeIf([](const std::shared_ptr<zvFile>& file) { return !file; });
-        m_left = 0;
-    }
     if (m_untold > 0) {
         // The ads that the poll could not fetch, told once for the poll.
         const QString told =
@@ -654,10 +644,10 @@ bool zvFileTransporter::tidy(int index, qint64 nowMs) {
 }
 
 void zvFileTransporter::leave(int index) {
-    // Taken out of the list at the end of the poll, all at once: one by one,
-    // each would move every file after it.
-    const std::shared_ptr<zvFile> file = std::move(inFIles[index]);
-    ++m_left;
+    // The last file takes its place: every file after it has been looked at in
+    // this poll already, and taking it out where it stands would move them all.
+    if (index != inFIles.size() - 1) inFIles.swapItemsAt(index, inFIles.size() - 1);
+    const std::shared_ptr<zvFile> file = inFIles.takeLast();
     release(*file);
     forget(*file);
 }

@@ -260,8 +260,7 @@ private:
     qsizetype m_cursor = -1; // the next file of the clock's poll; -1: a new poll begins
     int m_notSent = 0;
     QString m_notSentReason;
-    qsizetype m_left = 0; // files that have left the list during this poll
-    int m_untold = 0;     // failed at a look, not yet told
+    int m_untold = 0; // failed at a look, not yet told
     QString m_untoldReason;
     QString m_untoldFile;
     QString m_checkedFolder;

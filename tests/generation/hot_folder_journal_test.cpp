@@ -129,6 +129,21 @@ TEST(HotFolderJournal, TheFileIsEmptiedWhenNothingIsInFlightAndRewrittenLongBefo
     ASSERT_TRUE(again.open());
     ASSERT_EQ(again.size(), 1);
     EXPECT_EQ(again.records()[0].id, kept);
+
+    // A large journal whose last file leaves: an empty file takes its place at once.
+    QList<qint64> many;
+    HotFolderRecord wide = sample("Bred.eps", zvFile::Queued);
+    wide.startPath = "/ads/" + QString(400, 'k');
+    while (QFileInfo(path).size() < (qint64(5) << 20))
+        many << again.add(wide);
+    many << kept;
+    for (const qint64 id : many)
+        ASSERT_TRUE(again.remove(id));
+    EXPECT_EQ(QFileInfo(path).size(), 0);
+    EXPECT_EQ(QDir(root.path()).entryList(QDir::Files), QStringList{"hotfolder.journal"});
+    HotFolderJournal emptied(path);
+    ASSERT_TRUE(emptied.open());
+    EXPECT_EQ(emptied.size(), 0);
 }
 
 // A line as the journal writes it: the checksum of the payload, a tab, the payload.

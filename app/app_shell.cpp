@@ -37,6 +37,7 @@ AppShell::~AppShell() {
     seteditor::releaseEditor();
     frmMain::releaseInstance();
     if (HotFolderJournal::current() == m_journal.get()) HotFolderJournal::install(nullptr);
+    m_io.reset();
     // The database closes before the lock goes, so that a start that follows
     // finds it closed.
     if (m_ownsDataHome) Db::closeDatabase();
@@ -127,6 +128,8 @@ void AppShell::openJournal(const QString& dataFolder, frmMain* window) {
     }
     HotFolderJournal::install(journal.get());
     m_journal = std::move(journal);
+    m_io = std::make_unique<HotFolderIo>();
+    HotFolderIo::install(m_io.get());
     // The ads that an earlier session left in the hot folders are taken up again,
     // a step at a time while the window answers.
     m_takeUp = std::make_unique<JournalTakeUp>(

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "generation/file_transporter.h"
+#include "generation/hot_folder_io.h"
 #include "generation/hot_folder_journal.h"
 #include "model/instance_lock.h"
 
@@ -61,6 +62,8 @@ private:
     std::unique_ptr<HotFolderJournal> m_journal;
     // Goes before the journal.
     std::unique_ptr<JournalTakeUp> m_takeUp;
+    // The thread of the fetches' file work; goes after the window's transporters.
+    std::unique_ptr<HotFolderIo> m_io;
     // The lock was taken (or there is none to be had): the program works on its
     // data home.
     bool m_ownsDataHome = false;

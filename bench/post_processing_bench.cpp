@@ -22,6 +22,7 @@
 #include "app/main_window.h"
 #include "app/opener.h"
 #include "generation/file_transporter.h"
+#include "generation/hot_folder_io.h"
 #include "generation/hot_folder_journal.h"
 #include "model/ad_object_set.h"
 #include "model/db.h"
@@ -138,8 +139,10 @@ struct MacStandIns {
         previousDialogs = dialogs::setService(&countingDialogs);
         journal.open();
         previousJournal = HotFolderJournal::install(&journal);
+        previousIo = HotFolderIo::install(&io);
     }
     ~MacStandIns() {
+        HotFolderIo::install(previousIo);
         HotFolderJournal::install(previousJournal);
         dialogs::setService(previousDialogs);
         opener::setOpener(previousOpener);
@@ -158,6 +161,8 @@ struct MacStandIns {
     opener::Opener* previousOpener = nullptr;
     dialogs::DialogService* previousDialogs = nullptr;
     HotFolderJournal* previousJournal = nullptr;
+    HotFolderIo io;
+    HotFolderIo* previousIo = nullptr;
 };
 
 // The longest pause of the event loop, seen by a timer that asks for a turn

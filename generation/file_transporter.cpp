@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "generation/hot_folder_io.h"
 #include "generation/hot_folder_journal.h"
 #include "generation/hot_folder_names.h"
 #include "model/lang.h"
@@ -255,6 +256,7 @@ void zvFileTransporter::appendFile(const std::shared_ptr<zvFile>& file) {
     while (!nameIsFree(name, file->startPath))
         name = getTempName();
     file->tempName = name;
+    file->listIndex = inFIles.size();
     inFIles.append(file);
     if (file->state == zvFile::Queued) admit(*file);
 }
@@ -294,12 +296,14 @@ void zvFileTransporter::admit(zvFile& file) {
 }
 
 void zvFileTransporter::run() {
-    for (qsizetype i = 0; i < inFIles.size(); ++i) {
-        if (inFIles[i]->state == zvFile::Queued) {
-            const std::shared_ptr<zvFile> file = inFIles[i];
-            send(*file);
-            if (file->state == zvFile::InHotFolder) claim(file);
-        }
+    // The queued files as they stand: while the run yields, files in flight may
+    // leave the list and change the order of what is left.
+    std::vector<std::shared_ptr<zvFile>> queued;
+    for (const auto& file : std::as_const(inFIles))
+        if (file->state == zvFile::Queued) queued.push_back(file);
+    for (const std::shared_ptr<zvFile>& file : queued) {
+        send(*file);
+        if (file->state == zvFile::InHotFolder) claim(file);
         coopYield();
     }
     if (hasWork())
@@ -522,6 +526,7 @@ qint64 zvFileTransporter::work(Deadline until, qint64 nowMs) {
 
 bool zvFileTransporter::visit(qsizetype index, qint64 nowMs) {
     zvFile& file = *inFIles[index];
+    if (file.fetching) return true;
     switch (file.state) {
     case zvFile::Stable:
         return fetch(static_cast<int>(index), nowMs);
@@ -643,11 +648,32 @@ bool zvFileTransporter::tidy(int index, qint64 nowMs) {
     return true;
 }
 
+void zvFileTransporter::moveInList(qsizetype from, qsizetype to) {
+    if (from == to) return;
+    inFIles[to] = std::move(inFIles[from]);
+    inFIles[to]->listIndex = to;
+}
+
+void zvFileTransporter::leaveBetweenTurns(qsizetype index) {
+    // A poll under way has still to look at the files up to its cursor: they
+    // stay ahead of it, the file that leaves is taken out behind it.
+    if (m_cursor >= 0 && index <= m_cursor && m_cursor < inFIles.size()) {
+        std::shared_ptr<zvFile> file = std::move(inFIles[index]);
+        moveInList(m_cursor, index);
+        inFIles[m_cursor] = std::move(file);
+        inFIles[m_cursor]->listIndex = m_cursor;
+        index = m_cursor--;
+    }
+    leave(static_cast<int>(index));
+}
+
 void zvFileTransporter::leave(int index) {
     // The last file takes its place: every file after it has been looked at in
     // this poll already, and taking it out where it stands would move them all.
-    if (index != inFIles.size() - 1) inFIles.swapItemsAt(index, inFIles.size() - 1);
-    const std::shared_ptr<zvFile> file = inFIles.takeLast();
+    const std::shared_ptr<zvFile> file = std::move(inFIles[index]);
+    moveInList(inFIles.size() - 1, index);
+    inFIles.removeLast();
+    file->listIndex = -1;
     release(*file);
     forget(*file);
 }
@@ -713,23 +739,36 @@ bool zvFileTransporter::fetch(int index, qint64 nowMs) {
         return false;
     }
     const QString target = inFolderOf(file.startPath, name);
-    if (!file.documentPath.isEmpty() && sameFile(target, file.documentPath)) {
-        // The output would take the place of the ad's own layout document: the
-        // document is kept, the output stays in the out-folder.
-        fail(file, lang::kDIALOG_FETCH_WOULD_REPLACE_DOCUMENT().arg(target));
+    FetchJob job{output, file.startPath, file.tempName, target, file.documentPath};
+    const std::shared_ptr<zvFile> held = inFIles[index];
+    if (HotFolderIo* io = HotFolderIo::current()) {
+        // The file work goes to a thread of its own; the poll passes the file
+        // by until it is done.
+        file.fetching = true;
+        io->submit<FetchOutcome>(
+            [job] { return job.run(); }, this,
+            [this, held](FetchOutcome outcome) { fetched(held, outcome, now(), true); });
         return true;
     }
+    return fetched(held, job.run(), nowMs, false);
+}
 
+FetchOutcome FetchJob::run() const {
+    FetchOutcome outcome;
+    if (!documentPath.isEmpty() && sameFile(target, documentPath)) {
+        outcome.documentInTheWay = true;
+        return outcome;
+    }
     // The output is copied beside the EPS file under a name of its own; only the
     // rename makes it the result. An older result goes just before: renaming over
     // it would make the file system write the copy out to disk there and then.
     // Should the program stop in between, the journal fetches it again. The
     // usual case costs no look beyond the copy and the rename; the looks that
     // tell one failure from another follow a failure.
-    QString part = partName(file.startPath, file.tempName);
+    QString part = partName(startPath, tempName);
     bool fetched = plainfiles::copyNewNoLink(output, part);
     if (!fetched && pathTaken(part)) {
-        part = freePartName(file.startPath, file.tempName);
+        part = freePartName(startPath, tempName);
         fetched = plainfiles::copyNewNoLink(output, part);
     }
     if (fetched && !plainfiles::renameNew(part, target)) {
@@ -738,7 +777,31 @@ bool zvFileTransporter::fetch(int index, qint64 nowMs) {
         if (!fetched) plainfiles::remove(part);
     }
     if (!fetched) {
-        if (!plainfiles::isFolder(file.startPath)) {
+        outcome.adFolderGone = !plainfiles::isFolder(startPath);
+        outcome.folderInTheWay = !outcome.adFolderGone && plainfiles::isFolder(target);
+        return outcome;
+    }
+    plainfiles::remove(inFolderOf(startPath, tempName));
+    plainfiles::remove(output);
+    outcome.fetched = true;
+    return outcome;
+}
+
+bool zvFileTransporter::fetched(const std::shared_ptr<zvFile>& held, const FetchOutcome& outcome,
+                                qint64 nowMs, bool later) {
+    zvFile& file = *held;
+    file.fetching = false;
+    if (file.listIndex < 0 || file.listIndex >= inFIles.size() || inFIles[file.listIndex] != held)
+        return true; // left the list meanwhile
+    if (outcome.documentInTheWay) {
+        // The output would take the place of the ad's own layout document: the
+        // document is kept, the output stays in the out-folder.
+        fail(file, lang::kDIALOG_FETCH_WOULD_REPLACE_DOCUMENT().arg(
+                       inFolderOf(file.startPath, finalName(file.name))));
+        return true;
+    }
+    if (!outcome.fetched) {
+        if (outcome.adFolderGone) {
             // The ad's folder has gone, and with it the EPS file.
             tell(file, lang::kDIALOG_FETCH_FOLDER_GONE().arg(file.startPath));
             release(file);
@@ -746,17 +809,16 @@ bool zvFileTransporter::fetch(int index, qint64 nowMs) {
             forget(file);
             return false;
         }
-        if (plainfiles::isFolder(target)) {
+        if (outcome.folderInTheWay) {
             // A folder stands where the result belongs; the output stays where it is.
-            fail(file, lang::kDIALOG_FETCH_FOLDER_IN_THE_WAY().arg(target));
+            fail(file, lang::kDIALOG_FETCH_FOLDER_IN_THE_WAY().arg(
+                           inFolderOf(file.startPath, finalName(file.name))));
             return false;
         }
         // The ad's folder cannot be written just now (no right, a full disk): the
         // output waits in the out-folder and is fetched at a later look.
         return true;
     }
-    plainfiles::remove(inFolderOf(file.startPath, file.tempName));
-    plainfiles::remove(output);
     if (file.outputsToCome > 1) {
         // Sent twice: the other output may still come, and is removed when it does.
         release(file);
@@ -767,6 +829,9 @@ bool zvFileTransporter::fetch(int index, qint64 nowMs) {
         recordState(file);
         return true;
     }
-    leave(index);
+    if (later)
+        leaveBetweenTurns(file.listIndex);
+    else
+        leave(file.listIndex);
     return true;
 }

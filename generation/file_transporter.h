@@ -68,11 +68,33 @@ public:
     QString finalPath;
     // Taken up from the journal of an earlier session.
     bool takenUp = false;
+    // Its output is being fetched on the hot folders' own thread.
+    bool fetching = false;
+    // Where it stands in its transporter's list; -1 once it has left.
+    qsizetype listIndex = -1;
 
 private:
     friend class zvFileTransporter;
     friend class JournalTakeUp;
     zvFile() = default;
+};
+
+// What the fetch of an output did to the files.
+struct FetchOutcome {
+    bool fetched = false;
+    bool adFolderGone = false;
+    bool folderInTheWay = false;
+    bool documentInTheWay = false;
+};
+
+// The file work of one fetch, wherever it runs: it touches nothing but files.
+struct FetchJob {
+    QString output;
+    QString startPath;
+    QString tempName;
+    QString target;
+    QString documentPath;
+    FetchOutcome run() const;
 };
 
 // Sends the EPS files of one run of an ad set through a converter's hot folders:
@@ -223,6 +245,10 @@ private:
     void resendIfDue(zvFile& file, qint64 nowMs);
     // False when the tick must end here.
     bool fetch(int index, qint64 nowMs);
+    // What became of a fetch; later: it came back from the hot folders' thread
+    // between turns of the clock.
+    bool fetched(const std::shared_ptr<zvFile>& held, const FetchOutcome& outcome, qint64 nowMs,
+                 bool later);
     // A superseded file: its outputs are removed as they come; false when it
     // has left the list.
     bool tidy(int index, qint64 nowMs);
@@ -236,8 +262,11 @@ private:
     // taken up and a file of this session is.
     void claim(const std::shared_ptr<zvFile>& file);
     static void release(const zvFile& file);
-    // Takes the file out of the list and the journal.
+    // Takes the file out of the list and the journal, during a poll's look at it.
     void leave(int index);
+    // The same between turns, with a poll under way or not.
+    void leaveBetweenTurns(qsizetype index);
+    void moveInList(qsizetype from, qsizetype to);
     // A failed file gets its EPS file's own name back where possible; a reason
     // is told at the end of the poll.
     void fail(zvFile& file, const QString& reason = QString());

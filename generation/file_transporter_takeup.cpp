@@ -200,6 +200,7 @@ void JournalTakeUp::takeUp(const HotFolderRecord& record, const Listing& start, 
         m_transporters.append(transporter);
         if (m_receiver) m_receiver(transporter);
     }
+    file->listIndex = transporter->inFIles.size();
     transporter->inFIles.append(file);
     if (file->state == zvFile::InHotFolder) transporter->claim(file);
     transporter->start();

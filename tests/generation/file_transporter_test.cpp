@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "generation/file_transporter.h"
+#include "generation/hot_folder_io.h"
 #include "generation/hot_folder_journal.h"
 #include "platform/file_stamp.h"
 #include "support/fake_converter.h"
@@ -638,6 +639,40 @@ TEST_F(HotFolders, ACopyIntoTheInFolderThatFailsIsToldWithTheSet) {
     EXPECT_TRUE(transporter.notSentReason().startsWith(
         "EPS-filen kunde inte kopieras till inmappen " + in + ": "))
         << transporter.notSentReason().toStdString();
+    EXPECT_EQ(journal.journal().size(), 0);
+}
+
+// The fetches' file work on a thread of its own, as the program does it: every
+// output is fetched as here, a folder in the way fails its file and is told,
+// and the poll goes on meanwhile.
+TEST_F(HotFolders, FetchesOnTheirOwnThreadEndAsTheyDoHere) {
+    HotFolderIo io;
+    HotFolderIo* before = HotFolderIo::install(&io);
+    QDir().mkpath(ads + "/Ad3.pdf/occupied");
+    zvFileTransporter transporter(1, false, in, out, "pdf", 0, false);
+    QStringList told;
+    QObject::connect(&transporter, &zvFileTransporter::notPostProcessed,
+                     [&](const QString& message) { told << message; });
+    std::vector<std::shared_ptr<zvFile>> files;
+    for (int i = 0; i < 6; ++i)
+        files.push_back(eps(transporter, QString("Ad%1").arg(i), QByteArray::number(i)));
+    transporter.run();
+    FakeConverter(in, out).step();
+    while (!transporter.idle()) {
+        time.advance(100);
+        QCoreApplication::processEvents();
+    }
+    HotFolderIo::install(before);
+    EXPECT_TRUE(transporter.inFIles.size() == 1 && transporter.inFIles[0] == files[3]);
+    EXPECT_EQ(filesIn(ads), (QStringList{"Ad0.pdf", "Ad1.pdf", "Ad2.pdf", "Ad3.eps", "Ad3.pdf",
+                                         "Ad4.pdf", "Ad5.pdf"}));
+    for (int i : {0, 1, 2, 4, 5})
+        EXPECT_EQ(readAll(ads + QString("/Ad%1.pdf").arg(i)),
+                  FakeConverter::outputFor(QByteArray::number(i)));
+    EXPECT_EQ(filesIn(out), QStringList{files[3]->tempName});
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].endsWith("Där resultatet ska sparas finns en mapp: " + ads + "/Ad3.pdf"))
+        << told[0].toStdString();
     EXPECT_EQ(journal.journal().size(), 0);
 }
 

@@ -194,6 +194,31 @@ TEST_F(Run, OnlyTransportersWithFilesInFlightAreKeptAndStarted) {
     EXPECT_EQ(window->filesInFlight(), 0);
 }
 
+// An output that is a symbolic link: the window tells that its ad was not
+// post-processed, once, after the poll that met it.
+TEST_F(Run, AnOutputThatIsALinkIsToldByTheWindow) {
+    TransporterTime time;
+    storeHotSet("Länk", targetA);
+    openWindow();
+    select({0});
+    run();
+    ASSERT_EQ(window->fileTransporters.size(), 1);
+    const auto hot = window->fileTransporters[0];
+    ASSERT_EQ(hot->inFIles.size(), 1);
+    const QString link = out + "/" + hot->inFIles[0]->tempName;
+    ASSERT_TRUE(QFile::link(root.path() + "/elsewhere", link));
+    dialogs.clear();
+    time.tick(*hot);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{"Annonsen " + hot->inFIles[0]->sourceFile +
+                          " efterbehandlades inte. Orsak:\nResultatet i utmappen är en symbolisk "
+                          "länk: " +
+                          link});
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(hot->inFIles[0]->sourceFile));
+}
+
 TEST_F(Run, AnEditorTypeWithoutPageEditorMakesNoScriptCall) {
     storeSet("Okänd", targetA, "PageMaker 7");
     storeSet("Tom", targetB, "");

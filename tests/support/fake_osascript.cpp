@@ -20,7 +20,7 @@ QString FakeOsascript::waitingProgram() {
                        "echo run >>'%1/runs'\n"
                        "touch '%1/started'\n"
                        "i=0\n"
-                       "while [ ! -e '%1/go' ] && [ $i -lt 500 ]; do\n"
+                       "while [ ! -e '%1/go' ] && [ $i -lt 6000 ]; do\n"
                        "  sleep 0.01; i=$((i+1))\n"
                        "done\n"
                        "if [ -e '%1/go' ]; then printf '\"OK\"\\n'; else echo gave up; fi\n")

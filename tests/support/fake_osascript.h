@@ -11,7 +11,8 @@ public:
     QString program(const QByteArray& body);
     // A program that, for every script, counts the run, leaves the file
     // "started" and answers "OK" (with its quotes) once letGo() has been called;
-    // without it, it gives up after about five seconds.
+    // without it, it gives up after about a minute, long after any test that
+    // lets it go on a machine however busy.
     QString waitingProgram();
     bool started() const;
     void letGo();

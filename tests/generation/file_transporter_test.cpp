@@ -658,7 +658,8 @@ TEST_F(HotFolders, FetchesOnTheirOwnThreadEndAsTheyDoHere) {
         files.push_back(eps(transporter, QString("Ad%1").arg(i), QByteArray::number(i)));
     transporter.run();
     FakeConverter(in, out).step();
-    while (!transporter.idle()) {
+    // Until the clock has stopped it: the poll after the last answer tells.
+    while (!transporter.idle() || transporter.timerActive()) {
         time.advance(100);
         QCoreApplication::processEvents();
     }

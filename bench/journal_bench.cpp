@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "bench/pause_probe.h"
 #include "generation/file_transporter.h"
 #include "generation/hot_folder_journal.h"
 
@@ -236,29 +237,21 @@ void BM_TakeUp100000InSteps(benchmark::State& state) {
         HotFolderJournal journal(waiting.journalPath);
         journal.open();
         HotFolderJournal* previous = HotFolderJournal::install(&journal);
-        QElapsedTimer since, total;
-        qint64 longest = 0;
-        QTimer probe;
-        probe.setTimerType(Qt::PreciseTimer);
-        probe.setInterval(1);
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            longest = std::max(longest, since.nsecsElapsed());
-            since.restart();
-        });
+        QElapsedTimer total;
+        PauseProbe probe;
         {
             JournalTakeUp takeUp;
             total.start();
-            since.start();
             probe.start();
             takeUp.start();
             while (!takeUp.done())
                 QCoreApplication::processEvents(QEventLoop::AllEvents);
             totalMs = total.nsecsElapsed() / 1e6;
+            longestMs = probe.takeLongestMs();
             probe.stop();
             for (const auto& transporter : takeUp.transporters())
                 transporter->stop();
         }
-        longestMs = longest / 1e6;
         HotFolderJournal::install(previous);
     }
     state.counters["longest pause, ms"] = longestMs;

@@ -21,6 +21,7 @@
 
 #include "app/main_window.h"
 #include "app/opener.h"
+#include "bench/pause_probe.h"
 #include "generation/file_transporter.h"
 #include "generation/hot_folder_io.h"
 #include "generation/hot_folder_journal.h"
@@ -163,38 +164,6 @@ struct MacStandIns {
     HotFolderJournal* previousJournal = nullptr;
     HotFolderIo io;
     HotFolderIo* previousIo = nullptr;
-};
-
-// The longest pause of the event loop, seen by a timer that asks for a turn
-// every millisecond.
-class PauseProbe {
-public:
-    PauseProbe() {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, m_since.nsecsElapsed());
-            m_since.restart();
-        });
-    }
-    void start() {
-        m_since.start();
-        m_longest = 0;
-        m_timer.start();
-    }
-    // The longest pause since start() or the last call, in milliseconds.
-    double takeLongestMs() {
-        const double longest = m_longest / 1e6;
-        m_longest = 0;
-        m_since.restart();
-        return longest;
-    }
-    void stop() { m_timer.stop(); }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_since;
-    qint64 m_longest = 0;
 };
 
 // Runs the selected sets by the Run button and waits for the run's end, then

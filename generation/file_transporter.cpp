@@ -5,14 +5,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QPointer>
-#include <QSet>
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
 #include <map>
-#include <tuple>
 #include <unordered_map>
 #include <vector>
 

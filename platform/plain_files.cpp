@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,10 +13,13 @@ namespace plainfiles {
 namespace {
 constexpr qsizetype kChunk = 256 * 1024;
 
-// On the heap: copies may run on the worker's own, smaller stack.
+// One buffer for each thread that copies: the fetches' thread copies outputs
+// while the main thread copies EPS files into the in-folder, and a buffer they
+// shared would mix the bytes of the two. On the heap, because copies may run on
+// the worker's own, smaller stack.
 char* chunkBuffer() {
-    static QByteArray buffer(kChunk, Qt::Uninitialized);
-    return buffer.data();
+    thread_local const std::unique_ptr<char[]> buffer(new char[kChunk]);
+    return buffer.get();
 }
 
 bool writeAll(int fd, const char* data, ssize_t size) {

@@ -9,8 +9,6 @@
 #include "app/menu_main.h"
 #include "app/opener.h"
 #include "app/set_editor_link.h"
-#include "generation/file_transporter.h"
-#include "generation/hot_folder_journal.h"
 #include "model/app_folders.h"
 #include "model/db.h"
 #include "model/dialogs.h"
@@ -18,6 +16,8 @@
 #include "model/misc.h"
 #include "platform/app_identity.h"
 #include "plist/settings_file.h"
+#include "postprocessing/file_transporter.h"
+#include "postprocessing/hot_folder_journal.h"
 
 namespace {
 const QString kProductName = QStringLiteral("Varnola");

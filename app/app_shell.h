@@ -5,10 +5,10 @@
 #include <functional>
 #include <memory>
 
-#include "generation/file_transporter.h"
-#include "generation/hot_folder_io.h"
-#include "generation/hot_folder_journal.h"
 #include "model/instance_lock.h"
+#include "postprocessing/file_transporter.h"
+#include "postprocessing/hot_folder_io.h"
+#include "postprocessing/hot_folder_journal.h"
 
 class frmMain;
 

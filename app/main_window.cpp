@@ -10,13 +10,13 @@
 #include "app/opener.h"
 #include "app/set_editor_link.h"
 #include "controls/window_builder.h"
-#include "generation/file_transporter.h"
 #include "generation/page_editor.h"
 #include "generation/page_editor_factory.h"
 #include "model/ad_object_set.h"
 #include "model/dialogs.h"
 #include "model/lang.h"
 #include "platform/coop.h"
+#include "postprocessing/file_transporter.h"
 
 // ---------------------------------------------------------------------------
 // threadRun

@@ -18,8 +18,8 @@
 #include <unistd.h>
 
 #include "bench/pause_probe.h"
-#include "generation/file_transporter.h"
-#include "generation/hot_folder_journal.h"
+#include "postprocessing/file_transporter.h"
+#include "postprocessing/hot_folder_journal.h"
 
 namespace {
 

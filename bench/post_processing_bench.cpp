@@ -22,14 +22,14 @@
 #include "app/main_window.h"
 #include "app/opener.h"
 #include "bench/pause_probe.h"
-#include "generation/file_transporter.h"
-#include "generation/hot_folder_io.h"
-#include "generation/hot_folder_journal.h"
 #include "model/ad_object_set.h"
 #include "model/db.h"
 #include "model/dialogs.h"
 #include "platform/layout_standin.h"
 #include "platform/script_host.h"
+#include "postprocessing/file_transporter.h"
+#include "postprocessing/hot_folder_io.h"
+#include "postprocessing/hot_folder_journal.h"
 
 namespace {
 

@@ -13,8 +13,6 @@
 #include <malloc.h>
 #endif
 
-#include "generation/file_transporter.h"
-#include "generation/hot_folder_journal.h"
 #include "generation/indesign_editor.h"
 #include "generation/quark_page_editor.h"
 #include "model/ad_object_set.h"
@@ -22,6 +20,8 @@
 #include "platform/coop.h"
 #include "platform/layout_standin.h"
 #include "platform/script_host.h"
+#include "postprocessing/file_transporter.h"
+#include "postprocessing/hot_folder_journal.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "generation/file_transporter.h"
-#include "generation/hot_folder_journal.h"
 #include "platform/file_stamp.h"
+#include "postprocessing/file_transporter.h"
+#include "postprocessing/hot_folder_journal.h"
 
 namespace {
 

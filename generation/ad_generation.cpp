@@ -7,7 +7,6 @@
 
 #include "generation/ad.h"
 #include "generation/ad_set_check.h"
-#include "generation/file_transporter.h"
 #include "generation/page_editor.h"
 #include "model/ad_object_set.h"
 #include "model/ad_object_text.h"
@@ -16,6 +15,7 @@
 #include "model/misc.h"
 #include "platform/coop.h"
 #include "platform/plain_files.h"
+#include "postprocessing/file_transporter.h"
 
 namespace {
 const QString kDocumentMade = QStringLiteral("\"OK\"");

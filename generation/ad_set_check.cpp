@@ -9,7 +9,6 @@
 #include <optional>
 #include <vector>
 
-#include "generation/file_transporter.h"
 #include "generation/mask_pattern.h"
 #include "generation/page_editor.h"
 #include "generation/page_editor_factory.h"
@@ -18,6 +17,7 @@
 #include "model/lang.h"
 #include "model/misc.h"
 #include "platform/mac_roman.h"
+#include "postprocessing/file_transporter.h"
 
 namespace adsetcheck {
 namespace {

@@ -1,4 +1,4 @@
-#include "generation/file_transporter.h"
+#include "postprocessing/file_transporter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,14 +13,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "generation/hot_folder_io.h"
-#include "generation/hot_folder_journal.h"
-#include "generation/hot_folder_names.h"
 #include "model/lang.h"
 #include "model/misc.h"
 #include "platform/coop.h"
 #include "platform/file_stamp.h"
 #include "platform/plain_files.h"
+#include "postprocessing/hot_folder_io.h"
+#include "postprocessing/hot_folder_journal.h"
+#include "postprocessing/hot_folder_names.h"
 
 namespace {
 // Temporary names are counted across all transporters, so that no two files of

@@ -16,7 +16,7 @@
 #include <tuple>
 #include <vector>
 
-#include "generation/hot_folder_journal.h"
+#include "postprocessing/hot_folder_journal.h"
 
 struct FileStamp;
 class TransporterClock;

@@ -8,11 +8,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include "generation/file_transporter.h"
-#include "generation/hot_folder_journal.h"
-#include "generation/hot_folder_names.h"
 #include "model/lang.h"
 #include "platform/plain_files.h"
+#include "postprocessing/file_transporter.h"
+#include "postprocessing/hot_folder_journal.h"
+#include "postprocessing/hot_folder_names.h"
 
 using hotfoldernames::inFolderOf;
 using hotfoldernames::partName;

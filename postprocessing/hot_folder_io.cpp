@@ -1,4 +1,4 @@
-#include "generation/hot_folder_io.h"
+#include "postprocessing/hot_folder_io.h"
 
 #include <QCoreApplication>
 #include <atomic>

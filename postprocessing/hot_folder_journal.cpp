@@ -1,4 +1,4 @@
-#include "generation/hot_folder_journal.h"
+#include "postprocessing/hot_folder_journal.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,10 +11,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "generation/hot_folder_names.h"
 #include "model/lang.h"
 #include "platform/plain_files.h"
 #include "platform/service_slot.h"
+#include "postprocessing/hot_folder_names.h"
 
 // A record is one line: four hex digits of the CRC-16 of the rest, a tab, and
 // the rest: its kind and fields, separated by tabs.

@@ -15,12 +15,12 @@
 
 #include "app/app_shell.h"
 #include "app_fixture.h"
-#include "generation/file_transporter.h"
-#include "generation/hot_folder_journal.h"
 #include "model/instance_lock.h"
 #include "model/misc.h"
 #include "platform/app_identity.h"
 #include "plist/settings_file.h"
+#include "postprocessing/file_transporter.h"
+#include "postprocessing/hot_folder_journal.h"
 #include "support/read_only_file.h"
 #include "support/read_only_folder.h"
 

@@ -8,8 +8,8 @@
 
 #include "app/set_editor_link.h"
 #include "app_fixture.h"
-#include "generation/file_transporter.h"
 #include "model/lang.h"
+#include "postprocessing/file_transporter.h"
 #include "set_editor/frm_new_ad.h"
 
 namespace {

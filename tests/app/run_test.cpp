@@ -4,11 +4,11 @@
 #include <QTimer>
 
 #include "app_fixture.h"
-#include "generation/file_transporter.h"
 #include "generation/page_editor.h"
 #include "platform/coop.h"
 #include "platform/layout_standin.h"
 #include "platform/osascript_host.h"
+#include "postprocessing/file_transporter.h"
 #include "support/fake_converter.h"
 #include "support/fake_osascript.h"
 #include "support/fake_script_host.h"

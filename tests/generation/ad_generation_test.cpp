@@ -9,12 +9,12 @@
 #include <random>
 
 #include "generation/ad_set_check.h"
-#include "generation/file_transporter.h"
 #include "generation/page_editor.h"
 #include "generation/page_editor_factory.h"
 #include "model/ad_object.h"
 #include "model/ad_object_set.h"
 #include "model/ad_object_text.h"
+#include "postprocessing/file_transporter.h"
 #include "support/journal_scope.h"
 #include "support/locale_scope.h"
 #include "support/recording_page_editor.h"

@@ -8,14 +8,14 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "generation/file_transporter.h"
-#include "generation/hot_folder_journal.h"
 #include "generation/indesign_editor.h"
 #include "generation/quark_page_editor.h"
 #include "model/ad_object_set.h"
 #include "model/ad_object_text.h"
 #include "model/db.h"
 #include "platform/layout_standin.h"
+#include "postprocessing/file_transporter.h"
+#include "postprocessing/hot_folder_journal.h"
 #include "support/fake_converter.h"
 #include "support/fake_script_host.h"
 #include "support/files_below.h"

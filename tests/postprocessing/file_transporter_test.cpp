@@ -8,10 +8,10 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "generation/file_transporter.h"
-#include "generation/hot_folder_io.h"
-#include "generation/hot_folder_journal.h"
 #include "platform/file_stamp.h"
+#include "postprocessing/file_transporter.h"
+#include "postprocessing/hot_folder_io.h"
+#include "postprocessing/hot_folder_journal.h"
 #include "support/fake_converter.h"
 #include "support/journal_scope.h"
 #include "support/read_only_folder.h"

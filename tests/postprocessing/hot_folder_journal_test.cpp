@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "generation/file_transporter.h"
-#include "generation/hot_folder_journal.h"
+#include "postprocessing/file_transporter.h"
+#include "postprocessing/hot_folder_journal.h"
 #include "support/fake_converter.h"
 #include "support/files_below.h"
 #include "support/hot_folder_root.h"

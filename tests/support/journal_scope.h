@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "generation/hot_folder_journal.h"
+#include "postprocessing/hot_folder_journal.h"
 
 // A journal of the files in flight for one test, opened in a folder of its own
 // and installed as the current one; the journal before it comes back after.

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
-#include "generation/file_transporter.h"
+#include "postprocessing/file_transporter.h"
 
 // The polls' clock for one test: it stands still until the test moves it on,
 // so that what a test sees never hangs on how busy the machine is. The steady

@@ -8,9 +8,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "hot_folders.h"
 #include "platform/file_stamp.h"
 #include "postprocessing/file_transporter.h"
-#include "postprocessing/hot_folder_io.h"
 #include "postprocessing/hot_folder_journal.h"
 #include "support/fake_converter.h"
 #include "support/journal_scope.h"
@@ -19,47 +19,9 @@
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void write(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(content);
-}
-
-QStringList filesIn(const QString& folder) {
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot);
-}
-
-// An ad folder with EPS files, a converter's in- and out-folder.
-class HotFolders : public ::testing::Test {
-protected:
-    JournalScope journal;
-    QTemporaryDir root;
-    QString ads = root.path() + "/ads";
-    QString in = root.path() + "/in";
-    QString out = root.path() + "/out";
-
-    void SetUp() override {
-        for (const QString& folder : {ads, in, out})
-            QDir().mkpath(folder);
-    }
-
-    std::shared_ptr<zvFile> eps(zvFileTransporter& transporter, const QString& name,
-                                const QByteArray& content = "%!PS-Adobe-3.0 EPSF-3.0\n") {
-        write(ads + "/" + name + ".eps", content);
-        auto file = std::make_shared<zvFile>(ads + "/" + name);
-        transporter.appendFile(file);
-        return file;
-    }
-
-    TransporterTime time;
-
-    void ticks(zvFileTransporter& transporter, int count) { time.tick(transporter, count); }
-};
+using hotfolderstest::filesIn;
+using hotfolderstest::readAll;
+using hotfolderstest::write;
 
 TEST_F(HotFolders, TemporaryNamesCarryIndexTimeCounterAndEnding) {
     zvFileTransporter transporter(2, false, in, out, "pdf", 0, false);
@@ -639,41 +601,6 @@ TEST_F(HotFolders, ACopyIntoTheInFolderThatFailsIsToldWithTheSet) {
     EXPECT_TRUE(transporter.notSentReason().startsWith(
         "EPS-filen kunde inte kopieras till inmappen " + in + ": "))
         << transporter.notSentReason().toStdString();
-    EXPECT_EQ(journal.journal().size(), 0);
-}
-
-// The fetches' file work on a thread of its own, as the program does it: every
-// output is fetched as here, a folder in the way fails its file and is told,
-// and the poll goes on meanwhile.
-TEST_F(HotFolders, FetchesOnTheirOwnThreadEndAsTheyDoHere) {
-    HotFolderIo io;
-    HotFolderIo* before = HotFolderIo::install(&io);
-    QDir().mkpath(ads + "/Ad3.pdf/occupied");
-    zvFileTransporter transporter(1, false, in, out, "pdf", 0, false);
-    QStringList told;
-    QObject::connect(&transporter, &zvFileTransporter::notPostProcessed,
-                     [&](const QString& message) { told << message; });
-    std::vector<std::shared_ptr<zvFile>> files;
-    for (int i = 0; i < 6; ++i)
-        files.push_back(eps(transporter, QString("Ad%1").arg(i), QByteArray::number(i)));
-    transporter.run();
-    FakeConverter(in, out).step();
-    // Until the clock has stopped it: the poll after the last answer tells.
-    while (!transporter.idle() || transporter.timerActive()) {
-        time.advance(100);
-        QCoreApplication::processEvents();
-    }
-    HotFolderIo::install(before);
-    EXPECT_TRUE(transporter.inFIles.size() == 1 && transporter.inFIles[0] == files[3]);
-    EXPECT_EQ(filesIn(ads), (QStringList{"Ad0.pdf", "Ad1.pdf", "Ad2.pdf", "Ad3.eps", "Ad3.pdf",
-                                         "Ad4.pdf", "Ad5.pdf"}));
-    for (int i : {0, 1, 2, 4, 5})
-        EXPECT_EQ(readAll(ads + QString("/Ad%1.pdf").arg(i)),
-                  FakeConverter::outputFor(QByteArray::number(i)));
-    EXPECT_EQ(filesIn(out), QStringList{files[3]->tempName});
-    ASSERT_EQ(told.size(), 1);
-    EXPECT_TRUE(told[0].endsWith("Där resultatet ska sparas finns en mapp: " + ads + "/Ad3.pdf"))
-        << told[0].toStdString();
     EXPECT_EQ(journal.journal().size(), 0);
 }
 

@@ -3,13 +3,9 @@
 #include <QFile>
 #include <sys/stat.h>
 
-namespace {
-FileStamp stampOf(const QString& path, bool followLinks) {
+FileStamp statStamp(const struct stat& info) {
     FileStamp stamp;
-    struct stat info {};
-    const QByteArray name = QFile::encodeName(path);
-    if ((followLinks ? ::stat(name.constData(), &info) : ::lstat(name.constData(), &info)) != 0)
-        return stamp;
+    stamp.exists = true;
     stamp.isLink = S_ISLNK(info.st_mode);
     if (!S_ISREG(info.st_mode)) return stamp;
     stamp.isFile = true;
@@ -21,6 +17,15 @@ FileStamp stampOf(const QString& path, bool followLinks) {
 #endif
     stamp.modifiedMsecs = static_cast<qint64>(modified.tv_sec) * 1000 + modified.tv_nsec / 1000000;
     return stamp;
+}
+
+namespace {
+FileStamp stampOf(const QString& path, bool followLinks) {
+    struct stat info {};
+    const QByteArray name = QFile::encodeName(path);
+    if ((followLinks ? ::stat(name.constData(), &info) : ::lstat(name.constData(), &info)) != 0)
+        return FileStamp();
+    return statStamp(info);
 }
 } // namespace
 

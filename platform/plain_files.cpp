@@ -37,15 +37,28 @@ bool writeAll(int fd, const char* data, ssize_t size) {
 
 bool copyOpen(int in, int out) {
     char* buffer = chunkBuffer();
-    for (;;) {
-        const ssize_t got = ::read(in, buffer, kChunk);
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(in, buffer, kChunk, at);
         if (got < 0) {
             if (errno == EINTR) continue;
             return false;
         }
         if (got == 0) return true;
         if (!writeAll(out, buffer, got)) return false;
+        at += got;
     }
+}
+
+// A new file at to, never one written through a link.
+int createNew(const QByteArray& to) {
+    return ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
+
+bool copyInto(int in, const QByteArray& target, int out) {
+    bool copied = copyOpen(in, out);
+    if (::close(out) != 0) copied = false;
+    if (!copied) ::unlink(target.constData());
+    return copied;
 }
 } // namespace
 
@@ -55,15 +68,13 @@ bool copyFile(const QString& from, const QString& to, int sourceFlags) {
     const QByteArray target = QFile::encodeName(to);
     const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC | sourceFlags);
     if (in < 0) return false;
-    const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int out = createNew(target);
     if (out < 0) {
         ::close(in);
         return false;
     }
-    bool copied = copyOpen(in, out);
+    const bool copied = copyInto(in, target, out);
     ::close(in);
-    if (::close(out) != 0) copied = false;
-    if (!copied) ::unlink(target.constData());
     return copied;
 }
 } // namespace
@@ -74,6 +85,12 @@ bool copyNew(const QString& from, const QString& to) {
 
 bool copyNewNoLink(const QString& from, const QString& to) {
     return copyFile(from, to, O_NOFOLLOW);
+}
+
+bool copyOpenNew(int from, const QString& to) {
+    const QByteArray target = QFile::encodeName(to);
+    const int out = createNew(target);
+    return out >= 0 && copyInto(from, target, out);
 }
 
 bool replace(const QString& from, const QString& to) {

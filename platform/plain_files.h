@@ -13,6 +13,10 @@ bool copyNew(const QString& from, const QString& to);
 // The same, where a link at from is not followed either: it fails.
 bool copyNewNoLink(const QString& from, const QString& to);
 
+// Copies the bytes of the open file from, from its start, into a new file to,
+// as copyNew does; the file's own position is left as it is.
+bool copyOpenNew(int from, const QString& to);
+
 // Renames from to to in one step, replacing a file that is there already.
 // False when the rename fails (to is a folder, another device, no right).
 bool replace(const QString& from, const QString& to);

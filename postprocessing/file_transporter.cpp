@@ -2,14 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
-#include <QTimer>
 #include <algorithm>
 #include <cerrno>
-#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -21,27 +17,18 @@
 #include "postprocessing/hot_folder_io.h"
 #include "postprocessing/hot_folder_journal.h"
 #include "postprocessing/hot_folder_names.h"
+#include "postprocessing/transporter_clock.h"
 
 namespace {
 // Temporary names are counted across all transporters, so that no two files of
 // one program run share a name in a hot folder.
 int32_t nextTempNameIndex = 1;
+using hotfoldernames::freePartName;
 using hotfoldernames::inFolderOf;
-using hotfoldernames::partName;
 using hotfoldernames::pathTaken;
 
 using SteadyClock = std::chrono::steady_clock;
-int pollIntervalMs = 1000;
 constexpr qint64 kResendGraceMs = 10 * 60 * 1000;
-// A turn of the clock works for about this long, each transporter in it for
-// at most the slice; then the window has its events again.
-constexpr auto kSliceBudget = std::chrono::milliseconds(4);
-constexpr auto kTurnBudget = std::chrono::milliseconds(10);
-
-std::function<qint64()>& timeSource() {
-    static std::function<qint64()> source;
-    return source;
-}
 
 // Not declared noexcept, so that the map keeps each key's hash: growing it
 // then moves the entries without hashing every path again, which would hold up
@@ -63,97 +50,7 @@ QString existingFolder(const QString& path) {
     return info.isDir() ? info.absoluteFilePath() : QString();
 }
 
-QString freePartName(const QString& folder, const QString& tempName) {
-    QString part = partName(folder, tempName);
-    for (int n = 1; pathTaken(part); ++n)
-        part = partName(folder, tempName + QString::number(n));
-    return part;
-}
-
-void forgetOutput(zvFile& file) {
-    file.stillSinceMs = -1;
-    file.setFileModificationDate(0);
-    file.setFIleSize(0);
-}
 } // namespace
-
-// ---------------------------------------------------------------------------
-// The clock of every transporter with files in flight. A turn lets each
-// transporter that is due work for a short slice, in the order in which they
-// became due, and then waits for the earliest that is due next; a transporter
-// cut short by its slice is due again at once, after the window's events.
-
-class TransporterClock : public QObject {
-public:
-    static TransporterClock& instance() {
-        static QPointer<TransporterClock> clock;
-        if (!clock) clock = new TransporterClock(QCoreApplication::instance());
-        return *clock;
-    }
-
-    qint64 nowMs() const {
-        const std::function<qint64()>& source = timeSource();
-        return source ? source() : m_elapsed.elapsed();
-    }
-
-    void schedule(zvFileTransporter* transporter, quint64 ticket) {
-        m_due.emplace(nowMs() + pollIntervalMs, Entry{transporter, ticket});
-        arm();
-    }
-
-    // The time source has moved: the timer is set by it again.
-    void rearm() { arm(); }
-    bool due() const { return !m_due.empty() && m_due.begin()->first <= nowMs(); }
-
-private:
-    explicit TransporterClock(QObject* parent) : QObject(parent) {
-        m_elapsed.start();
-        m_timer.setSingleShot(true);
-        m_timer.setTimerType(Qt::PreciseTimer);
-        connect(&m_timer, &QTimer::timeout, this, [this] { turn(); });
-    }
-
-    struct Entry {
-        QPointer<zvFileTransporter> transporter;
-        quint64 ticket;
-        bool current() const { return transporter && transporter->m_ticket == ticket; }
-    };
-
-    void turn() {
-        const SteadyClock::time_point turnEnd = SteadyClock::now() + kTurnBudget;
-        const qint64 now = nowMs();
-        // Each transporter works once a turn; those due again go back after it.
-        std::vector<std::pair<qint64, Entry>> again;
-        while (!m_due.empty() && m_due.begin()->first <= now && SteadyClock::now() < turnEnd) {
-            const Entry entry = m_due.begin()->second;
-            m_due.erase(m_due.begin());
-            if (!entry.current()) continue;
-            const qint64 next = entry.transporter->work(
-                std::min(turnEnd, SteadyClock::now() + kSliceBudget), nowMs());
-            if (next >= 0 && entry.current()) again.emplace_back(next, entry);
-        }
-        for (const auto& [due, entry] : again)
-            m_due.emplace(due, entry);
-        arm();
-    }
-
-    void arm() {
-        if (m_due.empty()) {
-            m_timer.stop();
-            return;
-        }
-        const qint64 wait = std::max<qint64>(0, m_due.begin()->first - nowMs());
-        // Started afresh only when that brings the turn forward.
-        if (m_timer.isActive() && m_timer.remainingTime() <= wait) return;
-        m_timer.start(static_cast<int>(std::min<qint64>(wait, pollIntervalMs)));
-    }
-
-    // By the clock's milliseconds when each is due; equal times in the order in
-    // which they were put in.
-    std::multimap<qint64, Entry> m_due;
-    QTimer m_timer;
-    QElapsedTimer m_elapsed;
-};
 
 // ---------------------------------------------------------------------------
 // zvFile
@@ -200,15 +97,15 @@ zvFileTransporter::~zvFileTransporter() {
 }
 
 void zvFileTransporter::setPollInterval(int milliseconds) {
-    pollIntervalMs = std::max(1, milliseconds);
+    TransporterClock::setPollInterval(milliseconds);
 }
 
 int zvFileTransporter::pollInterval() {
-    return pollIntervalMs;
+    return TransporterClock::pollInterval();
 }
 
 int zvFileTransporter::stabilityWait() {
-    return 2 * pollIntervalMs;
+    return 2 * pollInterval();
 }
 
 qint64 zvFileTransporter::resendGrace() {
@@ -216,8 +113,7 @@ qint64 zvFileTransporter::resendGrace() {
 }
 
 void zvFileTransporter::setTimeSource(std::function<qint64()> source) {
-    timeSource() = std::move(source);
-    TransporterClock::instance().rearm();
+    TransporterClock::instance().setSource(std::move(source));
 }
 
 qint64 zvFileTransporter::now() {
@@ -334,6 +230,12 @@ void zvFileTransporter::send(zvFile& file) {
     recordState(file);
 }
 
+void zvFileTransporter::forgetOutput(zvFile& file) {
+    file.stillSinceMs = -1;
+    file.setFileModificationDate(0);
+    file.setFIleSize(0);
+}
+
 void zvFileTransporter::claim(const std::shared_ptr<zvFile>& file) {
     file->finalPath = inFolderOf(file->startPath, finalName(file->name));
     std::weak_ptr<zvFile>& holder = inFlightByResult()[file->finalPath];
@@ -359,7 +261,18 @@ void zvFileTransporter::release(const zvFile& file) {
 }
 
 void zvFileTransporter::supersede(zvFile& file) {
-    if (file.state == zvFile::InHotFolder || file.state == zvFile::Stable) {
+    switch (file.state) {
+    case zvFile::Fetching:
+        // Called off while it waits; a fetch that has begun to put the output in
+        // place finishes first. Either way its outcome settles the file.
+        if (file.m_fetchClaim) {
+            int waiting = FetchJob::Waiting;
+            file.m_fetchClaim->compare_exchange_strong(waiting, FetchJob::CalledOff);
+        }
+        file.m_supersededWhileFetching = true;
+        break;
+    case zvFile::InHotFolder:
+    case zvFile::Stable:
         // The ad has been made again: its EPS file under the temporary name is
         // of no use, and what the converter makes of it is not wanted.
         plainfiles::remove(inFolderOf(file.startPath, file.tempName));
@@ -368,20 +281,37 @@ void zvFileTransporter::supersede(zvFile& file) {
         file.lastSignMs = now();
         forgetOutput(file);
         recordState(file);
-    } else if (file.state == zvFile::Failed && file.restoring) {
+        break;
+    case zvFile::Restoring:
         // Its own name now belongs to the newer file's EPS file.
         plainfiles::remove(inFolderOf(file.startPath, file.tempName));
-        file.restoring = false;
+        file.state = zvFile::Failed;
         forget(file);
+        break;
+    default:
+        break;
+    }
+}
+
+int32_t zvFileTransporter::journalState(int32_t state) {
+    switch (state) {
+    case zvFile::Stable:
+    case zvFile::Fetching:
+        // A file seen still waits for its fetch as any in the hot folder does.
+        return zvFile::InHotFolder;
+    case zvFile::Fetched:
+        return zvFile::Superseded;
+    case zvFile::Restoring:
+        return zvFile::Failed;
+    default:
+        return state;
     }
 }
 
 void zvFileTransporter::recordState(const zvFile& file) {
     HotFolderJournal* journal = HotFolderJournal::current();
     if (!journal || file.journalId == 0) return;
-    // A file seen still waits for its fetch as any in the hot folder does.
-    const int32_t state = file.state == zvFile::Stable ? int32_t(zvFile::InHotFolder) : file.state;
-    journal->setState(file.journalId, state, file.outputsToCome);
+    journal->setState(file.journalId, journalState(file.state), file.outputsToCome);
 }
 
 int zvFileTransporter::copyIntoInFolder(const zvFile& file) const {
@@ -446,7 +376,9 @@ void zvFileTransporter::start() {
 int zvFileTransporter::filesInFlight() const {
     int count = 0;
     for (const auto& file : inFIles)
-        if (file->state == zvFile::InHotFolder || file->state == zvFile::Stable) ++count;
+        if (file->state == zvFile::InHotFolder || file->state == zvFile::Stable ||
+            file->state == zvFile::Fetching)
+            ++count;
     return count;
 }
 
@@ -458,13 +390,12 @@ bool zvFileTransporter::hasWork() const {
 
 bool zvFileTransporter::idle() const {
     for (const auto& file : inFIles)
-        if (file->state != zvFile::Failed || file->restoring) return false;
+        if (file->state != zvFile::Failed) return false;
     return true;
 }
 
 bool zvFileTransporter::looksAt(const zvFile& file) {
-    return file.state == zvFile::InHotFolder || file.state == zvFile::Stable ||
-           file.state == zvFile::Superseded || file.restoring;
+    return file.state != zvFile::Failed && file.state != zvFile::Queued;
 }
 
 void zvFileTransporter::tick() {
@@ -500,9 +431,9 @@ qint64 zvFileTransporter::work(Deadline until, qint64 nowMs) {
         }
         zvFile& file = *inFIles[m_cursor];
         if (looksAt(file)) {
-            if (file.lastLookMs >= 0 && file.lastLookMs + pollIntervalMs > nowMs) {
+            if (file.lastLookMs >= 0 && file.lastLookMs + pollInterval() > nowMs) {
                 // Looked at less than an interval ago: the poll waits for it.
-                next = file.lastLookMs + pollIntervalMs;
+                next = file.lastLookMs + pollInterval();
                 break;
             }
             if (SteadyClock::now() >= until) break;
@@ -523,7 +454,6 @@ qint64 zvFileTransporter::work(Deadline until, qint64 nowMs) {
 
 bool zvFileTransporter::visit(qsizetype index, qint64 nowMs) {
     zvFile& file = *inFIles[index];
-    if (file.fetching) return true;
     switch (file.state) {
     case zvFile::Stable:
         return fetch(static_cast<int>(index), nowMs);
@@ -531,12 +461,17 @@ bool zvFileTransporter::visit(qsizetype index, qint64 nowMs) {
         watch(file, nowMs);
         return true;
     case zvFile::Superseded:
-        return tidy(static_cast<int>(index), nowMs);
-    default:
-        if (file.restoring && restoreName(file)) {
-            file.restoring = false;
+    case zvFile::Fetched:
+        tidy(static_cast<int>(index), nowMs);
+        return true;
+    case zvFile::Restoring:
+        if (restoreName(file)) {
+            file.state = zvFile::Failed;
             forget(file);
         }
+        return true;
+    default:
+        // Fetching: the poll passes it by until the fetch is done.
         return true;
     }
 }
@@ -573,19 +508,26 @@ bool zvFileTransporter::stillFor(zvFile& file, const FileStamp& output, qint64 n
     return nowMs - file.stillSinceMs >= stabilityWait();
 }
 
+void zvFileTransporter::failNotAFile(zvFile& file, const FileStamp& output) {
+    // What stands at the output's name is not the converter's output: it is
+    // left where it is, and the EPS file gets its own name back.
+    const QString path = inFolderOf(outFolder, file.tempName);
+    fail(file, output.isLink ? lang::kDIALOG_FETCH_OUTPUT_IS_LINK().arg(path)
+                             : lang::kDIALOG_FETCH_OUTPUT_NOT_A_FILE().arg(path));
+}
+
 void zvFileTransporter::watch(zvFile& file, qint64 nowMs) {
     if (outFolder.isEmpty()) return;
     // One plain look at the output. An out-folder that has gone is simply looked
     // for again at the next look.
     const FileStamp output = entryStamp(inFolderOf(outFolder, file.tempName));
     if (!output.isFile) {
-        if (output.isLink) {
-            // What a link points to is not the converter's output: it is left
-            // where it is, and the EPS file gets its own name back.
-            fail(file,
-                 lang::kDIALOG_FETCH_OUTPUT_IS_LINK().arg(inFolderOf(outFolder, file.tempName)));
+        if (output.exists) {
+            failNotAFile(file, output);
             return;
         }
+        // A taken-up file whose output came and went waits for the grace again.
+        if (file.takenUp && file.stillSinceMs >= 0) file.resendAtMs = nowMs + kResendGraceMs;
         forgetOutput(file);
         resendIfDue(file, nowMs);
         return;
@@ -598,8 +540,12 @@ void zvFileTransporter::watch(zvFile& file, qint64 nowMs) {
 void zvFileTransporter::resendIfDue(zvFile& file, qint64 nowMs) {
     if (file.resendAtMs < 0 || nowMs < file.resendAtMs) return;
     file.resendAtMs = -1;
-    // Its copy turned up in the in-folder: it waits for the converter after all.
-    if (pathTaken(inFolderOf(inFolder, file.tempName))) return;
+    // Its copy turned up in the in-folder: it waits for the converter after all,
+    // and is sent again should the copy go with nothing to show for it.
+    if (pathTaken(inFolderOf(inFolder, file.tempName))) {
+        file.resendAtMs = nowMs + kResendGraceMs;
+        return;
+    }
     if (!plainfiles::isFolder(inFolder)) {
         fail(file, lang::kDIALOG_RUN_NO_IN_FOLDER().arg(inFolder));
     } else if (!plainfiles::isFolder(outFolder)) {
@@ -613,18 +559,23 @@ void zvFileTransporter::resendIfDue(zvFile& file, qint64 nowMs) {
     }
 }
 
-bool zvFileTransporter::tidy(int index, qint64 nowMs) {
+void zvFileTransporter::tidy(int index, qint64 nowMs) {
     zvFile& file = *inFIles[index];
     if (outFolder.isEmpty()) {
         leave(index);
-        return true;
+        return;
     }
     const QString outputPath = inFolderOf(outFolder, file.tempName);
     const FileStamp output = entryStamp(outputPath);
-    if (output.isFile || output.isLink) {
+    if (output.exists && !output.isFile) {
+        // Not the converter's: nothing of the file is left to remove.
+        leave(index);
+        return;
+    }
+    if (output.isFile) {
         file.lastSignMs = nowMs;
         // Removed once the converter has finished writing it, as a fetch would be.
-        if (!output.isFile || !stillFor(file, output, nowMs)) return true;
+        if (!stillFor(file, output, nowMs)) return;
         plainfiles::remove(outputPath);
         forgetOutput(file);
         if (--file.outputsToCome > 0) {
@@ -632,7 +583,7 @@ bool zvFileTransporter::tidy(int index, qint64 nowMs) {
         } else {
             leave(index);
         }
-        return true;
+        return;
     }
     forgetOutput(file);
     if (pathTaken(inFolderOf(inFolder, file.tempName))) {
@@ -642,7 +593,6 @@ bool zvFileTransporter::tidy(int index, qint64 nowMs) {
         // Nothing more has come of it for long: nothing more will.
         leave(index);
     }
-    return true;
 }
 
 void zvFileTransporter::moveInList(qsizetype from, qsizetype to) {
@@ -661,10 +611,10 @@ void zvFileTransporter::leaveBetweenTurns(qsizetype index) {
         inFIles[m_cursor]->listIndex = m_cursor;
         index = m_cursor--;
     }
-    leave(static_cast<int>(index));
+    leave(index);
 }
 
-void zvFileTransporter::leave(int index) {
+void zvFileTransporter::leave(qsizetype index) {
     // The last file takes its place: every file after it has been looked at in
     // this poll already, and taking it out where it stands would move them all.
     const std::shared_ptr<zvFile> file = std::move(inFIles[index]);
@@ -701,134 +651,15 @@ bool zvFileTransporter::restoreName(zvFile& file) {
 
 void zvFileTransporter::fail(zvFile& file, const QString& reason) {
     tell(file, reason);
-    release(file);
-    file.state = zvFile::Failed;
-    file.restoring = !restoreName(file);
-    if (!file.restoring) {
+    if (!file.m_partLeft.isEmpty() && plainfiles::remove(file.m_partLeft)) file.m_partLeft.clear();
+    if (restoreName(file)) {
+        release(file);
+        file.state = zvFile::Failed;
         forget(file);
     } else {
+        // Still the ad's file in flight: a later run's file for the ad removes
+        // its EPS file under the temporary name.
+        file.state = zvFile::Restoring;
         recordState(file);
     }
-}
-
-bool zvFileTransporter::fetch(int index, qint64 nowMs) {
-    zvFile& file = *inFIles[index];
-    const QString output = inFolderOf(outFolder, file.tempName);
-    // The second look: the output must still be as it was when it was found
-    // still, or the wait begins again.
-    const FileStamp stamp = entryStamp(output);
-    if (!stamp.isFile) {
-        // The output went away after it was seen: watch for it again.
-        file.state = zvFile::InHotFolder;
-        watch(file, nowMs);
-        return true;
-    }
-    if (stamp.modifiedMsecs / 1000.0 != file.fileModificationDateSeconds ||
-        stamp.size != file.fileSize) {
-        // The converter is writing again.
-        file.state = zvFile::InHotFolder;
-        stillFor(file, stamp, nowMs);
-        return true;
-    }
-    const QString name = finalName(file.name);
-    if (name.isEmpty()) {
-        fail(file, lang::kDIALOG_FETCH_NO_NAME().arg(file.name));
-        return false;
-    }
-    const QString target = inFolderOf(file.startPath, name);
-    FetchJob job{output, file.startPath, file.tempName, target, file.documentPath};
-    const std::shared_ptr<zvFile> held = inFIles[index];
-    if (HotFolderIo* io = HotFolderIo::current()) {
-        // The file work goes to a thread of its own; the poll passes the file
-        // by until it is done.
-        file.fetching = true;
-        io->submit<FetchOutcome>(
-            [job] { return job.run(); }, this,
-            [this, held](FetchOutcome outcome) { fetched(held, outcome, now(), true); });
-        return true;
-    }
-    return fetched(held, job.run(), nowMs, false);
-}
-
-FetchOutcome FetchJob::run() const {
-    FetchOutcome outcome;
-    if (!documentPath.isEmpty() && sameFile(target, documentPath)) {
-        outcome.documentInTheWay = true;
-        return outcome;
-    }
-    // The output is copied beside the EPS file under a name of its own; only the
-    // rename makes it the result. An older result goes just before: renaming over
-    // it would make the file system write the copy out to disk there and then.
-    // Should the program stop in between, the journal fetches it again. The
-    // usual case costs no look beyond the copy and the rename; the looks that
-    // tell one failure from another follow a failure.
-    QString part = partName(startPath, tempName);
-    bool fetched = plainfiles::copyNewNoLink(output, part);
-    if (!fetched && pathTaken(part)) {
-        part = freePartName(startPath, tempName);
-        fetched = plainfiles::copyNewNoLink(output, part);
-    }
-    if (fetched && !plainfiles::renameNew(part, target)) {
-        fetched = !plainfiles::isFolder(target) &&
-                  (plainfiles::remove(target), plainfiles::renameNew(part, target));
-        if (!fetched) plainfiles::remove(part);
-    }
-    if (!fetched) {
-        outcome.adFolderGone = !plainfiles::isFolder(startPath);
-        outcome.folderInTheWay = !outcome.adFolderGone && plainfiles::isFolder(target);
-        return outcome;
-    }
-    plainfiles::remove(inFolderOf(startPath, tempName));
-    plainfiles::remove(output);
-    outcome.fetched = true;
-    return outcome;
-}
-
-bool zvFileTransporter::fetched(const std::shared_ptr<zvFile>& held, const FetchOutcome& outcome,
-                                qint64 nowMs, bool later) {
-    zvFile& file = *held;
-    file.fetching = false;
-    if (file.listIndex < 0 || file.listIndex >= inFIles.size() || inFIles[file.listIndex] != held)
-        return true; // left the list meanwhile
-    if (outcome.documentInTheWay) {
-        // The output would take the place of the ad's own layout document: the
-        // document is kept, the output stays in the out-folder.
-        fail(file, lang::kDIALOG_FETCH_WOULD_REPLACE_DOCUMENT().arg(
-                       inFolderOf(file.startPath, finalName(file.name))));
-        return true;
-    }
-    if (!outcome.fetched) {
-        if (outcome.adFolderGone) {
-            // The ad's folder has gone, and with it the EPS file.
-            tell(file, lang::kDIALOG_FETCH_FOLDER_GONE().arg(file.startPath));
-            release(file);
-            file.state = zvFile::Failed;
-            forget(file);
-            return false;
-        }
-        if (outcome.folderInTheWay) {
-            // A folder stands where the result belongs; the output stays where it is.
-            fail(file, lang::kDIALOG_FETCH_FOLDER_IN_THE_WAY().arg(
-                           inFolderOf(file.startPath, finalName(file.name))));
-            return false;
-        }
-        // The ad's folder cannot be written just now (no right, a full disk): the
-        // output waits in the out-folder and is fetched at a later look.
-        return true;
-    }
-    if (file.outputsToCome > 1) {
-        // Sent twice: the other output may still come, and is removed when it does.
-        release(file);
-        --file.outputsToCome;
-        file.state = zvFile::Superseded;
-        file.lastSignMs = nowMs;
-        forgetOutput(file);
-        recordState(file);
-        return true;
-    }
-    if (later)
-        leaveBetweenTurns(file.listIndex);
-    else
-        leave(file.listIndex);
-    return true;
 }

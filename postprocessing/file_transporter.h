@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTimer>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -16,17 +17,70 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/file_stamp.h"
 #include "postprocessing/hot_folder_journal.h"
 
-struct FileStamp;
 class TransporterClock;
 
 // One EPS file in a transporter's care.
+//
+// Where a file stands, what moves it on, and the journal line each move writes
+// ("S id state [outputs to come]", "R id" when it leaves the journal). A file's
+// state in the journal is its state here, but for Stable and Fetching, written
+// as InHotFolder, Fetched, written as Superseded, and Restoring, written as
+// Failed. The take-up of a later start goes on from the state written.
+//
+//  state        event                                          next state    journal
+//  (made)       its EPS file is there                          Queued        -
+//  (made)       no EPS file                                    Failed        -
+//  Queued       queued and recorded                            Queued        A id 1
+//  Queued       cannot be recorded, a hot folder missing       Failed        -
+//  Queued       run: renamed and copied into the in-folder     InHotFolder   S id 2
+//  Queued       run: the rename fails                          Failed        R id
+//  Queued       run: the copy fails, own name given back       Failed        R id
+//  Queued       run: the copy fails, own name not free         Restoring     S id -1
+//  InHotFolder  its output seen unchanged for the wait         Stable        -
+//  InHotFolder  taken up, nothing back within the grace        InHotFolder   S id 2 n+1
+//  InHotFolder  the output is no regular file                  Failed|Restoring  R id|S id -1
+//  Stable       a look: the fetch is handed to the file work   Fetching      -
+//  Fetching     the output changed or went since it was seen   InHotFolder   -
+//  Fetching     the ad's folder cannot be written just now     Stable        -
+//  Fetching     fetched, no other output to come               (leaves)      R id
+//  Fetching     fetched, another copy's output still to come   Fetched       S id 4 n-1
+//  Fetching     the ad's folder gone                           (leaves)      R id
+//  Fetching     a folder or the ad's document in the way       Failed|Restoring  R id|S id -1
+//  InHotFolder, Stable, Fetching
+//               a later run sends a file for the same ad       Superseded    S id 4 n
+//  Superseded, Fetched
+//               an output still: removed                       same, n-1     S id 4 n-1
+//               the last output removed, or nothing seen of
+//               the file for the grace                         (leaves)      R id
+//  Restoring    its own name given back                        Failed        R id
+//  Restoring    a later run sends a file for the same ad: its
+//               EPS file under the temporary name is removed   Failed        R id
+//
+// A Fetching file superseded while its fetch waits on the fetches' thread has
+// the fetch called off; a fetch that has begun to put the output in place
+// finishes, as if it had come before the later run, and the file leaves.
 class zvFile {
 public:
-    // Superseded: a later run has sent a file for the same ad; this one is never
-    // fetched, and what the converter makes of it is removed from the out-folder.
-    enum State : int32_t { Failed = -1, Queued = 1, InHotFolder = 2, Stable = 3, Superseded = 4 };
+    enum State : int32_t {
+        Failed = -1,
+        Queued = 1,
+        InHotFolder = 2,
+        Stable = 3,
+        // A later run has sent a file for the same ad: this one is never
+        // fetched, and what the converter makes of it is removed.
+        Superseded = 4,
+        // Failed while its EPS file is still under the temporary name because
+        // its own name could not be given back; every look tries again.
+        Restoring = 5,
+        // Its output is being fetched (on the fetches' thread where there is one).
+        Fetching = 6,
+        // Fetched, but sent twice: the other copy's output may still come, and
+        // is removed when it does.
+        Fetched = 7
+    };
 
     // path: the EPS file's absolute path without its ".eps" ending.
     explicit zvFile(const QString& path);
@@ -47,9 +101,6 @@ public:
     QString documentPath;
     // The file's record in the journal; 0 when it has none.
     qint64 journalId = 0;
-    // Failed while its EPS file is still under the temporary name because its
-    // own name could not be given back; every tick tries again.
-    bool restoring = false;
     // When the polls last looked at the file (the shared clock's milliseconds);
     // it is looked at again no sooner than a poll interval later. -1: never.
     qint64 lastLookMs = -1;
@@ -62,14 +113,12 @@ public:
     // Taken up with neither its copy nor an output in the hot folders: sent
     // again at this time if nothing has come back by then. -1: not waiting so.
     qint64 resendAtMs = -1;
-    // Superseded: when its copy or an output was last seen.
+    // Superseded or Fetched: when its copy or an output was last seen.
     qint64 lastSignMs = -1;
     // Where the fetched output belongs; empty until the file is sent.
     QString finalPath;
     // Taken up from the journal of an earlier session.
     bool takenUp = false;
-    // Its output is being fetched on the hot folders' own thread.
-    bool fetching = false;
     // Where it stands in its transporter's list; -1 once it has left.
     qsizetype listIndex = -1;
 
@@ -77,23 +126,60 @@ private:
     friend class zvFileTransporter;
     friend class JournalTakeUp;
     zvFile() = default;
+    // Fetching: who may still act on the fetch, the poll calling it off or the
+    // file work putting the output in place (FetchJob::Claim).
+    std::shared_ptr<std::atomic<int>> m_fetchClaim;
+    // A later run sent a file for the same ad while this one was Fetching.
+    bool m_supersededWhileFetching = false;
+    // A copy of the output that a failed fetch could not remove; the next
+    // fetch removes it.
+    QString m_partLeft;
 };
 
-// What the fetch of an output did to the files.
+// What the file work of one fetch did.
 struct FetchOutcome {
-    bool fetched = false;
-    bool adFolderGone = false;
-    bool folderInTheWay = false;
-    bool documentInTheWay = false;
+    enum Result {
+        Fetched,
+        // The output is not as it was seen still (another length or time), or
+        // gone: seen holds what is there now.
+        Changed,
+        Gone,
+        // A later run's file took the ad while the fetch waited.
+        CalledOff,
+        // The ad's folder cannot be written just now (no right, a full disk).
+        NotNow,
+        AdFolderGone,
+        FolderInTheWay,
+        DocumentInTheWay,
+        // Something that is no regular file stands at the output's name.
+        OutputNotAFile
+    };
+    Result result = NotNow;
+    FileStamp seen;
+    // A copy of the output that could not be removed again.
+    QString partLeft;
 };
 
-// The file work of one fetch, wherever it runs: it touches nothing but files.
+// The file work of one fetch, wherever it runs: it touches nothing but files
+// and its own fields. The output is opened once, checked against the length
+// and time it was seen still with, copied beside the EPS file from what was
+// opened, and checked again after the copy.
 struct FetchJob {
+    // The claim's values: the poll calls a waiting fetch off by moving it from
+    // Waiting to CalledOff, the file work takes it by moving it to Putting just
+    // before the output takes the ad's name. Whichever moves first wins.
+    enum Claim : int { Waiting = 0, CalledOff = 1, Putting = 2 };
+
     QString output;
     QString startPath;
     QString tempName;
     QString target;
     QString documentPath;
+    qint64 size = 0;
+    double modifiedSeconds = 0;
+    QString partLeft;
+    std::shared_ptr<std::atomic<int>> claim;
+    std::function<void()> beforePut;
     FetchOutcome run() const;
 };
 
@@ -112,10 +198,12 @@ struct FetchJob {
 // stopped, and looks at each file once a poll interval.
 //
 // An output is fetched only once it has been seen with the same length and
-// modification time at looks that span the stability wait, and again at the
-// look after that, just before it is copied: any change starts the wait afresh.
-// A file sent for an ad that a file of an earlier run is still in flight for
-// supersedes that one: the newest run's output is the one that stays.
+// modification time at looks that span the stability wait; the file work of
+// the fetch, at the look after that, finds it so once more just before it
+// copies it, and again after: any change starts the wait afresh. A file sent
+// for an ad that a file of an earlier run is still in flight for supersedes
+// that one: the newest run's output is the one that stays. The states of a
+// file and the moves between them are listed at zvFile.
 class zvFileTransporter : public QObject {
     Q_OBJECT
 public:
@@ -179,6 +267,10 @@ public:
     static void timeMoved();
     static bool pollDue();
 
+    // Runs in the file work of each fetch, after the copy is made and before
+    // the output takes the ad's name; tests change the files there.
+    void setBeforePut(std::function<void()> hook) { m_beforePut = std::move(hook); }
+
     // Files of this run that were made but not sent, and why the first was not.
     int notSent() const { return m_notSent; }
     const QString& notSentReason() const { return m_notSentReason; }
@@ -241,6 +333,9 @@ private:
     // Counts the file among those the next end of a poll tells of.
     void tell(const zvFile& file, const QString& reason);
     void watch(zvFile& file, qint64 nowMs);
+    // Fails the file whose output's name holds something that is no regular file.
+    void failNotAFile(zvFile& file, const FileStamp& output);
+    static void forgetOutput(zvFile& file);
     // Sends the file once more when nothing has come back in time.
     void resendIfDue(zvFile& file, qint64 nowMs);
     // False when the tick must end here.
@@ -249,21 +344,25 @@ private:
     // between turns of the clock.
     bool fetched(const std::shared_ptr<zvFile>& held, const FetchOutcome& outcome, qint64 nowMs,
                  bool later);
-    // A superseded file: its outputs are removed as they come; false when it
-    // has left the list.
-    bool tidy(int index, qint64 nowMs);
+    // Fetched, or Fetching with a fetch that did not fetch: the file leaves the
+    // list, now or between turns.
+    void leaveAfterFetch(zvFile& file, bool later);
+    // A superseded or fetched file: its outputs are removed as they come.
+    void tidy(int index, qint64 nowMs);
     // Records the output's length and time when they differ from those seen
     // before, and answers whether it has been seen so for the stability wait.
     static bool stillFor(zvFile& file, const FileStamp& output, qint64 nowMs);
     // The file makes way for a newer one of the same ad.
     static void supersede(zvFile& file);
+    // The state that the journal keeps for the state.
+    static int32_t journalState(int32_t state);
     // Makes the file the one in flight for its ad; a file of an earlier run in
     // flight for the same ad is superseded, or the file itself when it was
     // taken up and a file of this session is.
     void claim(const std::shared_ptr<zvFile>& file);
     static void release(const zvFile& file);
     // Takes the file out of the list and the journal, during a poll's look at it.
-    void leave(int index);
+    void leave(qsizetype index);
     // The same between turns, with a poll under way or not.
     void leaveBetweenTurns(qsizetype index);
     void moveInList(qsizetype from, qsizetype to);
@@ -281,6 +380,7 @@ private:
     void start();
 
     std::function<QDateTime()> m_clock;
+    std::function<void()> m_beforePut;
     QString m_inFolderGiven; // the hot folders as the set names them
     QString m_outFolderGiven;
     bool m_ticking = false;

@@ -202,7 +202,8 @@ void JournalTakeUp::takeUp(const HotFolderRecord& record, const Listing& start, 
     }
     file->listIndex = transporter->inFIles.size();
     transporter->inFIles.append(file);
-    if (file->state == zvFile::InHotFolder) transporter->claim(file);
+    if (file->state == zvFile::InHotFolder || file->state == zvFile::Restoring)
+        transporter->claim(file);
     transporter->start();
 }
 
@@ -225,8 +226,7 @@ bool JournalTakeUp::resume(zvFileTransporter& transporter, zvFile& file, int32_t
             zvFileTransporter::forget(file);
             return false;
         }
-        file.state = zvFile::Failed;
-        file.restoring = true;
+        file.state = zvFile::Restoring;
         return true;
     }
     if (journalState == zvFile::Superseded) {
@@ -249,14 +249,14 @@ bool JournalTakeUp::resume(zvFileTransporter& transporter, zvFile& file, int32_t
         transporter.fail(file, !in.exists
                                    ? lang::kDIALOG_RUN_NO_IN_FOLDER().arg(transporter.inFolder)
                                    : lang::kDIALOG_RUN_NO_OUT_FOLDER().arg(transporter.outFolder));
-        return file.restoring;
+        return file.state == zvFile::Restoring;
     }
     if (journalState == zvFile::Queued) {
         // Stopped between its rename and its copy: no converter has it yet.
         if (const int error = transporter.copyIntoInFolder(file); error != 0) {
             transporter.fail(file, lang::kDIALOG_RUN_NOT_COPIED().arg(transporter.inFolder,
                                                                       qt_error_string(error)));
-            return file.restoring;
+            return file.state == zvFile::Restoring;
         }
         return true;
     }

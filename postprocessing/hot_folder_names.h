@@ -39,4 +39,12 @@ inline QString partName(const QString& folder, const QString& tempName) {
     return inFolderOf(folder, QLatin1Char('.') + tempName + QStringLiteral(".part"));
 }
 
+// The copy's name where partName is taken already.
+inline QString freePartName(const QString& folder, const QString& tempName) {
+    QString part = partName(folder, tempName);
+    for (int n = 1; pathTaken(part); ++n)
+        part = partName(folder, tempName + QString::number(n));
+    return part;
+}
+
 } // namespace hotfoldernames

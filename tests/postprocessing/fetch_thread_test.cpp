@@ -10,6 +10,7 @@
 #include "postprocessing/file_transporter.h"
 #include "postprocessing/hot_folder_io.h"
 #include "support/fake_converter.h"
+#include "support/read_only_folder.h"
 
 namespace {
 
@@ -23,6 +24,42 @@ struct IoScope {
     HotFolderIo* before = HotFolderIo::install(&io);
     ~IoScope() { HotFolderIo::install(before); }
 };
+
+// Holds the fetches' thread up until it is opened: the jobs given to it
+// meanwhile wait behind it.
+class Gate {
+public:
+    explicit Gate(HotFolderIo& io) {
+        io.submit<int>(
+            [this] {
+                m_semaphore.acquire();
+                return 0;
+            },
+            &m_owner, [](int) {});
+    }
+    ~Gate() { open(); }
+    Gate(const Gate&) = delete;
+    Gate& operator=(const Gate&) = delete;
+    void open() {
+        if (!m_open) m_semaphore.release();
+        m_open = true;
+    }
+
+private:
+    QSemaphore m_semaphore;
+    QObject m_owner;
+    bool m_open = false;
+};
+
+// Moves the clock on and lets the event loop run until the condition holds;
+// false when it never does.
+template <typename Condition> bool until(TransporterTime& time, Condition condition) {
+    for (int pass = 0; pass < 20000 && !condition(); ++pass) {
+        time.advance(100);
+        QCoreApplication::processEvents();
+    }
+    return condition();
+}
 
 // Bytes that no other file of the test holds at any offset: each 8-byte word
 // carries the set, the file and its own position.
@@ -74,7 +111,7 @@ TEST_F(HotFolders, CopiesOnBothThreadsAtOnceKeepEveryByte) {
         time.advance(zvFileTransporter::pollInterval());
     int queued = 0;
     for (const auto& file : fetched)
-        queued += file->fetching ? 1 : 0;
+        queued += file->state == zvFile::Fetching ? 1 : 0;
     ASSERT_EQ(queued, kFiles);
     gate.release();
     second.run();
@@ -122,6 +159,130 @@ TEST_F(HotFolders, FetchesOnTheirOwnThreadEndAsTheyDoHere) {
     EXPECT_TRUE(told[0].endsWith("Där resultatet ska sparas finns en mapp: " + ads + "/Ad3.pdf"))
         << told[0].toStdString();
     EXPECT_EQ(journal.journal().size(), 0);
+}
+
+// An output still when its fetch was handed to the thread, written to again
+// before the thread came to it: the fetch finds it changed and copies nothing,
+// and the output is fetched whole once it is still again.
+TEST_F(HotFolders, AFetchThatWaitedCopiesTheOutputOnlyAsItWasSeenStill) {
+    IoScope io;
+    zvFileTransporter transporter(1, false, in, out, "pdf", 0, false);
+    auto file = eps(transporter, "Ad");
+    transporter.run();
+    FakeConverter(in, out).take();
+    const QString output = out + "/" + file->tempName;
+    write(output, "first part,");
+    Gate gate(io.io);
+    ASSERT_TRUE(until(time, [&] { return file->state == zvFile::Fetching; }));
+    QFile more(output);
+    ASSERT_TRUE(more.open(QIODevice::Append));
+    more.write(" second part,");
+    more.flush();
+    gate.open();
+    ASSERT_TRUE(until(time, [&] { return file->state != zvFile::Fetching; }));
+    EXPECT_EQ(file->state, zvFile::InHotFolder);
+    EXPECT_EQ(filesIn(ads), QStringList{file->tempName});
+    more.write(" last part");
+    more.close();
+    ASSERT_TRUE(until(time, [&] { return transporter.idle() && !transporter.timerActive(); }));
+    EXPECT_EQ(readAll(ads + "/Ad.pdf"), "first part, second part, last part");
+    EXPECT_EQ(filesIn(ads), QStringList{"Ad.pdf"});
+    EXPECT_TRUE(filesIn(out).isEmpty());
+    EXPECT_EQ(journal.journal().size(), 0);
+}
+
+// A later run sends the same ad while the first run's fetch waits for the
+// thread: the first run's output never takes the ad's name, also when the later
+// run's file then fails, and nothing of the first run is left.
+TEST_F(HotFolders, AFileSupersededWhileItsFetchWaitsNeverTakesTheAdsName) {
+    for (const bool laterFails : {false, true}) {
+        SCOPED_TRACE(laterFails ? "the later run's file fails" : "the later run's file is fetched");
+        IoScope io;
+        zvFileTransporter first(1, false, in, out, "pdf", 0, false);
+        auto older = eps(first, "Ad", "older");
+        first.run();
+        FakeConverter converter(in, out);
+        converter.step();
+        Gate gate(io.io);
+        ASSERT_TRUE(until(time, [&] { return older->state == zvFile::Fetching; }));
+
+        zvFileTransporter second(1, false, in, out, "pdf", 1, false);
+        auto newer = eps(second, "Ad", "newer");
+        second.run();
+        const QString newerOutput = out + "/" + newer->tempName;
+        if (laterFails) {
+            // What stands at its output's name is no output: it fails and gets its
+            // own name back.
+            QDir().mkpath(newerOutput);
+            converter.take();
+        }
+        gate.open();
+        ASSERT_TRUE(until(time, [&] { return older->state != zvFile::Fetching; }));
+        EXPECT_EQ(older->state, zvFile::Superseded);
+        EXPECT_FALSE(QFile::exists(ads + "/Ad.pdf"));
+        if (!laterFails) converter.step();
+        ASSERT_TRUE(until(time, [&] {
+            return first.idle() && second.idle() && !first.timerActive() && !second.timerActive();
+        }));
+        if (laterFails) {
+            EXPECT_EQ(filesIn(ads), QStringList{"Ad.eps"});
+            EXPECT_EQ(readAll(ads + "/Ad.eps"), "newer");
+            EXPECT_EQ(filesIn(out), QStringList{newer->tempName});
+            QDir(newerOutput).removeRecursively();
+        } else {
+            EXPECT_EQ(filesIn(ads), QStringList{"Ad.pdf"});
+            EXPECT_EQ(readAll(ads + "/Ad.pdf"), FakeConverter::outputFor("newer"));
+            EXPECT_TRUE(filesIn(out).isEmpty());
+        }
+        EXPECT_TRUE(filesIn(in).isEmpty());
+        EXPECT_EQ(journal.journal().size(), 0);
+        for (const QString& name : filesIn(ads))
+            QFile::remove(ads + "/" + name);
+    }
+}
+
+// The ad's folder turns read-only between the copy and the rename: the copy
+// cannot be removed then, and goes at the next fetch, or at the take-up of a
+// later start.
+TEST_F(HotFolders, AFetchThatCannotPutItsCopyLeavesNoCopyBehind) {
+    for (const bool restart : {false, true}) {
+        SCOPED_TRACE(restart ? "after a restart" : "at the next fetch");
+        auto transporter = std::make_unique<zvFileTransporter>(1, false, in, out, "pdf", 0, false);
+        auto file = eps(*transporter, "Ad", "eps");
+        std::unique_ptr<ReadOnlyFolder> readOnly;
+        transporter->setBeforePut([&] {
+            if (!readOnly) readOnly = std::make_unique<ReadOnlyFolder>(ads);
+        });
+        transporter->run();
+        FakeConverter(in, out).step();
+        for (int i = 0; i < 6 && !readOnly; ++i)
+            ticks(*transporter, 1);
+        ASSERT_TRUE(readOnly);
+        if (!readOnly->holds()) GTEST_SKIP() << "nothing here can make a folder read-only";
+        EXPECT_EQ(file->state, zvFile::Stable);
+        EXPECT_EQ(filesIn(ads).size(), 2); // the EPS file and the copy
+        readOnly->release();
+        QList<std::shared_ptr<zvFileTransporter>> takenUp;
+        zvFileTransporter* working = transporter.get();
+        if (restart) {
+            transporter.reset();
+            const QString path = journal.journal().filePath();
+            HotFolderJournal again(path);
+            ASSERT_TRUE(again.open());
+            HotFolderJournal* before = HotFolderJournal::install(&again);
+            takenUp = zvFileTransporter::takeUp();
+            ASSERT_EQ(takenUp.size(), 1);
+            working = takenUp[0].get();
+            ticks(*working, 4);
+            HotFolderJournal::install(before);
+        } else {
+            ticks(*working, 1);
+        }
+        EXPECT_EQ(filesIn(ads), QStringList{"Ad.pdf"});
+        EXPECT_EQ(readAll(ads + "/Ad.pdf"), FakeConverter::outputFor("eps"));
+        EXPECT_TRUE(filesIn(out).isEmpty());
+        QFile::remove(ads + "/Ad.pdf");
+    }
 }
 
 } // namespace

@@ -29,6 +29,8 @@ using hotfoldernames::pathTaken;
 
 using SteadyClock = std::chrono::steady_clock;
 constexpr qint64 kResendGraceMs = 10 * 60 * 1000;
+// Files a slice of the clock's poll looks at, at most; 0: as many as its time allows.
+int looksPerSlice = 0;
 
 // Not declared noexcept, so that the map keeps each key's hash: growing it
 // then moves the entries without hashing every path again, which would hold up
@@ -102,6 +104,10 @@ void zvFileTransporter::setPollInterval(int milliseconds) {
 
 int zvFileTransporter::pollInterval() {
     return TransporterClock::pollInterval();
+}
+
+void zvFileTransporter::setLooksPerSlice(int looks) {
+    looksPerSlice = std::max(0, looks);
 }
 
 int zvFileTransporter::stabilityWait() {
@@ -417,6 +423,7 @@ qint64 zvFileTransporter::work(Deadline until, qint64 nowMs) {
     if (m_ticking) return nowMs;
     m_ticking = true;
     qint64 next = nowMs;
+    int looked = 0;
     for (int walked = 0;; ++walked) {
         if (m_cursor < 0 || m_cursor >= inFIles.size()) {
             if (m_cursor >= 0) m_cursor = inFIles.size() - 1;
@@ -436,7 +443,9 @@ qint64 zvFileTransporter::work(Deadline until, qint64 nowMs) {
                 next = file.lastLookMs + pollInterval();
                 break;
             }
-            if (SteadyClock::now() >= until) break;
+            if (SteadyClock::now() >= until || (looksPerSlice > 0 && looked == looksPerSlice))
+                break;
+            ++looked;
             file.lastLookMs = nowMs;
             if (!visit(m_cursor, nowMs)) {
                 // The files before this one wait for the next poll.
@@ -574,8 +583,11 @@ void zvFileTransporter::tidy(int index, qint64 nowMs) {
     }
     if (output.isFile) {
         file.lastSignMs = nowMs;
-        // Removed once the converter has finished writing it, as a fetch would be.
-        if (!stillFor(file, output, nowMs)) return;
+        // Removed once the converter has finished writing it, by the same margin
+        // as a fetch: still for the wait, and at a look a poll interval after.
+        if (!stillFor(file, output, nowMs) ||
+            nowMs - file.stillSinceMs < stabilityWait() + pollInterval())
+            return;
         plainfiles::remove(outputPath);
         forgetOutput(file);
         if (--file.outputsToCome > 0) {

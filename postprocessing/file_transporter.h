@@ -250,6 +250,9 @@ public:
     // The time between two looks at one file: a second; tests shorten it.
     static void setPollInterval(int milliseconds);
     static int pollInterval();
+    // The clock's poll looks at this many files a slice at most, whatever its
+    // time allows; tests cut polls so into turns. 0: no such bound.
+    static void setLooksPerSlice(int looks);
     // How long an output must be seen unchanged before the look that fetches
     // it: two poll intervals. A converter that pauses for less than this and a
     // poll interval more never has its output fetched half-written.

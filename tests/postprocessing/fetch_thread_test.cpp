@@ -2,7 +2,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSemaphore>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -15,51 +14,11 @@
 namespace {
 
 using hotfolderstest::filesIn;
+using hotfolderstest::Gate;
+using hotfolderstest::IoScope;
 using hotfolderstest::readAll;
+using hotfolderstest::until;
 using hotfolderstest::write;
-
-// The fetches' thread for one test, installed while it lives.
-struct IoScope {
-    HotFolderIo io;
-    HotFolderIo* before = HotFolderIo::install(&io);
-    ~IoScope() { HotFolderIo::install(before); }
-};
-
-// Holds the fetches' thread up until it is opened: the jobs given to it
-// meanwhile wait behind it.
-class Gate {
-public:
-    explicit Gate(HotFolderIo& io) {
-        io.submit<int>(
-            [this] {
-                m_semaphore.acquire();
-                return 0;
-            },
-            &m_owner, [](int) {});
-    }
-    ~Gate() { open(); }
-    Gate(const Gate&) = delete;
-    Gate& operator=(const Gate&) = delete;
-    void open() {
-        if (!m_open) m_semaphore.release();
-        m_open = true;
-    }
-
-private:
-    QSemaphore m_semaphore;
-    QObject m_owner;
-    bool m_open = false;
-};
-
-// Moves the clock on and lets the event loop run until the condition holds;
-// false when it never does.
-template <typename Condition> bool until(TransporterTime& time, Condition condition) {
-    for (int pass = 0; pass < 20000 && !condition(); ++pass) {
-        time.advance(100);
-        QCoreApplication::processEvents();
-    }
-    return condition();
-}
 
 // Bytes that no other file of the test holds at any offset: each 8-byte word
 // carries the set, the file and its own position.

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
 #include "postprocessing/file_transporter.h"
+#include "postprocessing/hot_folder_io.h"
 #include "support/journal_scope.h"
 #include "support/transporter_time.h"
 
@@ -27,6 +30,49 @@ inline void write(const QString& path, const QByteArray& content) {
 inline QStringList filesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot |
                                   QDir::System);
+}
+
+// The fetches' thread for one test, installed while it lives.
+struct IoScope {
+    HotFolderIo io;
+    HotFolderIo* before = HotFolderIo::install(&io);
+    ~IoScope() { HotFolderIo::install(before); }
+};
+
+// Holds the fetches' thread up until it is opened: the jobs given to it
+// meanwhile wait behind it.
+class Gate {
+public:
+    explicit Gate(HotFolderIo& io) {
+        io.submit<int>(
+            [this] {
+                m_semaphore.acquire();
+                return 0;
+            },
+            &m_owner, [](int) {});
+    }
+    ~Gate() { open(); }
+    Gate(const Gate&) = delete;
+    Gate& operator=(const Gate&) = delete;
+    void open() {
+        if (!m_open) m_semaphore.release();
+        m_open = true;
+    }
+
+private:
+    QSemaphore m_semaphore;
+    QObject m_owner;
+    bool m_open = false;
+};
+
+// Moves the clock on and lets the event loop run until the condition holds;
+// false when it never does.
+template <typename Condition> inline bool until(TransporterTime& time, Condition condition) {
+    for (int pass = 0; pass < 20000 && !condition(); ++pass) {
+        time.advance(100);
+        QCoreApplication::processEvents();
+    }
+    return condition();
 }
 
 } // namespace hotfolderstest

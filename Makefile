@@ -1,11 +1,12 @@
 # make run   builds and starts the program
 # make test  builds and runs every test (CC=clang CXX=clang++ make test: with clang)
 # make fuzz  builds the fuzz targets with clang and runs each for FUZZ_SECONDS
+# make tsan  builds the post-processing tests with clang and ThreadSanitizer and runs them
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run test bench fuzz format-check clean
+.PHONY: deps configure build run test bench fuzz tsan format-check clean
 
 deps:
 	@scripts/install-deps
@@ -63,9 +64,23 @@ fuzz: deps
 	@cmake --build $(FUZZ_BUILD) --target varnola_fuzzers
 	$(foreach target,$(FUZZ_TARGETS),$(call fuzz_run,$(target)))
 
+# The post-processing tests, where the fetches' thread works beside the main
+# thread, built with clang and ThreadSanitizer in a folder of their own: only
+# their executable, and only their tests run. Qt and glib are not built with
+# ThreadSanitizer; .ci/tsan.supp names what of theirs it must leave out.
+TSAN_BUILD ?= build-tsan
+TSAN_OPTIONS ?= suppressions=$(CURDIR)/.ci/tsan.supp:halt_on_error=1:second_deadlock_stack=1
+
+tsan: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+		-DVARNOLA_TSAN=ON $(CMAKE_FLAGS) >/dev/null
+	@TSAN_OPTIONS="$(TSAN_OPTIONS)" cmake --build $(TSAN_BUILD) --target postprocessing_tests
+	@cd $(TSAN_BUILD) && QT_QPA_PLATFORM=$${QT_QPA_PLATFORM:-offscreen} TSAN_OPTIONS="$(TSAN_OPTIONS)" \
+		ctest -L '^postprocessing$$' --output-on-failure -j $$(nproc)
+
 # Every C++ file as the repository's .clang-format has it.
 format-check: deps
 	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 clean:
-	rm -rf $(BUILD) build-asan build-bench build-fuzz
+	rm -rf $(BUILD) build-asan build-bench build-fuzz build-tsan

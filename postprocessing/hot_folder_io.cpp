@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <atomic>
 
+#include "platform/queued_call.h"
 #include "platform/service_slot.h"
 
 namespace {
@@ -34,19 +35,14 @@ HotFolderIo* HotFolderIo::install(HotFolderIo* io) {
 
 void HotFolderIo::post(std::function<void()> job, std::function<void()> then, QObject* owner) {
     QPointer<QObject> guard(owner);
-    QMetaObject::invokeMethod(
-        m_worker,
-        [job = std::move(job), then = std::move(then), guard, stopping = m_stopping] {
-            if (stopping->load()) return;
-            job();
-            // The application object outlives every owner; the guard is read
-            // on the main thread only.
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [then, guard] {
-                    if (guard) then();
-                },
-                Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
+    queuedcall::post(m_worker,
+                     [job = std::move(job), then = std::move(then), guard, stopping = m_stopping] {
+                         if (stopping->load()) return;
+                         job();
+                         // The application object outlives every owner; the guard is read
+                         // on the main thread only.
+                         queuedcall::post(QCoreApplication::instance(), [then, guard] {
+                             if (guard) then();
+                         });
+                     });
 }

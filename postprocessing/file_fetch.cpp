@@ -18,6 +18,14 @@ using hotfoldernames::partName;
 using hotfoldernames::pathTaken;
 
 namespace {
+// A copy of the text of its own, which the fetches' thread then shares with
+// nothing on the main thread.
+QString own(const QString& text) {
+    QString copy = text;
+    copy.detach();
+    return copy;
+}
+
 // The file descriptor, closed when it goes.
 struct OpenFile {
     int fd;
@@ -36,10 +44,10 @@ bool zvFileTransporter::fetch(int index, qint64 nowMs) {
     }
     FetchJob job;
     job.output = inFolderOf(outFolder, file.tempName);
-    job.startPath = file.startPath;
-    job.tempName = file.tempName;
+    job.startPath = own(file.startPath);
+    job.tempName = own(file.tempName);
     job.target = inFolderOf(file.startPath, name);
-    job.documentPath = file.documentPath;
+    job.documentPath = own(file.documentPath);
     job.size = file.fileSize;
     job.modifiedSeconds = file.fileModificationDateSeconds;
     job.partLeft = std::exchange(file.m_partLeft, QString());

@@ -1,6 +1,5 @@
 #include "postprocessing/hot_folder_io.h"
 
-#include <QCoreApplication>
 #include <atomic>
 
 #include "platform/queued_call.h"
@@ -34,15 +33,22 @@ HotFolderIo* HotFolderIo::install(HotFolderIo* io) {
 }
 
 void HotFolderIo::post(std::function<void()> job, std::function<void()> then, QObject* owner) {
-    QPointer<QObject> guard(owner);
+    const quint64 number = ++m_lastJob;
+    m_waiting.emplace(number, Waiting{std::move(then), QPointer<QObject>(owner)});
     queuedcall::post(m_worker,
-                     [job = std::move(job), then = std::move(then), guard, stopping = m_stopping] {
+                     [this, job = std::move(job), number, stopping = m_stopping]() mutable {
                          if (stopping->load()) return;
                          job();
-                         // The application object outlives every owner; the guard is read
-                         // on the main thread only.
-                         queuedcall::post(QCoreApplication::instance(), [then, guard] {
-                             if (guard) then();
-                         });
+                         // What the job held goes here, on the thread that used it.
+                         job = nullptr;
+                         queuedcall::post(this, [this, number] { answered(number); });
                      });
+}
+
+void HotFolderIo::answered(quint64 job) {
+    const auto it = m_waiting.find(job);
+    if (it == m_waiting.end()) return;
+    const Waiting waiting = std::move(it->second);
+    m_waiting.erase(it);
+    if (waiting.owner) waiting.then();
 }

@@ -47,14 +47,56 @@ bool copyOpen(int in, int out) {
         if (!writeAll(out, buffer, got)) return false;
     }
 }
+
+Kind kindOfMode(mode_t mode) {
+    if (S_ISREG(mode)) return Kind::regular;
+    if (S_ISLNK(mode)) return Kind::link;
+    if (S_ISDIR(mode)) return Kind::folder;
+    if (S_ISFIFO(mode)) return Kind::pipe;
+    return Kind::other;
+}
+
+int refuse(Kind what, Kind* kind) {
+    if (kind) *kind = what;
+    errno = what == Kind::link ? ELOOP : what == Kind::folder ? EISDIR : ENXIO;
+    return -1;
+}
 } // namespace
 
-namespace {
-bool copyFile(const QString& from, const QString& to, int sourceFlags) {
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC | sourceFlags);
+Kind kindOf(const QString& path) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) return Kind::missing;
+    return kindOfMode(info.st_mode);
+}
+
+int openRegular(const QString& path, int flags, Kind* kind) {
+    // A device is not even opened: opening some has effects of its own.
+    if (const Kind seen = kindOf(path); seen != Kind::regular && seen != Kind::missing)
+        return refuse(seen, kind);
+    // Whatever comes in the meantime is still neither followed nor waited on.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int error = errno;
+        if (kind) *kind = error == ENOENT ? Kind::missing : kindOf(path);
+        errno = error;
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const Kind opened = kindOfMode(info.st_mode);
+        ::close(fd);
+        return refuse(opened, kind);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (kind) *kind = Kind::regular;
+    return fd;
+}
+
+bool copyNew(const QString& from, const QString& to) {
+    const int in = openRegular(from, O_RDONLY);
     if (in < 0) return false;
+    const QByteArray target = QFile::encodeName(to);
     const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (out < 0) {
         ::close(in);
@@ -66,14 +108,9 @@ bool copyFile(const QString& from, const QString& to, int sourceFlags) {
     if (!copied) ::unlink(target.constData());
     return copied;
 }
-} // namespace
-
-bool copyNew(const QString& from, const QString& to) {
-    return copyFile(from, to, 0);
-}
 
 bool copyNewNoLink(const QString& from, const QString& to) {
-    return copyFile(from, to, O_NOFOLLOW);
+    return copyNew(from, to);
 }
 
 bool replace(const QString& from, const QString& to) {
@@ -93,8 +130,7 @@ bool renameNew(const QString& from, const QString& to) {
 }
 
 bool exists(const QString& path) {
-    struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+    return kindOf(path) != Kind::missing;
 }
 
 QString inFolder(const QString& folder, const QString& name) {

@@ -113,6 +113,33 @@ bool copyNewNoLink(const QString& from, const QString& to) {
     return copyNew(from, to);
 }
 
+bool saveReplacing(const QString& path, const QByteArray& bytes) {
+    if (kindOf(path) == Kind::folder) {
+        errno = EISDIR;
+        return false;
+    }
+    // A short name of its own, whatever the length of the name it replaces.
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash < 0 ? QStringLiteral(".") : path.left(slash + 1);
+    const QString prefix = QStringLiteral(".save-%1-").arg(::getpid());
+    QString fresh;
+    int fd = -1;
+    for (int n = 0; fd < 0 && n < 1000; ++n) {
+        fresh = inFolder(folder, prefix + QString::number(n));
+        fd = openRegular(fresh, O_WRONLY | O_CREAT | O_EXCL);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
+    if (fd < 0) return false;
+    bool saved = writeAll(fd, bytes.constData(), bytes.size());
+    if (::close(fd) != 0) saved = false;
+    // rename(2) refuses to put a file in a folder's place.
+    if (saved && replace(fresh, path)) return true;
+    const int error = errno;
+    remove(fresh);
+    errno = error;
+    return false;
+}
+
 bool replace(const QString& from, const QString& to) {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }

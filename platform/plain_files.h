@@ -34,6 +34,13 @@ bool copyNew(const QString& from, const QString& to);
 // The same as copyNew, for the callers that name it.
 bool copyNewNoLink(const QString& from, const QString& to);
 
+// Saves the bytes as the file at path the way applications save: into a new
+// file beside it, which then takes the name's place. A link at path is
+// replaced, never written through, and a pipe there is replaced, never
+// waited on; a folder there makes the save fail. False when anything fails,
+// and nothing is left of the new file.
+bool saveReplacing(const QString& path, const QByteArray& bytes);
+
 // Renames from to to in one step, replacing a file that is there already.
 // False when the rename fails (to is a folder, another device, no right).
 bool replace(const QString& from, const QString& to);

@@ -283,6 +283,42 @@ TEST_F(Shell, ASecondStartWhileTheFirstRunsSaysSoAndTouchesNothing) {
     EXPECT_EQ(dialogs.shown().size(), 1);
 }
 
+// A database name held by what is not a file (a link, a folder, a pipe) is
+// told by its path and what it is and left as it is: nothing is written through
+// it and the start never waits; the window opens without the database.
+TEST_F(Shell, ADatabaseNameThatIsNotAFileIsToldAndLeft) {
+    shell.reset();
+    for (const HostileCase& c : kHostileCases) {
+        SCOPED_TRACE(c.name);
+        TempHome caseHome;
+        ScriptedDialogs caseDialogs;
+        QTemporaryDir elsewhere;
+        QDir().mkpath(caseHome.programFolder());
+        const QString file = caseHome.programFolder() + "/Varnola.sqlite";
+        // An empty file, which SQLite would take for a new database.
+        ASSERT_TRUE(plantHostile(c.what, file, elsewhere.filePath("user")));
+        if (c.what == Hostile::linkToFile) write(elsewhere.filePath("user"), "");
+        PipeWatchdog watchdog(file);
+        {
+            AppShell start([](int) {});
+            start.Event_Open();
+            EXPECT_EQ(caseDialogs.messages(),
+                      (QStringList{"Det gick inte att få kontakt med databasen (felmeddelande: " +
+                                       file + " är " + c.told + ")",
+                                   "Ett fel inträffade när data skulle hämtas."}));
+            ASSERT_NE(mainWindow(), nullptr);
+            EXPECT_TRUE(mainWindow()->isVisible());
+            start.quit(0);
+        }
+        preferences::releaseSettings();
+        EXPECT_EQ(QFileInfo(file).isSymLink(),
+                  c.what != Hostile::folder && c.what != Hostile::pipe);
+        EXPECT_EQ(bytesOf(elsewhere.filePath("user")),
+                  c.what == Hostile::linkToFile ? QByteArray() : QByteArray("missing"));
+        EXPECT_FALSE(watchdog.fired()) << "the start waited on the pipe";
+    }
+}
+
 // The time against which lock files are judged old, fixed for one test.
 class FixedLockClock {
 public:

@@ -12,6 +12,7 @@
 #include "model/app_folders.h"
 #include "model/db.h"
 #include "model/dialogs.h"
+#include "model/file_kind_text.h"
 #include "model/lang.h"
 #include "model/misc.h"
 #include "platform/app_identity.h"
@@ -72,9 +73,20 @@ void AppShell::Event_Open() {
     // holds the lock owns the database, the journal, the settings and the
     // temporary folder. A lock file that cannot be made stops nobody.
     m_lock = std::make_unique<InstanceLock>(InstanceLock::fileIn(dataFolder, kProductName));
+    // Why the program goes on without the lock, told once the window is up.
+    QString unlocked;
     switch (m_lock->take()) {
     case InstanceLock::Outcome::taken:
+        break;
     case InstanceLock::Outcome::unavailable:
+        unlocked = lang::kDIALOG_LOCK_NOT_MADE().arg(m_lock->filePath());
+        break;
+    case InstanceLock::Outcome::notAFile:
+        unlocked = lang::kDIALOG_LOCK_NOT_A_FILE().arg(m_lock->filePath(),
+                                                       filekinds::text(m_lock->kind()));
+        break;
+    case InstanceLock::Outcome::noRoom:
+        unlocked = lang::kDIALOG_LOCK_NO_ROOM().arg(m_lock->filePath(), lang::kDIALOG_DISK_FULL());
         break;
     case InstanceLock::Outcome::heldByAnother:
         dialogs::DisplayDialog(QString(), lang::kDIALOG_ALREADY_RUNNING());
@@ -105,7 +117,7 @@ void AppShell::Event_Open() {
         // journals in one file would number their records alike. Runs make
         // their ads without post-processing.
         HotFolderJournal::install(nullptr);
-        dialogs::DisplayDialog(QString(), lang::kDIALOG_LOCK_NOT_MADE().arg(m_lock->filePath()));
+        dialogs::DisplayDialog(QString(), unlocked);
     }
 }
 

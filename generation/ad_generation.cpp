@@ -11,6 +11,7 @@
 #include "model/ad_object_set.h"
 #include "model/ad_object_text.h"
 #include "model/dialogs.h"
+#include "model/file_kind_text.h"
 #include "model/lang.h"
 #include "model/misc.h"
 #include "platform/coop.h"
@@ -24,9 +25,22 @@ const QString kOpenFailed = QStringLiteral("\"OpenFailed\"");
 
 using adsetcheck::madeName;
 
+// Besides the first failure, a message lists at most this many more names
+// that something other than a file has taken; the count tells the rest.
+constexpr qsizetype kNamesTakenTold = 10;
+
 // The width as a plain number with a point, as the layout applications read it.
 QString widthText(double width) {
     return QLocale::c().toString(width, 'g', QLocale::FloatingPointShortest);
+}
+
+// Why no file of the ad can be at path: something that is not a regular file
+// has the name (a link, a folder, a pipe), which the program neither writes
+// through nor opens. Empty where the name is free or a file's.
+QString nameTaken(const QString& path) {
+    const plainfiles::Kind kind = plainfiles::kindOf(path);
+    if (kind == plainfiles::Kind::missing || kind == plainfiles::Kind::regular) return QString();
+    return lang::kDIALOG_RUN_NAME_TAKEN().arg(path, filekinds::text(kind));
 }
 } // namespace
 
@@ -40,6 +54,7 @@ std::shared_ptr<zvFileTransporter> zvAdObjectSet::generateAds(int32_t index) {
         std::max<qint64>(0, qint64(maxHeight) - minHeight + 1) * qint64(adWidths.size());
     qint64 notMade = 0;
     QString firstFailure;
+    QStringList namesTaken;
     for (int32_t height = minHeight; height <= maxHeight; ++height) {
         for (int32_t w = 0; w < adWidths.size(); ++w) {
             QString failure;
@@ -49,7 +64,13 @@ std::shared_ptr<zvFileTransporter> zvAdObjectSet::generateAds(int32_t index) {
                 dialogs::DisplayDialog(QString(), lang::kDIALOG_ERROR_NO_PATH_TO_TEMPLATE());
                 return FileTransporter;
             }
-            if (outcome == AdOutcome::Failed && ++notMade == 1) firstFailure = failure;
+            if (outcome != AdOutcome::Made && ++notMade == 1) {
+                firstFailure = failure;
+            } else if (outcome == AdOutcome::NameTaken && failure != firstFailure &&
+                       namesTaken.size() < kNamesTakenTold && !namesTaken.contains(failure)) {
+                // Each such name is told: only the user can move it away.
+                namesTaken << failure;
+            }
             coopYield();
         }
         coopYield();
@@ -59,7 +80,8 @@ std::shared_ptr<zvFileTransporter> zvAdObjectSet::generateAds(int32_t index) {
         const QString told = ads == 1 ? lang::kDIALOG_RUN_AD_NOT_MADE().arg(name)
                                       : lang::kDIALOG_RUN_ADS_NOT_MADE().arg(
                                             QString::number(notMade), QString::number(ads), name);
-        dialogs::DisplayDialog(QString(), told + QLatin1Char('\n') + firstFailure);
+        QStringList lines{told, firstFailure};
+        dialogs::DisplayDialog(QString(), (lines << namesTaken).join(QLatin1Char('\n')));
     }
     // The set's EPS files go to the converter now, so that those that cannot be
     // sent are told with the set.
@@ -133,6 +155,15 @@ zvAdObjectSet::AdOutcome zvAdObjectSet::generateAd(int32_t widthIndex, int32_t h
         failure = lang::kDIALOG_RUN_NO_EDITOR().arg(editorType);
         return AdOutcome::Failed;
     }
+    // Where a name of the ad's files is taken, the ad is not made at all: a
+    // save would write through a link or wait on a pipe.
+    const QString adPath = plainfiles::inFolder(ad.folder, ad.name);
+    for (const QString& file : {createAd ? adPath + QStringLiteral(".eps") : QString(),
+                                createDocument ? editor->documentPath(adPath) : QString()}) {
+        if (file.isEmpty()) continue;
+        failure = nameTaken(file);
+        if (!failure.isEmpty()) return AdOutcome::NameTaken;
+    }
     const QString made = editor->scriptMakeDocument(templatePath, QString(),
                                                     misc::stringValue(height), widthText(ad.width));
     if (!misc::sameText(made, kDocumentMade)) {
@@ -149,7 +180,6 @@ zvAdObjectSet::AdOutcome zvAdObjectSet::generateAd(int32_t widthIndex, int32_t h
         coopYield();
     }
 
-    const QString adPath = plainfiles::inFolder(ad.folder, ad.name);
     const QString saved = editor->scriptSaveEps(adPath, createAd, createDocument);
     if (!saved.isEmpty()) {
         failure = lang::kDIALOG_RUN_SAVE_FAILED().arg(saved);

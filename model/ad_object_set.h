@@ -137,7 +137,8 @@ public:
     bool usefolders = false;
 
 private:
-    enum class AdOutcome { Made, Failed, NoTemplate };
+    // NameTaken: something that is not a file has the name of one of its files.
+    enum class AdOutcome { Made, Failed, NameTaken, NoTemplate };
     // Makes one ad; failure tells why one was not made.
     AdOutcome generateAd(int32_t widthIndex, int32_t height, QString& failure);
     // The sub-folder of that name, made when missing; empty when it cannot be

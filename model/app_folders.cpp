@@ -10,6 +10,7 @@
 #include "model/dialogs.h"
 #include "model/lang.h"
 #include "platform/app_identity.h"
+#include "platform/plain_files.h"
 
 namespace preferences {
 namespace {
@@ -81,7 +82,9 @@ QString zvGetTemporaryFolderItem() {
     const QString program = applicationDataFolder();
     if (program.isEmpty()) return QString();
     const QString temporary = QDir(program).absoluteFilePath(kTemporaryFolder);
-    if (!ensureFolder(temporary)) return QString();
+    // Work items are made in the program's own folder, never through a link.
+    if (!ensureFolder(temporary) || plainfiles::kindOf(temporary) != plainfiles::Kind::folder)
+        return QString();
     const QDir folder(temporary);
     const QString name = temporaryItemName(QDateTime::currentDateTime());
     QString item = folder.absoluteFilePath(name);
@@ -105,12 +108,17 @@ void PurgeTempfiles() {
     // A maker or program folder that is a link would lead the removal elsewhere.
     if (QFileInfo(maker).isSymLink() || QFileInfo(program).isSymLink()) return;
     const QString temporary = QDir(program).absoluteFilePath(kTemporaryFolder);
-    const QFileInfo info(temporary);
-    if (info.isSymLink() || info.isFile()) {
-        QFile::remove(temporary);
-    } else if (info.isDir()) {
+    switch (plainfiles::kindOf(temporary)) {
+    case plainfiles::Kind::missing:
+        break;
+    case plainfiles::Kind::folder:
         // removeRecursively() removes links inside without following them.
         QDir(temporary).removeRecursively();
+        break;
+    default:
+        // A file, a link (not where it leads), a pipe: the name is the program's.
+        plainfiles::remove(temporary);
+        break;
     }
 }
 

@@ -7,9 +7,11 @@
 #include <utility>
 
 #include "model/app_folders.h"
+#include "model/file_kind_text.h"
 #include "model/lang.h"
 #include "model/misc.h"
 #include "platform/app_identity.h"
+#include "platform/plain_files.h"
 
 // ---------------------------------------------------------------------------
 // Field
@@ -361,11 +363,18 @@ QString databaseFilePath() {
 
 bool dbFIleExists() {
     const QString file = databaseFilePath();
-    return !file.isEmpty() && QFileInfo::exists(file);
+    return !file.isEmpty() && plainfiles::exists(file);
 }
 
 bool InitDatabase(const QString& file) {
     DbConnection* db = newConnection();
+    // SQLite would write through a link (a link to an empty file gets the
+    // schema) and report a pipe or a folder only by an error of its own.
+    if (const plainfiles::Kind kind = plainfiles::kindOf(file);
+        kind != plainfiles::Kind::regular && kind != plainfiles::Kind::missing) {
+        db->setError(filekinds::pathIs(file, kind));
+        return false;
+    }
     if (!db->open(file, false)) return false;
     return makeReady(db);
 }

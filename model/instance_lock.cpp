@@ -5,7 +5,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
+#include <cerrno>
 #include <chrono>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -18,9 +24,20 @@ namespace {
 // not taken for one that has stopped.
 constexpr std::chrono::milliseconds kTimeToWriteOwner = std::chrono::seconds(10);
 
+// A new lock file takes a block of the disk.
+constexpr qint64 kRoomForLock = 4096;
+
+// A lock file is a few lines; anything longer is not one.
+constexpr qint64 kLongestLockFile = 4096;
+
 InstanceLock::Clock& installedClock() {
     static InstanceLock::Clock clock;
     return clock;
+}
+
+InstanceLock::FreeSpace& installedFreeSpace() {
+    static InstanceLock::FreeSpace freeSpace;
+    return freeSpace;
 }
 
 QDateTime now() {
@@ -28,22 +45,78 @@ QDateTime now() {
     return clock ? clock() : QDateTime::currentDateTimeUtc();
 }
 
-// The host id, the fourth line, read as QLockFile reads it.
-QByteArray hostIdIn(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
-    for (int line = 0; line < 3; ++line)
-        file.readLine();
-    QByteArray id = file.readLine();
-    id.chop(1);
-    return id;
+qint64 systemFreeSpace(const QString& folder) {
+    struct statvfs disk {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &disk) != 0) return -1;
+    return qint64(disk.f_bavail) * qint64(disk.f_frsize);
+}
+
+// The owner that QLockFile wrote, read as it reads it, but only from a regular
+// file and never waiting on one.
+struct Owner {
+    bool readable = false;
+    qint64 pid = 0;
+    QByteArray program;
+    QString host;
+    QByteArray hostId;
+    QByteArray bootId;
+};
+
+Owner ownerIn(const QString& path) {
+    Owner owner;
+    const int fd = plainfiles::openRegular(path, O_RDONLY);
+    if (fd < 0) return owner;
+    QByteArray bytes(kLongestLockFile + 1, Qt::Uninitialized);
+    qint64 size = 0;
+    while (size < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + size, size_t(bytes.size() - size));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        size += got;
+    }
+    ::close(fd);
+    if (size > kLongestLockFile) return owner;
+    const QList<QByteArray> lines = bytes.left(size).split('\n');
+    bool isNumber = false;
+    owner.pid = lines.value(0).toLongLong(&isNumber);
+    owner.readable = isNumber && owner.pid > 0;
+    owner.program = lines.value(1);
+    owner.host = QString::fromUtf8(lines.value(2));
+    owner.hostId = lines.value(3);
+    owner.bootId = lines.value(4);
+    return owner;
 }
 
 // QLockFile's own rule: the host ids where both are known, else the host name.
-bool madeOnThisHost(const QString& host, const QByteArray& hostId) {
+bool madeOnThisHost(const Owner& owner) {
     const QByteArray ownId = QSysInfo::machineUniqueId();
-    if (!hostId.isEmpty() && !ownId.isEmpty()) return hostId == ownId;
-    return host.isEmpty() || host == QSysInfo::machineHostName();
+    if (!owner.hostId.isEmpty() && !ownId.isEmpty()) return owner.hostId == ownId;
+    return owner.host.isEmpty() || owner.host == QSysInfo::machineHostName();
+}
+
+// QLockFile's own rule for an owner of this host: it runs while this boot has
+// a process of its id, and that process is the same program.
+bool stillRuns(const Owner& owner) {
+    const QByteArray bootId = QSysInfo::bootUniqueId();
+    if (!owner.bootId.isEmpty() && !bootId.isEmpty() && owner.bootId != bootId) return false;
+    if (::kill(pid_t(owner.pid), 0) == -1 && errno == ESRCH) return false;
+#ifdef Q_OS_LINUX
+    QString running = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(owner.pid));
+    running.remove(QStringLiteral(" (deleted)"));
+    if (!running.isEmpty() && QFileInfo(running).fileName() != QString::fromUtf8(owner.program))
+        return false;
+#endif
+    return true;
+}
+
+// The file's time set to when, so that its age counts from then.
+void redate(const QString& path, const QDateTime& when) {
+    const int fd = plainfiles::openRegular(path, O_WRONLY);
+    if (fd < 0) return;
+    const qint64 ms = when.toMSecsSinceEpoch();
+    const timespec times[2] = {{0, UTIME_OMIT}, {time_t(ms / 1000), long(ms % 1000) * 1000000}};
+    ::futimens(fd, times);
+    ::close(fd);
 }
 
 } // namespace
@@ -56,25 +129,47 @@ InstanceLock::InstanceLock(const QString& filePath) : m_file(filePath) {
 
 InstanceLock::Outcome InstanceLock::take() {
     m_otherHost.clear();
-    if (m_file.isLocked() || m_file.tryLock(0)) return Outcome::taken;
+    if (m_file.isLocked()) return Outcome::taken;
+    // QLockFile reads what is there to the end: a pipe, or a link to a device
+    // that never ends, would hold the start for good.
+    m_kind = plainfiles::kindOf(m_file.fileName());
+    if (m_kind != plainfiles::Kind::missing && m_kind != plainfiles::Kind::regular)
+        return Outcome::notAFile;
+    if (m_kind == plainfiles::Kind::regular) {
+        // A dead owner's lock is replaced only where a new one can be written.
+        const Owner owner = ownerIn(m_file.fileName());
+        if (owner.readable && madeOnThisHost(owner) && !stillRuns(owner) && !roomForLock())
+            return Outcome::noRoom;
+    }
+    if (m_file.tryLock(0)) return Outcome::taken;
     if (m_file.error() != QLockFile::LockFailedError) return Outcome::unavailable;
-    // A dead owner's lock of this host has been taken over by now: this one's
-    // owner runs here, or it was made on another host, or it cannot be read.
-    QString host;
-    if (!m_file.getLockInfo(nullptr, &host, nullptr)) return takeUnreadable();
-    if (!madeOnThisHost(host, hostIdIn(m_file.fileName()))) {
+    // A dead owner's lock of this host has been taken over by now where it
+    // could be: this one's owner runs here, or it was made on another host, or
+    // it cannot be read.
+    const Owner owner = ownerIn(m_file.fileName());
+    if (!owner.readable) return takeUnreadable();
+    if (!madeOnThisHost(owner)) {
         // Whether it still runs there cannot be seen from here.
-        m_otherHost = host;
+        m_otherHost = owner.host;
         return Outcome::heldOnAnotherHost;
     }
-    return Outcome::heldByAnother;
+    if (stillRuns(owner)) return Outcome::heldByAnother;
+    return roomForLock() ? Outcome::unavailable : Outcome::noRoom;
 }
 
 InstanceLock::Outcome InstanceLock::takeUnreadable() {
-    const QDateTime written = QFileInfo(m_file.fileName()).lastModified();
-    // A time ahead of the clock counts as old, as QLockFile counts it: a clock
-    // set back must not keep a lock for good.
-    if (written.isValid() && qAbs(written.msecsTo(now())) <= kTimeToWriteOwner.count())
+    m_kind = plainfiles::kindOf(m_file.fileName());
+    if (m_kind != plainfiles::Kind::regular)
+        return m_kind == plainfiles::Kind::missing ? Outcome::unavailable : Outcome::notAFile;
+    const QDateTime current = now();
+    QDateTime written = QFileInfo(m_file.fileName()).lastModified();
+    if (written.isValid() && written > current) {
+        // Written ahead of the clock (a clock set back): its age counts from
+        // now, as if it were written now, and not from a time still to come.
+        redate(m_file.fileName(), current);
+        written = current;
+    }
+    if (written.isValid() && written.msecsTo(current) <= kTimeToWriteOwner.count())
         return Outcome::heldByAnother;
     // QLockFile removes a lock whose owner cannot be read once it is older than
     // the stale time; it looks again, under a lock of its own, in case another
@@ -83,8 +178,15 @@ InstanceLock::Outcome InstanceLock::takeUnreadable() {
     const bool took = m_file.tryLock(0);
     m_file.setStaleLockTime(0);
     if (took) return Outcome::taken;
-    return m_file.error() == QLockFile::LockFailedError ? Outcome::heldByAnother
-                                                        : Outcome::unavailable;
+    if (m_file.error() != QLockFile::LockFailedError) return Outcome::unavailable;
+    return roomForLock() ? Outcome::heldByAnother : Outcome::noRoom;
+}
+
+bool InstanceLock::roomForLock() const {
+    const FreeSpace& freeSpace = installedFreeSpace();
+    const QString folder = QFileInfo(m_file.fileName()).absolutePath();
+    const qint64 free = freeSpace ? freeSpace(folder) : systemFreeSpace(folder);
+    return free < 0 || free >= kRoomForLock;
 }
 
 QString InstanceLock::fileIn(const QString& folder, const QString& appName) {
@@ -93,4 +195,8 @@ QString InstanceLock::fileIn(const QString& folder, const QString& appName) {
 
 InstanceLock::Clock InstanceLock::setClock(Clock clock) {
     return std::exchange(installedClock(), std::move(clock));
+}
+
+InstanceLock::FreeSpace InstanceLock::setFreeSpace(FreeSpace freeSpace) {
+    return std::exchange(installedFreeSpace(), std::move(freeSpace));
 }

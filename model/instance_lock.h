@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+#include "platform/plain_files.h"
+
 // One program per data home: a lock file in the application-data folder, held
 // for as long as this object lives. A lock left by a program that is no longer
 // running (one that was killed) is taken over, and so is one whose owner cannot
@@ -21,6 +23,13 @@ public:
         // The lock file cannot be made (a folder that cannot be written): the
         // program goes on without a lock.
         unavailable,
+        // Something that is not a regular file has the lock's name (a folder,
+        // a link, a pipe): it is neither read nor replaced, and the program
+        // goes on without a lock; kind() says what it is.
+        notAFile,
+        // The lock of a program that no longer runs cannot be replaced: the
+        // disk has no room for a new one. The program goes on without a lock.
+        noRoom,
     };
 
     explicit InstanceLock(const QString& filePath);
@@ -33,6 +42,8 @@ public:
     QString filePath() const { return m_file.fileName(); }
     // The host name in the lock file after take() answered heldOnAnotherHost.
     QString otherHost() const { return m_otherHost; }
+    // What is at the lock's name after take() answered notAFile.
+    plainfiles::Kind kind() const { return m_kind; }
 
     // "<application name>.lock" in the folder.
     static QString fileIn(const QString& folder, const QString& appName);
@@ -42,9 +53,17 @@ public:
     using Clock = std::function<QDateTime()>;
     static Clock setClock(Clock clock);
 
+    // The bytes free for new files in the folder, -1 where it cannot be told;
+    // tests play a full disk. Answers the one it replaces; an empty one is the
+    // system's.
+    using FreeSpace = std::function<qint64(const QString& folder)>;
+    static FreeSpace setFreeSpace(FreeSpace freeSpace);
+
 private:
     Outcome takeUnreadable();
+    bool roomForLock() const;
 
     QLockFile m_file;
     QString m_otherHost;
+    plainfiles::Kind m_kind = plainfiles::Kind::missing;
 };

@@ -60,14 +60,56 @@ bool copyInto(int in, const QByteArray& target, int out) {
     if (!copied) ::unlink(target.constData());
     return copied;
 }
+
+Kind kindOfMode(mode_t mode) {
+    if (S_ISREG(mode)) return Kind::regular;
+    if (S_ISLNK(mode)) return Kind::link;
+    if (S_ISDIR(mode)) return Kind::folder;
+    if (S_ISFIFO(mode)) return Kind::pipe;
+    return Kind::other;
+}
+
+int refuse(Kind what, Kind* kind) {
+    if (kind) *kind = what;
+    errno = what == Kind::link ? ELOOP : what == Kind::folder ? EISDIR : ENXIO;
+    return -1;
+}
 } // namespace
 
-namespace {
-bool copyFile(const QString& from, const QString& to, int sourceFlags) {
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC | sourceFlags);
+Kind kindOf(const QString& path) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) return Kind::missing;
+    return kindOfMode(info.st_mode);
+}
+
+int openRegular(const QString& path, int flags, Kind* kind) {
+    // A device is not even opened: opening some has effects of its own.
+    if (const Kind seen = kindOf(path); seen != Kind::regular && seen != Kind::missing)
+        return refuse(seen, kind);
+    // Whatever comes in the meantime is still neither followed nor waited on.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int error = errno;
+        if (kind) *kind = error == ENOENT ? Kind::missing : kindOf(path);
+        errno = error;
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const Kind opened = kindOfMode(info.st_mode);
+        ::close(fd);
+        return refuse(opened, kind);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (kind) *kind = Kind::regular;
+    return fd;
+}
+
+bool copyNew(const QString& from, const QString& to) {
+    const int in = openRegular(from, O_RDONLY);
     if (in < 0) return false;
+    const QByteArray target = QFile::encodeName(to);
     const int out = createNew(target);
     if (out < 0) {
         ::close(in);
@@ -77,14 +119,36 @@ bool copyFile(const QString& from, const QString& to, int sourceFlags) {
     ::close(in);
     return copied;
 }
-} // namespace
-
-bool copyNew(const QString& from, const QString& to) {
-    return copyFile(from, to, 0);
-}
 
 bool copyNewNoLink(const QString& from, const QString& to) {
-    return copyFile(from, to, O_NOFOLLOW);
+    return copyNew(from, to);
+}
+
+bool saveReplacing(const QString& path, const QByteArray& bytes) {
+    if (kindOf(path) == Kind::folder) {
+        errno = EISDIR;
+        return false;
+    }
+    // A short name of its own, whatever the length of the name it replaces.
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash < 0 ? QStringLiteral(".") : path.left(slash + 1);
+    const QString prefix = QStringLiteral(".save-%1-").arg(::getpid());
+    QString fresh;
+    int fd = -1;
+    for (int n = 0; fd < 0 && n < 1000; ++n) {
+        fresh = inFolder(folder, prefix + QString::number(n));
+        fd = openRegular(fresh, O_WRONLY | O_CREAT | O_EXCL);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
+    if (fd < 0) return false;
+    bool saved = writeAll(fd, bytes.constData(), bytes.size());
+    if (::close(fd) != 0) saved = false;
+    // rename(2) refuses to put a file in a folder's place.
+    if (saved && replace(fresh, path)) return true;
+    const int error = errno;
+    remove(fresh);
+    errno = error;
+    return false;
 }
 
 bool copyOpenNew(int from, const QString& to) {
@@ -110,8 +174,7 @@ bool renameNew(const QString& from, const QString& to) {
 }
 
 bool exists(const QString& path) {
-    struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+    return kindOf(path) != Kind::missing;
 }
 
 QString inFolder(const QString& folder, const QString& name) {

@@ -6,6 +6,8 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 #include <QTextStream>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "model/misc.h"
 #include "platform/clipboard.h"
@@ -57,17 +59,26 @@ void plist::Load(const QString& file, const QString& fallback) {
     root->Load(nullptr, QStringLiteral("root"), false, nullptr, this, false);
     savePath = file;
     QString source = file;
-    if (!QFileInfo::exists(file) && !fallback.isEmpty()) source = fallback;
-    if (!QFileInfo::exists(source)) {
+    kind = plainfiles::kindOf(file);
+    if (kind == plainfiles::Kind::missing && !fallback.isEmpty()) {
+        source = fallback;
+        kind = plainfiles::kindOf(source);
+    }
+    if (kind == plainfiles::Kind::missing) {
         fail(absolutePath(source) + QStringLiteral(" does not exist"));
         headers += standardHeaders();
         return;
     }
 
-    QFile input(source);
-    if (!input.open(QIODevice::ReadOnly)) {
+    // Opened without waiting on a pipe or reading a device that never ends.
+    QFile input;
+    const int fd = plainfiles::openRegular(source, O_RDONLY, &kind);
+    if (fd < 0 || !input.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0) ::close(fd);
         unreadable = true;
-        fail(absolutePath(source) + QStringLiteral(" could not be read"));
+        fail(absolutePath(source) + (kind == plainfiles::Kind::regular
+                                         ? QStringLiteral(" could not be read")
+                                         : QStringLiteral(" is not a regular file")));
         return;
     }
     if (misc::sameText(QString::fromLatin1(input.peek(6)), QStringLiteral("bplist"))) {

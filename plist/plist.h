@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/plain_files.h"
 #include "plist/plist_dict.h"
 
 // A property-list document bound to one file. It loads the file when it is
@@ -38,6 +39,9 @@ public:
     std::shared_ptr<plistDict> root;
     // The file that Save writes: the file given, or for a binary file its copy.
     QString savePath;
+    // What had the name of the file read. Only a regular file is read: a link,
+    // a folder, a pipe or a device is neither read nor ever written over.
+    plainfiles::Kind kind = plainfiles::Kind::missing;
 
     // False when the file was not written; error and errorMessage then say why,
     // and the file on disk is as it was.

@@ -6,6 +6,7 @@
 
 #include "model/app_folders.h"
 #include "model/dialogs.h"
+#include "model/file_kind_text.h"
 #include "model/lang.h"
 
 namespace preferences {
@@ -32,7 +33,10 @@ bool saveSettings() {
     QDir().mkpath(QFileInfo(prefs->savePath).absolutePath());
     if (prefs->Save()) return true;
     const QString file = prefs->isBinary ? prefs->org : prefs->savePath;
-    dialogs::DisplayDialog(QString(), lang::kDIALOG_SETTINGS_NOT_SAVED().arg(file));
+    const QString kind = filekinds::text(prefs->kind);
+    dialogs::DisplayDialog(QString(), kind.isEmpty()
+                                          ? lang::kDIALOG_SETTINGS_NOT_SAVED().arg(file)
+                                          : lang::kDIALOG_SETTINGS_NOT_A_FILE().arg(file, kind));
     return false;
 }
 

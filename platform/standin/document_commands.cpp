@@ -3,9 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 
+#include "platform/plain_files.h"
 #include "platform/standin/machine.h"
 
 namespace standin {
@@ -26,14 +26,12 @@ bool pageSize(Machine& machine, const Statement& statement, int first, double* w
     return true;
 }
 
-// Written straight, as the applications write their files.
+// Saved as the applications save: a new file takes the name's place, so a
+// link there is replaced and a pipe there never waited on.
 bool writeFile(const QString& path, const QByteArray& bytes, ScriptError* error) {
-    std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
-    if (!file && !QFileInfo(QFileInfo(path).absolutePath()).isDir())
+    if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
         return fail(error, -43, QStringLiteral("File %1 wasn't found.").arg(path));
-    const auto size = static_cast<std::size_t>(bytes.size());
-    const bool written = file && std::fwrite(bytes.constData(), 1, size, file) == size;
-    if (!file || std::fclose(file) != 0 || !written)
+    if (!plainfiles::saveReplacing(path, bytes))
         return fail(error, -5000, QStringLiteral("Can't save %1.").arg(path));
     return true;
 }

@@ -12,15 +12,18 @@
 #include <functional>
 #include <optional>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include "app/app_shell.h"
 #include "app_fixture.h"
 #include "model/instance_lock.h"
 #include "model/misc.h"
 #include "platform/app_identity.h"
+#include "platform/plain_files.h"
 #include "plist/settings_file.h"
 #include "postprocessing/file_transporter.h"
 #include "postprocessing/hot_folder_journal.h"
+#include "support/hostile_files.h"
 #include "support/read_only_file.h"
 #include "support/read_only_folder.h"
 
@@ -280,6 +283,42 @@ TEST_F(Shell, ASecondStartWhileTheFirstRunsSaysSoAndTouchesNothing) {
     EXPECT_EQ(dialogs.shown().size(), 1);
 }
 
+// A database name held by what is not a file (a link, a folder, a pipe) is
+// told by its path and what it is and left as it is: nothing is written through
+// it and the start never waits; the window opens without the database.
+TEST_F(Shell, ADatabaseNameThatIsNotAFileIsToldAndLeft) {
+    shell.reset();
+    for (const HostileCase& c : kHostileCases) {
+        SCOPED_TRACE(c.name);
+        TempHome caseHome;
+        ScriptedDialogs caseDialogs;
+        QTemporaryDir elsewhere;
+        QDir().mkpath(caseHome.programFolder());
+        const QString file = caseHome.programFolder() + "/Varnola.sqlite";
+        // An empty file, which SQLite would take for a new database.
+        ASSERT_TRUE(plantHostile(c.what, file, elsewhere.filePath("user")));
+        if (c.what == Hostile::linkToFile) write(elsewhere.filePath("user"), "");
+        PipeWatchdog watchdog(file);
+        {
+            AppShell start([](int) {});
+            start.Event_Open();
+            EXPECT_EQ(caseDialogs.messages(),
+                      (QStringList{"Det gick inte att få kontakt med databasen (felmeddelande: " +
+                                       file + " är " + c.told + ")",
+                                   "Ett fel inträffade när data skulle hämtas."}));
+            ASSERT_NE(mainWindow(), nullptr);
+            EXPECT_TRUE(mainWindow()->isVisible());
+            start.quit(0);
+        }
+        preferences::releaseSettings();
+        EXPECT_EQ(QFileInfo(file).isSymLink(),
+                  c.what != Hostile::folder && c.what != Hostile::pipe);
+        EXPECT_EQ(bytesOf(elsewhere.filePath("user")),
+                  c.what == Hostile::linkToFile ? QByteArray() : QByteArray("missing"));
+        EXPECT_FALSE(watchdog.fired()) << "the start waited on the pipe";
+    }
+}
+
 // The time against which lock files are judged old, fixed for one test.
 class FixedLockClock {
 public:
@@ -293,12 +332,28 @@ private:
     InstanceLock::Clock m_previous;
 };
 
-// What the lock file holds decides whether a start goes on. A lock whose owner
-// cannot be read (a power cut right after a start leaves it empty) is taken
-// over once it is older than writing it takes, and a killed program's lock at
-// once; a running program's lock and one made on another computer turn the
-// start away, touching nothing of the data home. A lock taken over is held while
-// the program runs and removed at its end.
+// The free space that lock files see, fixed for one test.
+class FixedLockDisk {
+public:
+    explicit FixedLockDisk(qint64 bytes)
+        : m_previous(InstanceLock::setFreeSpace([bytes](const QString&) { return bytes; })) {}
+    ~FixedLockDisk() { InstanceLock::setFreeSpace(m_previous); }
+    FixedLockDisk(const FixedLockDisk&) = delete;
+    FixedLockDisk& operator=(const FixedLockDisk&) = delete;
+
+private:
+    InstanceLock::FreeSpace m_previous;
+};
+
+// What is at the lock's name decides whether a start goes on. A lock whose
+// owner cannot be read (a power cut right after a start leaves it empty) is
+// taken over once it is older than writing it takes, counted from now where it
+// is dated ahead of the clock, and a killed program's lock at once; a running
+// program's lock and one made on another computer turn the start away,
+// touching nothing of the data home. A lock taken over is held while the
+// program runs and removed at its end. Anything that is not a regular file,
+// and a killed program's lock on a full disk, is told and left as it is: the
+// start goes on without a lock and without post-processing, and never waits.
 TEST_F(Shell, TheLockFileDecidesWhetherAStartGoesOn) {
     shell.reset();
     QProcess ended;
@@ -316,6 +371,18 @@ TEST_F(Shell, TheLockFileDecidesWhetherAStartGoesOn) {
     FixedLockClock clock(now);
     using Outcome = InstanceLock::Outcome;
     const QString running = "Varnola är redan igång.";
+    const auto notAFile = [](const char* what) {
+        return QString("Låsfilen %1 är ") + what +
+               ", så Varnola kan inte hindra att ett annat Varnola arbetar med samma data. Tills "
+               "den tas bort och programmet startas om skapas annonserna utan efterbehandling.";
+    };
+    QTemporaryDir elsewhere;
+    const auto linkTo = [](const QString& target) {
+        return [target](const QString& file) { return QFile::link(target, file); };
+    };
+    const auto pipe = [](const QString& file) {
+        return ::mkfifo(QFile::encodeName(file).constData(), 0600) == 0;
+    };
     struct Case {
         const char* name;
         QByteArray contents;
@@ -323,10 +390,14 @@ TEST_F(Shell, TheLockFileDecidesWhetherAStartGoesOn) {
         int age;       // seconds since the file was written
         Outcome outcome;
         QString message; // %1 the lock file; empty: the start goes on
+        // Made at the lock's name in place of a file with the contents.
+        std::function<bool(const QString& file)> other = {};
+        qint64 freeSpace = -1; // bytes free on the disk; -1 as it is
     };
     const Case cases[] = {
         {"empty, old", "", false, 60, Outcome::taken, {}},
         {"empty, fresh", "", false, 1, Outcome::heldByAnother, running},
+        {"empty, dated ahead of the clock", "", false, -3600, Outcome::heldByAnother, running},
         {"garbage, old", "\x01\x02not a lock\n", false, 60, Outcome::taken, {}},
         {"garbage, fresh", "\x01\x02not a lock\n", false, 1, Outcome::heldByAnother, running},
         {"another host", "4242\nvarnola\n" + otherHost, false, 3600, Outcome::heldOnAnotherHost,
@@ -338,16 +409,53 @@ TEST_F(Shell, TheLockFileDecidesWhetherAStartGoesOn) {
          1,
          Outcome::taken,
          {}},
+        {"this host, program gone, disk full",
+         deadPid + "\nvarnola\n" + thisHost,
+         false,
+         1,
+         Outcome::noRoom,
+         "Låsfilen %1 lämnades av ett Varnola som inte längre är igång och kan inte ersättas: "
+         "disken är full. Tills det finns plats och programmet startas om skapas annonserna utan "
+         "efterbehandling.",
+         {},
+         0},
         {"this host, program running", {}, true, 3600, Outcome::heldByAnother, running},
+        {"a folder",
+         {},
+         false,
+         0,
+         Outcome::notAFile,
+         notAFile("en mapp"),
+         [](const QString& file) { return QDir().mkdir(file); }},
+        {"a dangling link",
+         {},
+         false,
+         0,
+         Outcome::notAFile,
+         notAFile("en symbolisk länk"),
+         linkTo(elsewhere.filePath("nowhere"))},
+        {"a link to a device that never ends",
+         {},
+         false,
+         0,
+         Outcome::notAFile,
+         notAFile("en symbolisk länk"),
+         linkTo("/dev/zero")},
+        {"a pipe", {}, false, 0, Outcome::notAFile, notAFile("en namngiven pipe"), pipe},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempHome caseHome;
         ScriptedDialogs caseDialogs;
+        FixedLockDisk disk(c.freeSpace);
         QDir().mkpath(caseHome.programFolder());
         const QString file = InstanceLock::fileIn(caseHome.programFolder(), "Varnola");
         QLockFile runningHere(file);
         auto plant = [&] {
+            if (c.other) {
+                ASSERT_TRUE(plainfiles::exists(file) || c.other(file));
+                return;
+            }
             if (c.heldHere)
                 ASSERT_TRUE(runningHere.isLocked() || runningHere.tryLock(0));
             else
@@ -358,32 +466,24 @@ TEST_F(Shell, TheLockFileDecidesWhetherAStartGoesOn) {
                 planted.setFileTime(now.addSecs(-c.age), QFileDevice::FileModificationTime));
         };
         plant();
+        const plainfiles::Kind kind = plainfiles::kindOf(file);
+        std::optional<PipeWatchdog> watchdog;
+        if (kind == plainfiles::Kind::pipe) watchdog.emplace(file);
         {
             InstanceLock lock(file);
             EXPECT_EQ(lock.take(), c.outcome);
         }
         plant(); // a lock taken over went with its holder
-        const QByteArray before = bytesOf(file);
+        const QByteArray before = c.other ? QByteArray() : bytesOf(file);
 
         QList<int> caseExits;
         auto start = std::make_unique<AppShell>([&caseExits](int code) { caseExits << code; });
         start->Event_Open();
-        if (c.message.isEmpty()) {
-            EXPECT_TRUE(caseDialogs.shown().isEmpty());
-            ASSERT_NE(mainWindow(), nullptr);
-            EXPECT_TRUE(mainWindow()->isVisible());
-            EXPECT_TRUE(QFileInfo(caseHome.programFolder() + "/Varnola.sqlite").isFile());
-            EXPECT_TRUE(caseExits.isEmpty());
-            qint64 owner = 0;
-            QLockFile other(file);
-            ASSERT_TRUE(other.getLockInfo(&owner, nullptr, nullptr));
-            EXPECT_EQ(owner, QCoreApplication::applicationPid());
-            EXPECT_FALSE(other.tryLock(0));
-            start->quit(0);
-            start.reset();
-            EXPECT_FALSE(QFileInfo::exists(file));
-        } else {
-            EXPECT_EQ(caseDialogs.messages(), QStringList{QString(c.message).replace("%1", file)});
+        const QStringList told = c.message.isEmpty()
+                                     ? QStringList()
+                                     : QStringList{QString(c.message).replace("%1", file)};
+        EXPECT_EQ(caseDialogs.messages(), told);
+        if (c.outcome == Outcome::heldByAnother || c.outcome == Outcome::heldOnAnotherHost) {
             EXPECT_EQ(caseExits, QList<int>{0});
             EXPECT_EQ(mainWindow(), nullptr);
             EXPECT_EQ(Db::Dbase(), nullptr);
@@ -394,12 +494,60 @@ TEST_F(Shell, TheLockFileDecidesWhetherAStartGoesOn) {
             EXPECT_EQ(QDir(caseHome.programFolder())
                           .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                       QStringList{"Varnola.lock"});
-            EXPECT_TRUE(bytesOf(file) == before);
             EXPECT_FALSE(QFileInfo::exists(preferences::settingsFile()));
+        } else {
+            ASSERT_NE(mainWindow(), nullptr);
+            EXPECT_TRUE(mainWindow()->isVisible());
+            EXPECT_TRUE(QFileInfo(caseHome.programFolder() + "/Varnola.sqlite").isFile());
+            EXPECT_TRUE(caseExits.isEmpty());
+            if (c.message.isEmpty()) {
+                qint64 owner = 0;
+                QLockFile other(file);
+                ASSERT_TRUE(other.getLockInfo(&owner, nullptr, nullptr));
+                EXPECT_EQ(owner, QCoreApplication::applicationPid());
+                EXPECT_FALSE(other.tryLock(0));
+            } else {
+                // Another program may be working on the same data.
+                EXPECT_EQ(HotFolderJournal::current(), nullptr);
+            }
+            start->quit(0);
+            start.reset();
+            EXPECT_EQ(plainfiles::kindOf(file),
+                      c.message.isEmpty() ? plainfiles::Kind::missing : kind);
+        }
+        if (!c.other && plainfiles::exists(file)) {
+            EXPECT_TRUE(bytesOf(file) == before);
+        }
+        if (watchdog) {
+            EXPECT_FALSE(watchdog->fired()) << "the start waited on the pipe";
         }
         preferences::releaseSettings();
         misc::fonts.clear();
     }
+}
+
+// A lock dated ahead of the clock turns away the start that finds it, and is
+// taken over once it is older than writing it takes, counted from that start.
+TEST_F(Shell, ALockDatedAheadOfTheClockAgesFromTheStartThatFindsIt) {
+    const QString file = lockFile();
+    QDir().mkpath(home.programFolder());
+    write(file, "");
+    // The start finds it a minute ago: QLockFile, which removes it in the end,
+    // judges its age by the system's clock.
+    const QDateTime found = QDateTime::currentDateTimeUtc().addSecs(-60);
+    {
+        QFile planted(file);
+        ASSERT_TRUE(planted.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(planted.setFileTime(found.addDays(1), QFileDevice::FileModificationTime));
+    }
+    for (const int later : {0, 5}) {
+        FixedLockClock clock(found.addSecs(later));
+        InstanceLock lock(file);
+        EXPECT_EQ(lock.take(), InstanceLock::Outcome::heldByAnother) << later;
+    }
+    FixedLockClock clock(found.addSecs(60));
+    InstanceLock lock(file);
+    EXPECT_EQ(lock.take(), InstanceLock::Outcome::taken);
 }
 
 // A folder where no lock file can be made stops no start, but another program

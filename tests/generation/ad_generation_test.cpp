@@ -15,6 +15,7 @@
 #include "model/ad_object_set.h"
 #include "model/ad_object_text.h"
 #include "postprocessing/file_transporter.h"
+#include "support/hostile_files.h"
 #include "support/journal_scope.h"
 #include "support/locale_scope.h"
 #include "support/recording_page_editor.h"
@@ -248,6 +249,56 @@ TEST_F(Generation, SavedEpsFilesAreQueuedOnlyWithAConverter) {
     // A save that did not answer the empty text queues nothing.
     editor->saveAnswer = "error";
     EXPECT_TRUE(set.generateAds(0)->inFIles.isEmpty());
+}
+
+// Where something that is not a file has the name of an ad's EPS file or
+// layout document, no script runs for that ad: a save would write through a
+// link or wait on a pipe. Each such name is told with the set by its path and
+// what it is: the first failure and ten more, the count telling them all.
+TEST_F(Generation, AnAdWhoseFileNameIsTakenIsNotBegunAndTheNameIsTold) {
+    set.maxHeight = 105; // 12 ads
+    const QString pipe = target + "/Kampanj_1x100.eps";
+    ASSERT_TRUE(plantHostile(Hostile::pipe, pipe, QString()));
+    PipeWatchdog watchdog(pipe);
+    QStringList lines{"Det gick inte att skapa 12 av 12 annonser i uppsättningen \"Kampanj\". "
+                      "Första felet:"};
+    const QString taken = "Annonsens namn är upptaget av något som inte är en vanlig fil, så "
+                          "annonsen skapades inte: %1 är %2.";
+    lines << taken.arg(pipe, "en namngiven pipe");
+    for (int h = 100; h <= 105; ++h) {
+        for (int w = 1; w <= 2; ++w) {
+            const QString name = target + QString("/Kampanj_%1x%2.eps").arg(w).arg(h);
+            if (name == pipe) continue;
+            ASSERT_TRUE(QDir().mkdir(name));
+            if (lines.size() < 12) lines << taken.arg(name, "en mapp");
+        }
+    }
+    set.generateAds(0);
+    EXPECT_EQ(dialogs.messages(), QStringList{lines.join('\n')});
+    EXPECT_TRUE(editor->calls.isEmpty());
+    EXPECT_FALSE(watchdog.fired()) << "the run waited on the pipe";
+
+    // The layout document's name, where the set saves one.
+    struct DocumentEditor : RecordingPageEditor {
+        QString documentPath(const QString& path) const override { return path + ".qxd"; }
+    };
+    auto documents = std::make_shared<DocumentEditor>();
+    QDir(target).removeRecursively();
+    QDir().mkpath(target);
+    const QString link = target + "/Kampanj_2x100.qxd";
+    ASSERT_TRUE(QFile::link(root.path() + "/nowhere", link));
+    dialogs.clear();
+    set.editor = documents;
+    set.createDocument = true;
+    set.maxHeight = 100;
+    set.generateAds(0);
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{"Det gick inte att skapa 1 av 2 annonser i uppsättningen \"Kampanj\". "
+                          "Första felet:\n" +
+                          taken.arg(link, "en symbolisk länk")});
+    EXPECT_EQ(documents->callsOf("saveEps").size(), 1);
+    EXPECT_EQ(documents->callsOf("makeDocument").size(), 1);
+    EXPECT_FALSE(QFile::exists(root.path() + "/nowhere"));
 }
 
 // Whether two ads of the set share a place, found by making every ad's place

@@ -5,11 +5,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 #include "generation/indesign_editor.h"
 #include "generation/quark_page_editor.h"
 #include "platform/layout_standin.h"
+#include "platform/plain_files.h"
 #include "support/fake_script_host.h"
+#include "support/hostile_files.h"
 
 namespace {
 
@@ -158,6 +161,59 @@ TEST_P(DocumentScriptsInStandIn, FoldersAndTemplatesAreFoundAsTheyStandOnDisk) {
     m_editor->scriptMakeDocument("", "", "100", "50");
     EXPECT_TRUE(m_editor->scriptSaveEps(folder() + "/Ma\u030Ana/S\u00E5l", true, false)
                     .startsWith("execution error:"));
+}
+
+// The save puts new files in the names' places, as the applications do: a link
+// at a name is replaced and what it leads to is left as it was, a pipe there
+// is replaced without waiting on it, and a folder there fails the save and
+// stays. Nothing of the new files is left beside.
+TEST_P(DocumentScriptsInStandIn, ASavePutsNewFilesInTheNamesPlaces) {
+    for (const HostileCase& c : kHostileCases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir target;
+        QTemporaryDir elsewhere;
+        const QString path = target.filePath("Kampanj_1x100");
+        const QStringList names{path + ".eps", path + GetParam().documentEnding};
+        for (int i = 0; i < names.size(); ++i)
+            ASSERT_TRUE(plantHostile(c.what, names[i], elsewhere.filePath(QString::number(i))));
+        std::vector<std::unique_ptr<PipeWatchdog>> watchdogs;
+        for (const QString& name : names)
+            watchdogs.push_back(std::make_unique<PipeWatchdog>(name));
+
+        const int open = openDocuments();
+        m_editor->scriptMakeDocument("", "", "100", "50");
+        const QString answer = m_editor->scriptSaveEps(path, true, true);
+        const bool folder = c.what == Hostile::folder;
+        if (folder) {
+            EXPECT_EQ(answer, "execution error: Can't save " + names[0] + ". (-5000)");
+            EXPECT_EQ(openDocuments(), open + 1);
+        } else {
+            EXPECT_EQ(answer, "");
+            EXPECT_EQ(openDocuments(), open);
+        }
+        for (const QString& name : names) {
+            EXPECT_EQ(plainfiles::kindOf(name),
+                      folder ? plainfiles::Kind::folder : plainfiles::Kind::regular);
+        }
+        if (!folder) {
+            EXPECT_TRUE(read(names[0]).startsWith("%!PS-Adobe-3.0 EPSF-3.0\n"));
+        }
+        const QStringList outside =
+            QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        if (c.what == Hostile::linkToFile) {
+            EXPECT_EQ(outside, (QStringList{"0", "1"}));
+            EXPECT_EQ(read(elsewhere.filePath("0")), outsideBytes());
+            EXPECT_EQ(read(elsewhere.filePath("1")), outsideBytes());
+        } else {
+            EXPECT_TRUE(outside.isEmpty());
+        }
+        EXPECT_EQ(QDir(target.path())
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                      .size(),
+                  names.size());
+        for (const auto& watchdog : watchdogs)
+            EXPECT_FALSE(watchdog->fired()) << "the save waited on a pipe";
+    }
 }
 
 // Only a path from the root names a file: one that begins with ":" (which Qt

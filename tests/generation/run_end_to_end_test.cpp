@@ -14,11 +14,13 @@
 #include "model/ad_object_text.h"
 #include "model/db.h"
 #include "platform/layout_standin.h"
+#include "platform/plain_files.h"
 #include "postprocessing/file_transporter.h"
 #include "postprocessing/hot_folder_journal.h"
 #include "support/fake_converter.h"
 #include "support/fake_script_host.h"
 #include "support/files_below.h"
+#include "support/hostile_files.h"
 #include "support/journal_scope.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_home.h"
@@ -235,6 +237,61 @@ TEST_F(EndToEnd, AdsThatCannotBeSentAreMadeKeptAndTold) {
         EXPECT_EQ(journal.journal().size(), 0);
         HotFolderJournal::install(&journal.journal());
         journal.journal().setFreeSpace(-1);
+    }
+}
+
+// Something that is not a file at an ad's EPS name (a link, a folder, a pipe)
+// is never written through, opened or waited on: the run skips that ad, tells
+// its path and what it is with the set, and makes, sends and fetches the rest.
+TEST_F(EndToEnd, AnAdWhoseNameIsNotAFilesIsSkippedAndTold) {
+    for (const HostileCase& c : kHostileCases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& folder : {target, in, out}) {
+            QDir(folder).removeRecursively();
+            QDir().mkpath(folder);
+        }
+        dialogs.clear();
+        QTemporaryDir elsewhere;
+        const QString taken = target + "/1/Kampanj_1x100.eps";
+        ASSERT_TRUE(QDir().mkpath(target + "/1"));
+        ASSERT_TRUE(plantHostile(c.what, taken, elsewhere.filePath("outside")));
+        const plainfiles::Kind kind = plainfiles::kindOf(taken);
+        PipeWatchdog watchdog(taken);
+
+        zvAdObjectSet set(storeSet("QuarkXPress 8.xx"));
+        set.editor = std::make_shared<zvQuarkPageEditor>();
+        auto transporter = set.generateAds(0);
+        EXPECT_EQ(
+            dialogs.messages(),
+            QStringList{"Det gick inte att skapa 1 av 6 annonser i uppsättningen \"Kampanj\". "
+                        "Första felet:\nAnnonsens namn är upptaget av något som inte är en "
+                        "vanlig fil, så annonsen skapades inte: " +
+                        taken + " är " + c.told + "."});
+        EXPECT_TRUE(standIn.documents("QuarkXPress").isEmpty());
+        EXPECT_EQ(transporter->inFIles.size(), 5);
+        FakeConverter converter(in, out);
+        converter.step();
+        for (int tick = 0; tick < 6 && !transporter->inFIles.isEmpty(); ++tick)
+            time.tick(*transporter);
+        EXPECT_TRUE(transporter->inFIles.isEmpty());
+        for (const char* made :
+             {"1/Kampanj_1x101.pdf", "1/Kampanj_1x102.pdf", "2/Kampanj_2x100.pdf",
+              "2/Kampanj_2x101.pdf", "2/Kampanj_2x102.pdf"})
+            EXPECT_EQ(plainfiles::kindOf(target + "/" + made), plainfiles::Kind::regular) << made;
+        EXPECT_FALSE(plainfiles::exists(target + "/1/Kampanj_1x100.pdf"));
+        EXPECT_TRUE(filesBelow(in).isEmpty());
+        EXPECT_TRUE(filesBelow(out).isEmpty());
+
+        EXPECT_EQ(plainfiles::kindOf(taken), kind);
+        const QStringList outside =
+            QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        EXPECT_EQ(outside, c.what == Hostile::linkToFile ? QStringList{"outside"} : QStringList());
+        if (c.what == Hostile::linkToFile) {
+            QFile file(elsewhere.filePath("outside"));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), outsideBytes());
+        }
+        EXPECT_FALSE(watchdog.fired()) << "the run waited on the pipe";
     }
 }
 

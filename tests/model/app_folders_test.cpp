@@ -7,6 +7,8 @@
 
 #include "model/app_folders.h"
 #include "model/lang.h"
+#include "platform/plain_files.h"
+#include "support/hostile_files.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_home.h"
 
@@ -172,6 +174,34 @@ TEST(AppFolders, PurgeRemovesTheTemporaryFolderAndNothingElse) {
     EXPECT_FALSE(QFileInfo::exists(program + "/tmp"));
     // A request after the purge makes the folder again.
     EXPECT_EQ(QFileInfo(preferences::zvGetTemporaryFolderItem()).absolutePath(), program + "/tmp");
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+// Whatever has the temporary folder's name and is not a folder (a link, a
+// pipe, a file) is removed by the purge, never followed or waited on, and no
+// work item is made through a link there.
+TEST(AppFolders, ATemporaryFolderThatIsNotAFolderIsRemovedAndNeverUsed) {
+    TempHome home;
+    ScriptedDialogs dialogs;
+    const QString program = preferences::applicationDataFolder();
+    const QString tmp = program + "/tmp";
+    for (const HostileCase& c : kHostileCases) {
+        if (c.what == Hostile::folder) continue; // the folder of its own
+        SCOPED_TRACE(c.name);
+        QDir().mkpath(home.path() + "/outside");
+        const QString outside = home.path() + "/outside/" + c.name;
+        ASSERT_TRUE(plantHostile(c.what, tmp, outside));
+        PipeWatchdog watchdog(tmp);
+        preferences::PurgeTempfiles();
+        EXPECT_FALSE(plainfiles::exists(tmp));
+        EXPECT_EQ(plainfiles::exists(outside), c.what == Hostile::linkToFile);
+        EXPECT_FALSE(watchdog.fired()) << "the purge waited on the pipe";
+    }
+    // A link to a folder that comes after the purge is never written through.
+    ASSERT_TRUE(QFile::link(home.path() + "/outside", tmp));
+    EXPECT_EQ(preferences::zvGetTemporaryFolderItem(), QString());
+    EXPECT_EQ(QDir(home.path() + "/outside").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"a link to a file"});
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 

@@ -8,6 +8,7 @@
 #include "platform/plist_converter.h"
 #include "plist/settings_file.h"
 #include "plist_test_support.h"
+#include "support/hostile_files.h"
 #include "support/read_only_file.h"
 #include "support/read_only_folder.h"
 #include "support/scripted_dialogs.h"
@@ -374,6 +375,38 @@ TEST(SettingsFile, AFailedSaveIsToldOnceAndLeavesTheFileWhole) {
         preferences::init();
         EXPECT_EQ(preferences::prefs->root->GetInteger("runs"), 2);
         preferences::releaseSettings();
+    }
+}
+
+// A settings file that is not a regular file (a link, a folder, a pipe) is
+// never read, waited on or written through: the program starts with no
+// settings, and the save tells its path and what it is and leaves it.
+TEST(SettingsFile, ASettingsEntryThatIsNotAFileIsLeftAndTold) {
+    for (const HostileCase& c : kHostileCases) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        ScriptedDialogs dialogs;
+        QDir().mkpath(home.configFolder());
+        const QString file = home.configFolder() + "/" + preferences::settingsFileName();
+        const QString outside = home.path() + "/outside.plist";
+        ASSERT_TRUE(plantHostile(c.what, file, outside));
+        PipeWatchdog watchdog(file);
+
+        preferences::init();
+        EXPECT_EQ(preferences::prefs->root->count(), 0);
+        preferences::prefs->root->SetInteger("runs", 2);
+        EXPECT_FALSE(preferences::saveSettings());
+        EXPECT_EQ(dialogs.messages(),
+                  QStringList{"Inställningarna kunde inte läsas eller sparas: " + file + " är " +
+                              c.told + " och lämnas som den är."});
+        preferences::releaseSettings();
+
+        EXPECT_EQ(QFileInfo(file).isSymLink(),
+                  c.what == Hostile::linkToFile || c.what == Hostile::danglingLink);
+        QFile target(outside);
+        EXPECT_EQ(target.open(QIODevice::ReadOnly) ? target.readAll() : QByteArray("missing"),
+                  c.what == Hostile::linkToFile ? outsideBytes() : QByteArray("missing"));
+        EXPECT_FALSE(watchdog.fired()) << "the settings waited on the pipe";
     }
 }
 

@@ -45,12 +45,15 @@ bool zvFileTransporter::fetch(int index, qint64 nowMs) {
     FetchJob job;
     job.output = inFolderOf(outFolder, file.tempName);
     job.startPath = own(file.startPath);
+    job.epsFolder = own(epsFolder(file));
     job.tempName = own(file.tempName);
     job.target = inFolderOf(file.startPath, name);
     job.documentPath = own(file.documentPath);
     job.size = file.fileSize;
     job.modifiedSeconds = file.fileModificationDateSeconds;
     job.partLeft = std::exchange(file.m_partLeft, QString());
+    job.folderDevice = file.m_folderDevice;
+    job.folderInode = file.m_folderInode;
     job.claim = std::make_shared<std::atomic<int>>(FetchJob::Waiting);
     job.beforePut = m_beforePut;
     file.m_fetchClaim = job.claim;
@@ -75,16 +78,19 @@ FetchOutcome FetchJob::run() const {
         outcome.result = FetchOutcome::DocumentInTheWay;
         return outcome;
     }
+    struct stat info {};
+    if (folderInode != 0 && ::stat(QFile::encodeName(startPath).constData(), &info) == 0 &&
+        (quint64(info.st_dev) != folderDevice || quint64(info.st_ino) != folderInode)) {
+        outcome.result = FetchOutcome::AdFolderMoved;
+        return outcome;
+    }
     // The output is opened once: what is checked is what is copied. A link is
     // not followed, and a pipe does not hold the open up.
-    const OpenFile in{::open(QFile::encodeName(output).constData(),
-                             O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
-    struct stat info {};
+    const OpenFile in{plainfiles::openRegular(output, O_RDONLY, &outcome.kind)};
     if (in.fd < 0 || ::fstat(in.fd, &info) != 0) {
-        outcome.seen = entryStamp(output);
-        outcome.result = errno == ENOENT                         ? FetchOutcome::Gone
-                         : errno == ELOOP || outcome.seen.isLink ? FetchOutcome::OutputNotAFile
-                                                                 : FetchOutcome::NotNow;
+        outcome.result = outcome.kind == plainfiles::Kind::missing   ? FetchOutcome::Gone
+                         : outcome.kind != plainfiles::Kind::regular ? FetchOutcome::OutputNotAFile
+                                                                     : FetchOutcome::NotNow;
         return outcome;
     }
     outcome.seen = statStamp(info);
@@ -92,10 +98,6 @@ FetchOutcome FetchJob::run() const {
         return stamp.isFile && stamp.size == size &&
                stamp.modifiedMsecs / 1000.0 == modifiedSeconds;
     };
-    if (!outcome.seen.isFile) {
-        outcome.result = FetchOutcome::OutputNotAFile;
-        return outcome;
-    }
     if (!unchanged(outcome.seen)) {
         outcome.result = FetchOutcome::Changed;
         return outcome;
@@ -147,7 +149,7 @@ FetchOutcome FetchJob::run() const {
             outcome.partLeft = part;
         return outcome;
     }
-    plainfiles::remove(inFolderOf(startPath, tempName));
+    plainfiles::remove(inFolderOf(epsFolder, tempName));
     plainfiles::remove(output);
     outcome.result = FetchOutcome::Fetched;
     return outcome;
@@ -185,7 +187,12 @@ bool zvFileTransporter::fetched(const std::shared_ptr<zvFile>& held, const Fetch
     case FetchOutcome::OutputNotAFile:
         // What stands there now is not the converter's output: it is left, and
         // the EPS file gets its own name back.
-        failNotAFile(file, outcome.seen);
+        failNotAFile(file, outcome.kind);
+        return true;
+    case FetchOutcome::AdFolderMoved:
+        // The EPS file gets its own name back where it was sent from; the
+        // output stays in the out-folder.
+        fail(file, lang::kDIALOG_FETCH_FOLDER_MOVED().arg(file.startPath, epsFolder(file)));
         return true;
     case FetchOutcome::DocumentInTheWay:
         // The output would take the place of the ad's own layout document: the

@@ -6,9 +6,13 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <sys/stat.h>
 #include <unordered_map>
 #include <vector>
 
+#include "model/file_kind_text.h"
 #include "model/lang.h"
 #include "model/misc.h"
 #include "platform/coop.h"
@@ -59,7 +63,9 @@ QString existingFolder(const QString& path) {
 
 zvFile::zvFile(const QString& path) : sourceFile(path + QStringLiteral(".eps")) {
     const QFileInfo info(sourceFile);
-    if (info.isFile()) {
+    // A link at the EPS file's name is not followed, nor anything else sent
+    // that is no regular file.
+    if (plainfiles::kindOf(sourceFile) == plainfiles::Kind::regular) {
         state = Queued;
         startPath = info.absolutePath();
         name = info.fileName();
@@ -231,9 +237,25 @@ void zvFileTransporter::send(zvFile& file) {
         return;
     }
     file.state = zvFile::InHotFolder;
+    noteFolder(file);
     // Should this not be written, a later start finds the file queued and not in
     // the in-folder, and sends it again.
     recordState(file);
+}
+
+void zvFileTransporter::noteFolder(zvFile& file) {
+    struct stat info {};
+    const QByteArray folder = QFile::encodeName(file.startPath);
+    if (::stat(folder.constData(), &info) != 0) return;
+    char real[PATH_MAX];
+    if (!::realpath(folder.constData(), real)) return;
+    file.m_sentFrom = QFile::decodeName(real);
+    file.m_folderDevice = static_cast<quint64>(info.st_dev);
+    file.m_folderInode = static_cast<quint64>(info.st_ino);
+}
+
+QString zvFileTransporter::epsFolder(const zvFile& file) {
+    return file.m_sentFrom.isEmpty() ? file.startPath : file.m_sentFrom;
 }
 
 void zvFileTransporter::forgetOutput(zvFile& file) {
@@ -281,7 +303,7 @@ void zvFileTransporter::supersede(zvFile& file) {
     case zvFile::Stable:
         // The ad has been made again: its EPS file under the temporary name is
         // of no use, and what the converter makes of it is not wanted.
-        plainfiles::remove(inFolderOf(file.startPath, file.tempName));
+        plainfiles::remove(inFolderOf(epsFolder(file), file.tempName));
         file.state = zvFile::Superseded;
         file.resendAtMs = -1;
         file.lastSignMs = now();
@@ -290,7 +312,7 @@ void zvFileTransporter::supersede(zvFile& file) {
         break;
     case zvFile::Restoring:
         // Its own name now belongs to the newer file's EPS file.
-        plainfiles::remove(inFolderOf(file.startPath, file.tempName));
+        plainfiles::remove(inFolderOf(epsFolder(file), file.tempName));
         file.state = zvFile::Failed;
         forget(file);
         break;
@@ -323,7 +345,7 @@ void zvFileTransporter::recordState(const zvFile& file) {
 int zvFileTransporter::copyIntoInFolder(const zvFile& file) const {
     // The converter sees the file only once it is whole.
     const QString part = freePartName(inFolder, file.tempName);
-    if (plainfiles::copyNew(inFolderOf(file.startPath, file.tempName), part) &&
+    if (plainfiles::copyNew(inFolderOf(epsFolder(file), file.tempName), part) &&
         plainfiles::replace(part, inFolderOf(inFolder, file.tempName)))
         return 0;
     const int error = errno != 0 ? errno : EIO;
@@ -517,12 +539,13 @@ bool zvFileTransporter::stillFor(zvFile& file, const FileStamp& output, qint64 n
     return nowMs - file.stillSinceMs >= stabilityWait();
 }
 
-void zvFileTransporter::failNotAFile(zvFile& file, const FileStamp& output) {
+void zvFileTransporter::failNotAFile(zvFile& file, plainfiles::Kind kind) {
     // What stands at the output's name is not the converter's output: it is
     // left where it is, and the EPS file gets its own name back.
     const QString path = inFolderOf(outFolder, file.tempName);
-    fail(file, output.isLink ? lang::kDIALOG_FETCH_OUTPUT_IS_LINK().arg(path)
-                             : lang::kDIALOG_FETCH_OUTPUT_NOT_A_FILE().arg(path));
+    fail(file, kind == plainfiles::Kind::link
+                   ? lang::kDIALOG_FETCH_OUTPUT_IS_LINK().arg(path)
+                   : lang::kDIALOG_FETCH_OUTPUT_NOT_A_FILE().arg(filekinds::pathIs(path, kind)));
 }
 
 void zvFileTransporter::watch(zvFile& file, qint64 nowMs) {
@@ -532,7 +555,7 @@ void zvFileTransporter::watch(zvFile& file, qint64 nowMs) {
     const FileStamp output = entryStamp(inFolderOf(outFolder, file.tempName));
     if (!output.isFile) {
         if (output.exists) {
-            failNotAFile(file, output);
+            failNotAFile(file, plainfiles::kindOf(inFolderOf(outFolder, file.tempName)));
             return;
         }
         // A taken-up file whose output came and went waits for the grace again.
@@ -656,9 +679,10 @@ QString zvFileTransporter::finalName(const QString& epsName) const {
 }
 
 bool zvFileTransporter::restoreName(zvFile& file) {
-    const QString tempPath = inFolderOf(file.startPath, file.tempName);
+    const QString folder = epsFolder(file);
+    const QString tempPath = inFolderOf(folder, file.tempName);
     if (!pathTaken(tempPath)) return true;
-    return plainfiles::renameNew(tempPath, file.sourceFile);
+    return plainfiles::renameNew(tempPath, inFolderOf(folder, file.name));
 }
 
 void zvFileTransporter::fail(zvFile& file, const QString& reason) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/file_stamp.h"
+#include "platform/plain_files.h"
 #include "postprocessing/hot_folder_journal.h"
 
 class TransporterClock;
@@ -134,6 +135,13 @@ private:
     // A copy of the output that a failed fetch could not remove; the next
     // fetch removes it.
     QString m_partLeft;
+    // The folder the EPS file was sent from, as it really is (no link on the
+    // way), and which folder that is (device and inode): should the ad's
+    // folder be another later, its EPS file is still found there. Empty and 0
+    // for a file taken up.
+    QString m_sentFrom;
+    quint64 m_folderDevice = 0;
+    quint64 m_folderInode = 0;
 };
 
 // What the file work of one fetch did.
@@ -152,10 +160,15 @@ struct FetchOutcome {
         FolderInTheWay,
         DocumentInTheWay,
         // Something that is no regular file stands at the output's name.
-        OutputNotAFile
+        OutputNotAFile,
+        // The ad's folder is no longer the folder the EPS file was sent from
+        // (a link on its way leads elsewhere now).
+        AdFolderMoved
     };
     Result result = NotNow;
     FileStamp seen;
+    // What stands at the output's name, for OutputNotAFile.
+    plainfiles::Kind kind = plainfiles::Kind::regular;
     // A copy of the output that could not be removed again.
     QString partLeft;
 };
@@ -172,11 +185,17 @@ struct FetchJob {
 
     QString output;
     QString startPath;
+    // Where the EPS file lies under its temporary name: the folder it was sent
+    // from.
+    QString epsFolder;
     QString tempName;
     QString target;
     QString documentPath;
     qint64 size = 0;
     double modifiedSeconds = 0;
+    // Which folder the ad's folder must still be; 0 and 0: any.
+    quint64 folderDevice = 0;
+    quint64 folderInode = 0;
     QString partLeft;
     std::shared_ptr<std::atomic<int>> claim;
     std::function<void()> beforePut;
@@ -337,7 +356,11 @@ private:
     void tell(const zvFile& file, const QString& reason);
     void watch(zvFile& file, qint64 nowMs);
     // Fails the file whose output's name holds something that is no regular file.
-    void failNotAFile(zvFile& file, const FileStamp& output);
+    void failNotAFile(zvFile& file, plainfiles::Kind kind);
+    // Notes which folder the EPS file was sent from.
+    static void noteFolder(zvFile& file);
+    // Where the file's EPS file lies under its temporary name.
+    static QString epsFolder(const zvFile& file);
     static void forgetOutput(zvFile& file);
     // Sends the file once more when nothing has come back in time.
     void resendIfDue(zvFile& file, qint64 nowMs);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <algorithm>
 #include <optional>
 
 #include "generation/page_editor_factory.h"
@@ -49,39 +50,42 @@ std::optional<Application> applicationOf(const QString& editorType) {
     return std::nullopt;
 }
 
+// The bound of a set whose editor type names no application (OK keeps such a
+// type): the largest page that any of them makes.
+Application anyApplication() {
+    const int inches = std::max(applicationOf(pageeditors::kQuarkXPress)->inches,
+                                applicationOf(pageeditors::kInDesign)->inches);
+    return {lang::kDIALOG_ANY_PAGE_EDITOR(), inches};
+}
+
 // Heights and widths that make a page: above 0, the heights in order, and none
-// larger than the application's largest page in the set's unit (inches, or
-// millimetres as the editor shows any other unit). So the heights a check
-// goes through stay few.
-std::optional<Fault> unfitSizes(const zvAdObjectSet& set) {
-    const std::optional<Application> application = applicationOf(set.editorType);
-    if (!application)
-        return fault(Field::Editor, lang::kDIALOG_RUN_NO_EDITOR().arg(set.editorType));
+// larger than the application's largest page, in millimetres whatever unit the
+// set names, since the run makes its pages in millimetres. Widths are judged
+// as the set stores them, in whole thousandths, so that OK accepts what the
+// run accepts. The bound keeps the heights a check goes through few.
+std::optional<Fault> unfitSizes(const zvAdObjectSet& set, const Application& application) {
     if (set.minHeight <= 0) return fault(Field::MinHeight, lang::kDIALOG_HEIGHT_NOT_POSITIVE());
     if (set.maxHeight <= 0) return fault(Field::MaxHeight, lang::kDIALOG_HEIGHT_NOT_POSITIVE());
     if (set.minHeight > set.maxHeight)
         return fault(Field::MinHeight,
                      lang::kDIALOG_MIN_ABOVE_MAX().arg(misc::stringValue(set.minHeight),
                                                        misc::stringValue(set.maxHeight)));
-    const bool inches = set.unitType == 1;
     // 254 / 10 gives the millimetres as the nearest double, as a typed width reads.
-    const double largest = inches ? application->inches : application->inches * 254 / 10.0;
-    const QString limit =
-        inches ? lang::kDIALOG_PAGE_LIMIT_INCHES().arg(shownNumber(application->inches))
-               : lang::kDIALOG_PAGE_LIMIT_MILLIMETRES().arg(shownNumber(largest),
-                                                            shownNumber(application->inches));
+    const double largest = application.inches * 254 / 10.0;
+    const QString limit = lang::kDIALOG_PAGE_LIMIT_MILLIMETRES().arg(
+        shownNumber(largest), shownNumber(application.inches));
     if (set.maxHeight > largest)
         return fault(Field::MaxHeight,
                      lang::kDIALOG_HEIGHT_ABOVE_PAGE().arg(misc::stringValue(set.maxHeight),
-                                                           application->name, limit));
+                                                           application.name, limit));
     for (qsizetype row = 0; row < set.adWidths.size(); ++row) {
-        const double width = set.adWidths.at(row);
+        const double width = zvAdObjectSet::storedWidth(set.adWidths.at(row));
         QString message;
         if (!(width > 0))
             message = lang::kDIALOG_WIDTH_NOT_POSITIVE().arg(misc::format3(width));
         else if (width > largest)
-            message = lang::kDIALOG_WIDTH_ABOVE_PAGE().arg(misc::format3(width), application->name,
-                                                           limit);
+            message =
+                lang::kDIALOG_WIDTH_ABOVE_PAGE().arg(misc::format3(width), application.name, limit);
         if (!message.isEmpty()) return Fault{Field::Widths, message, row};
     }
     return std::nullopt;
@@ -123,15 +127,12 @@ std::optional<Fault> sharedHotFolder(const zvAdObjectSet& set, const Ads& ads) {
     return std::nullopt;
 }
 
-} // namespace
-
-Fault check(const zvAdObjectSet& set) {
-    return check(set, set.templatePath);
-}
-
-Fault check(const zvAdObjectSet& set, const QString& templatePath) {
+Fault checkSet(const zvAdObjectSet& set, const QString& templatePath, bool keepUnknownEditor) {
     if (auto found = missingField(set)) return *found;
-    if (auto found = unfitSizes(set)) return *found;
+    const std::optional<Application> application = applicationOf(set.editorType);
+    if (!application && !keepUnknownEditor)
+        return fault(Field::Editor, lang::kDIALOG_RUN_NO_EDITOR().arg(set.editorType));
+    if (auto found = unfitSizes(set, application.value_or(anyApplication()))) return *found;
     const Ads ads(set);
     if (auto found = unfitTexts(set, templatePath, ads)) return *found;
     if (const auto place = ads.collision())
@@ -139,6 +140,16 @@ Fault check(const zvAdObjectSet& set, const QString& templatePath) {
     if (auto found = sharedHotFolder(set, ads)) return *found;
     if (auto found = outputMeets(set, ads)) return *found;
     return {};
+}
+
+} // namespace
+
+Fault check(const zvAdObjectSet& set) {
+    return checkSet(set, set.templatePath, false);
+}
+
+Fault checkAtOk(const zvAdObjectSet& set, const QString& templatePath) {
+    return checkSet(set, templatePath, true);
 }
 
 bool checkBeforeRun(const zvAdObjectSet& set) {

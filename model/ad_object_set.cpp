@@ -193,13 +193,23 @@ void zvAdObjectSet::convertAdwidths(const QString& text) {
     }
 }
 
+namespace {
+int32_t thousandths(double width) {
+    return misc::toInt32(width * 1000.0);
+}
+} // namespace
+
 QString zvAdObjectSet::getAdWidthsString() const {
     QString text;
     for (const double width : adWidths) {
-        text += misc::stringValue(misc::toInt32(width * 1000.0)) + QLatin1Char(';');
+        text += misc::stringValue(thousandths(width)) + QLatin1Char(';');
         coopYield();
     }
     return text;
+}
+
+double zvAdObjectSet::storedWidth(double width) {
+    return thousandths(width) / 1000.0;
 }
 
 // ---------------------------------------------------------------------------

@@ -541,7 +541,9 @@ TEST_F(Generation, ATemplatePathIsLimitedOnlyInItsNames) {
 }
 
 // No layout application makes a page larger than its largest: QuarkXPress
-// 224 inches, InDesign 216, in the set's unit.
+// 224 inches, InDesign 216, in millimetres whatever unit the set names, since
+// the run makes millimetre pages. Widths are judged as they are stored, in
+// whole thousandths.
 TEST_F(Generation, HeightsAndWidthsStayWithinTheLargestPage) {
     const LocaleScope locale(kSwedishLocale);
     struct Case {
@@ -553,6 +555,8 @@ TEST_F(Generation, HeightsAndWidthsStayWithinTheLargestPage) {
     };
     const QString quarkMillimetres = "QuarkXPress kan göra, 5689,6 mm (224 tum).";
     const QString indesignMillimetres = "InDesign kan göra, 5486,4 mm (216 tum).";
+    const QString notPositive =
+        "Bredden 0,000 måste vara större än 0. Ändra den eller ta bort den.";
     const Case cases[] = {
         {"QuarkXPress 8.xx", 0, 5689, 5689.6, ""},
         {"QuarkXPress 8.xx", 0, 5690, 50,
@@ -563,15 +567,24 @@ TEST_F(Generation, HeightsAndWidthsStayWithinTheLargestPage) {
         {"Indesign 6.xx", 0, 102, 5486.5,
          "Bredden 5486,500 är större än den största sidan som " +
              QString(indesignMillimetres).chopped(1) + ". Ändra den eller ta bort den."},
-        {"QuarkXPress 8.xx", 1, 224, 224, ""},
-        {"QuarkXPress 8.xx", 1, 225, 50,
-         "Maxhöjden 225 är större än den största sidan som QuarkXPress kan göra, 224 tum."},
-        {"Indesign 6.xx", 1, 102, 216.5,
-         "Bredden 216,500 är större än den största sidan som InDesign kan göra, 216 tum. Ändra "
-         "den eller ta bort den."},
+        // Stored as 5689.6 and 5689.601.
+        {"QuarkXPress 8.xx", 0, 102, 5689.6004, ""},
+        {"QuarkXPress 8.xx", 0, 102, 5689.6006,
+         "Bredden 5689,601 är större än den största sidan som " +
+             QString(quarkMillimetres).chopped(1) + ". Ändra den eller ta bort den."},
+        // Stored as 0 and 0.001.
+        {"QuarkXPress 8.xx", 0, 102, 0.0004, notPositive},
+        {"QuarkXPress 8.xx", 0, 102, 0.0005, ""},
+        {"QuarkXPress 8.xx", 0, 102, -0.0004, notPositive},
+        // The unit code changes nothing.
+        {"QuarkXPress 8.xx", 1, 300, 300, ""},
+        {"QuarkXPress 8.xx", 1, 5689, 5689.6, ""},
+        {"Indesign 6.xx", 1, 5487, 50,
+         "Maxhöjden 5487 är större än den största sidan som " + indesignMillimetres},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.editorType) + " " + std::to_string(c.maxHeight));
+        SCOPED_TRACE(std::string(c.editorType) + " " + std::to_string(c.maxHeight) + " " +
+                     std::to_string(c.width));
         set.editorType = c.editorType;
         set.unitType = c.unit;
         set.maxHeight = c.maxHeight;
@@ -579,7 +592,31 @@ TEST_F(Generation, HeightsAndWidthsStayWithinTheLargestPage) {
         const adsetcheck::Fault fault = adsetcheck::check(set);
         EXPECT_EQ(fault.message, c.message);
         EXPECT_EQ(fault.widthRow, c.message.startsWith("Bredden") ? 1 : -1);
+        // What the check lets through, the stored set passes too.
+        set.adWidths = {10, zvAdObjectSet::storedWidth(c.width)};
+        EXPECT_EQ(adsetcheck::check(set).message, c.message);
     }
+}
+
+// The ad set editor keeps an editor type that names no layout application
+// through OK; the run refuses it. At OK its sizes are bounded by the largest
+// page that any application makes.
+TEST_F(Generation, AnUnknownEditorTypePassesOkAndIsRefusedByTheRun) {
+    const LocaleScope locale(kSwedishLocale);
+    set.editorType = "PageMaker 7";
+    set.editor = nullptr;
+    EXPECT_FALSE(adsetcheck::checkAtOk(set, set.templatePath).failed());
+    const adsetcheck::Fault refused = adsetcheck::check(set);
+    EXPECT_EQ(refused.message, "Okänt sidredigeringsprogram: PageMaker 7");
+    EXPECT_EQ(refused.field, adsetcheck::Field::Editor);
+
+    set.maxHeight = 5689;
+    EXPECT_FALSE(adsetcheck::checkAtOk(set, set.templatePath).failed());
+    set.maxHeight = 5690;
+    const adsetcheck::Fault tooHigh = adsetcheck::checkAtOk(set, set.templatePath);
+    EXPECT_EQ(tooHigh.message, "Maxhöjden 5690 är större än den största sidan som något "
+                               "sidredigeringsprogram kan göra, 5689,6 mm (224 tum).");
+    EXPECT_EQ(tooHigh.field, adsetcheck::Field::MaxHeight);
 }
 
 // The converter's ending is one part of names: no separator, and room for the

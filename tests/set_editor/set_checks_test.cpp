@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "app/main_window.h"
+#include "generation/ad_set_check.h"
 #include "model/ad_object_text.h"
 #include "model/misc.h"
 #include "set_editor_fixture.h"
@@ -86,7 +87,8 @@ protected:
 // passes. OK refuses it with one message, the field at fault focused (for a
 // width its row selected), and stores nothing; the same set, stored as the
 // window holds it, is refused by the run's check with the same message and
-// makes nothing.
+// makes nothing. Only an editor type that names no layout application is kept
+// by OK, as the editor keeps it, and refused by the run alone.
 TEST_F(SetChecks, OkAndTheRunRefuseTheSameSetsWithOneMessage) {
     const LocaleScope locale(kSwedishLocale);
     const QString emoji = QStringLiteral("\U0001F600");
@@ -101,6 +103,7 @@ TEST_F(SetChecks, OkAndTheRunRefuseTheSameSetsWithOneMessage) {
         QString message;
         QWidget* (*field)(const frmNewAd&);
         int widthRow = -1; // the row selected
+        bool okStores = false;
     };
 #define FIELD(accessor) [](const frmNewAd& w) -> QWidget* { return w.accessor(); }
     const QString longName(246, 'a'); // with "_2x102.eps" 256 bytes
@@ -231,6 +234,17 @@ TEST_F(SetChecks, OkAndTheRunRefuseTheSameSetsWithOneMessage) {
          },
          "Bredden 0,000 måste vara större än 0. Ändra den eller ta bort den.",
          FIELD(listColumnWidths), 0},
+        // Stored in thousandths of a millimetre, as 0.
+        {"a width below half a thousandth",
+         [](frmNewAd& w) {
+             w.AdSet->adWidths = {50, 0.0004};
+             w.updateWidths();
+         },
+         "Bredden 0,000 måste vara större än 0. Ändra den eller ta bort den.",
+         FIELD(listColumnWidths), 1},
+        {"an editor type that names no application, as a stored set may hold",
+         [](frmNewAd& w) { w.AdSet->editorType = "PageMaker 7"; },
+         "Okänt sidredigeringsprogram: PageMaker 7", FIELD(popEditor), -1, true},
         {"a mistyped template",
          [this](frmNewAd& w) {
              w.txtAdSetTemplatePath()->setText(folder("mallar") + "/saknas.indt");
@@ -320,20 +334,28 @@ TEST_F(SetChecks, OkAndTheRunRefuseTheSameSetsWithOneMessage) {
         c.spoil(w);
         dialogs.clear();
         pressOk(w);
-        EXPECT_EQ(dialogs.messages(), QStringList{c.message});
-        EXPECT_EQ(w.focusWidget(), c.field(w));
-        if (c.widthRow >= 0) {
-            const QList<QTreeWidgetItem*> selected = w.listColumnWidths()->selectedItems();
-            ASSERT_EQ(selected.size(), 1);
-            EXPECT_EQ(w.listColumnWidths()->indexOfTopLevelItem(selected.first()), c.widthRow);
+        if (c.okStores) {
+            EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.messages().join("|").toStdString();
+            EXPECT_EQ(frmNewAd::current(), nullptr);
+            EXPECT_EQ(count("ad_object_sets"), 1);
+        } else {
+            EXPECT_EQ(dialogs.messages(), QStringList{c.message});
+            EXPECT_EQ(w.focusWidget(), c.field(w));
+            if (c.widthRow >= 0) {
+                const QList<QTreeWidgetItem*> selected = w.listColumnWidths()->selectedItems();
+                ASSERT_EQ(selected.size(), 1);
+                EXPECT_EQ(w.listColumnWidths()->indexOfTopLevelItem(selected.first()), c.widthRow);
+            }
+            EXPECT_EQ(frmNewAd::current(), &w);
+            EXPECT_EQ(count("ad_object_sets"), 0);
+            // The set as the window holds it, the template as typed.
+            w.AdSet->templatePath = w.txtAdSetTemplatePath()->text();
+            ASSERT_TRUE(w.AdSet->saveNew());
         }
-        EXPECT_EQ(frmNewAd::current(), &w);
-        EXPECT_EQ(count("ad_object_sets"), 0);
 
-        // The run of the set as the window holds it, the template as typed.
-        w.AdSet->templatePath = w.txtAdSetTemplatePath()->text();
-        ASSERT_TRUE(w.AdSet->saveNew());
+        // The run of the stored set.
         zvAdObjectSet stored(w.AdSet->getId());
+        EXPECT_EQ(stored.editorType, w.AdSet->editorType);
         auto editor = std::make_shared<RecordingPageEditor>();
         stored.editor = editor;
         dialogs.clear();
@@ -344,6 +366,7 @@ TEST_F(SetChecks, OkAndTheRunRefuseTheSameSetsWithOneMessage) {
         EXPECT_TRUE(QDir(target).isEmpty());
         ASSERT_TRUE(stored.deleteSet());
         w.close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
@@ -397,6 +420,22 @@ TEST_F(SetChecks, ASetThatPassesIsStored) {
              w.txtAdSetMask()->setText("<W#>x<H#>");
              w.txtAdSetFolderMask()->setText("<N><W#>");
          }},
+        // Stored as 5689.6, QuarkXPress's largest page.
+        {"a width a little above the largest page that is stored as it",
+         [](frmNewAd& w) {
+             w.AdSet->adWidths = {50, 5689.6004};
+             w.updateWidths();
+         }},
+        // The run makes millimetre pages whatever unit the set names.
+        {"the other unit with 300 mm",
+         [](frmNewAd& w) {
+             w.rbAdSetUnit(1)->click();
+             w.txtAdSetMaxHeight()->setText("300");
+             w.txtAdSetMask()->setText("<N><W#>");
+             w.txtAdSetFolderMask()->setText("<H#>");
+             w.AdSet->adWidths = {300};
+             w.updateWidths();
+         }},
     };
     int stored = 0;
     for (const auto& [name, change] : sets) {
@@ -407,6 +446,9 @@ TEST_F(SetChecks, ASetThatPassesIsStored) {
         EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.messages().join("|").toStdString();
         EXPECT_EQ(count("ad_object_sets"), ++stored);
         EXPECT_EQ(frmNewAd::current(), nullptr);
+        // What OK stores, the run's check lets through.
+        zvAdObjectSet set(w.AdSet->getId());
+        EXPECT_EQ(adsetcheck::check(set).message, QString());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

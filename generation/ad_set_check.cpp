@@ -138,6 +138,7 @@ Fault checkSet(const zvAdObjectSet& set, const QString& templatePath, bool keepU
     if (const auto place = ads.collision())
         return fault(Field::NameMask, lang::kDIALOG_MASKS_SAME_PATH().arg(*place));
     if (auto found = sharedHotFolder(set, ads)) return *found;
+    if (auto found = unnamedOutput(set, ads)) return *found;
     if (auto found = outputMeets(set, ads)) return *found;
     return {};
 }

@@ -26,6 +26,10 @@ std::optional<QString> documentEndingOf(const zvAdObjectSet& set) {
     return document.mid(ad.size());
 }
 
+bool namesNoFile(const QString& name) {
+    return name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..");
+}
+
 } // namespace
 
 QString outputName(const zvAdObjectSet& set, const QString& epsName) {
@@ -87,10 +91,13 @@ const Ads::MadeOutputs& Ads::madeOutputs() const {
     m_outputs->hashes.reserve(size_t(m_widths * m_heights));
     for (int64_t h = m_set.minHeight; h <= m_set.maxHeight; ++h) {
         const QString heightName = misc::stringValue(int32_t(h));
-        for (const QString& widthName : std::as_const(widthNames)) {
+        for (qsizetype w = 0; w < widthNames.size(); ++w) {
+            const QString& widthName = widthNames.at(w);
             const QString name = outputFile(widthName, heightName);
             if (m_outputs->tooLong.isEmpty() && utf8Bytes(name) > kMostBytes)
                 m_outputs->tooLong = name;
+            if (!m_outputs->unnamed && namesNoFile(name))
+                m_outputs->unnamed = {{int32_t(w + 1), int32_t(h)}};
             m_outputs->hashes.push_back(
                 name.isEmpty() ? kNoOutput
                 : m_prefix.segments.isEmpty()
@@ -342,6 +349,23 @@ bool keptApart(const Family& a, const Family& b) {
 }
 
 } // namespace
+
+std::optional<Fault> unnamedOutput(const zvAdObjectSet& set, const Ads& ads) {
+    if (set.converter <= 0 || !set.createAd || !ads.any() || !ads.madeAtAll()) return std::nullopt;
+    std::optional<std::pair<int32_t, int32_t>> ad;
+    if (!ads.outputsByPattern())
+        ad = ads.madeOutputs().unnamed;
+    else if (!ads.fileHasNumbers() && namesNoFile(ads.outputFile(1, set.minHeight)))
+        ad = {{1, set.minHeight}};
+    // Otherwise each name keeps the numbers that go into it: it is a file's.
+    if (!ad) return std::nullopt;
+    const auto [widthPosition, height] = *ad;
+    const QString eps = ads.fullPath(ads.epsPlace(widthPosition, height));
+    const QString output = ads.outputFile(widthPosition, height);
+    return fault(Field::FileEnding, output.isEmpty()
+                                        ? lang::kDIALOG_OUTPUT_NAME_EMPTY().arg(eps)
+                                        : lang::kDIALOG_OUTPUT_NAME_NOT_A_FILE().arg(eps, output));
+}
 
 std::optional<Fault> outputMeets(const zvAdObjectSet& set, const Ads& ads) {
     if (set.converter <= 0 || !set.createAd || !ads.any() || !ads.madeAtAll()) return std::nullopt;

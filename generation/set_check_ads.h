@@ -7,6 +7,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "generation/ad_set_check.h"
@@ -32,6 +33,8 @@ public:
     const zvAdObjectSet& set() const { return m_set; }
     bool any() const { return m_widths > 0 && m_heights > 0; }
     int64_t widths() const { return m_widths; }
+    // Whether a number goes into every file name.
+    bool fileHasNumbers() const { return m_file.hasSlots(); }
     const Pattern& folder() const { return m_folder; }
     const std::optional<QString>& documentEnding() const { return m_documentEnding; }
 
@@ -43,6 +46,10 @@ public:
     }
     QString documentName(int32_t widthPosition, int32_t height) const {
         return fileName(widthPosition, height) + m_documentEnding.value_or(QString());
+    }
+    // The EPS file's path below the target folder.
+    QString epsPlace(int32_t widthPosition, int32_t height) const {
+        return m_prefix.build(widthPosition, height) + m_epsName.build(widthPosition, height);
     }
     QString fullPath(const QString& place) const { return QDir(m_set.path).filePath(place); }
 
@@ -80,12 +87,14 @@ public:
         if (family.compared) return family.compared->build(widthPosition, height);
         return shownPath(family, widthPosition, height).toCaseFolded();
     }
-    // The outputs made ad by ad, once: the first name too long, and the hash of
-    // every output's compared path (kNoOutput where the transporter gives it
-    // no name), by ad, heights outside and widths inside.
+    // The outputs made ad by ad, once: the first name too long, the first ad
+    // whose output would have no file's name, and the hash of every output's
+    // compared path (kNoOutput where the transporter gives it no name), by ad,
+    // heights outside and widths inside.
     static constexpr quint64 kNoOutput = ~quint64(0);
     struct MadeOutputs {
         QString tooLong;
+        std::optional<std::pair<int32_t, int32_t>> unnamed; // width position, height
         std::vector<quint64> hashes;
     };
     const MadeOutputs& madeOutputs() const;
@@ -107,6 +116,10 @@ private:
 };
 
 } // namespace masks
+
+// An output whose name would be no file's: none at all, or that of its own
+// folder or the folder above.
+std::optional<Fault> unnamedOutput(const zvAdObjectSet& set, const masks::Ads& ads);
 
 // The converter's outputs against each other and against every ad's EPS file
 // and document. The ads' own places are apart (checked before).

@@ -655,6 +655,55 @@ TEST_F(Generation, AnEndingLeavesRoomForTheTransportersNames) {
     EXPECT_FALSE(adsetcheck::check(set).failed());
 }
 
+// The transporter names an output by its EPS file's name, ".eps" replaced by
+// the ending and the ending then removed where that is chosen: a name left
+// empty, or "." or "..", is no file's, and the set is refused at the ending.
+TEST_F(Generation, EveryOutputHasAFilesName) {
+    set.converter = 1;
+    set.proscriptInFolder = root.path() + "/in";
+    set.proscriptOutFolder = root.path() + "/ut";
+    set.minHeight = set.maxHeight = 100;
+    set.adWidths = {50};
+    struct Case {
+        QString mask;
+        QString ending;
+        bool remove;
+        QString output; // null: the set passes
+    };
+    const Case cases[] = {
+        {".s", "s", true, ""},
+        {".s", "s", false, {}},
+        {".QXD", "QXD", true, ""},
+        {"..11", "11", true, "."},
+        {"..eps", "", false, "."},
+        {"...eps", "", false, ".."},
+        {"...eps", "pdf", false, {}},
+        // The ending can take a number with it.
+        {".<H#>", "100", true, ""},
+        {".<W#>", "1", true, ""},
+        {"x<H#>", "100", true, {}},
+        {"<W#>.", "1", true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.mask + " " + c.ending).toStdString());
+        set.nameMask = c.mask;
+        set.converterFileEnding = c.ending;
+        set.removeFileEnding = c.remove;
+        const adsetcheck::Fault fault = adsetcheck::check(set);
+        if (c.output.isNull()) {
+            EXPECT_FALSE(fault.failed()) << fault.message.toStdString();
+            continue;
+        }
+        EXPECT_EQ(fault.field, adsetcheck::Field::FileEnding);
+        const QString eps = "\"" + target + "/" +
+                            QString(c.mask).replace("<W#>", "1").replace("<H#>", "100") + ".eps\"";
+        EXPECT_TRUE(fault.message.contains(eps)) << fault.message.toStdString();
+        EXPECT_TRUE(c.output.isEmpty() ? fault.message.contains("ett tomt namn")
+                                       : fault.message.contains("namnet \"" + c.output + "\","))
+            << fault.message.toStdString();
+    }
+}
+
 TEST_F(Generation, HotFoldersLieApartFromEveryAdsFolder) {
     set.converter = 2;
     set.usefolders = true;

@@ -74,6 +74,14 @@ protected:
         w.txtProscriptOutFolder()->setText(folder("ut"));
         w.txtFileEnding()->setText(ending);
     }
+    // One height, sub-folders for the widths, and the converter's ending
+    // removed from the outputs.
+    void noFileName(frmNewAd& w, const QString& mask, const QString& ending) {
+        w.txtAdSetMask()->setText(mask);
+        w.txtAdSetMaxHeight()->setText("100");
+        converter(w, ending);
+        w.chkRemoveFileEnding()->setChecked(true);
+    }
     static void widths(frmNewAd& w, int count) {
         w.AdSet->adWidths.clear();
         for (int i = 1; i <= count; ++i)
@@ -107,6 +115,8 @@ TEST_F(SetChecks, OkAndTheRunRefuseTheSameSetsWithOneMessage) {
     };
 #define FIELD(accessor) [](const frmNewAd& w) -> QWidget* { return w.accessor(); }
     const QString longName(246, 'a'); // with "_2x102.eps" 256 bytes
+    const QString changeTheOutput = "Välj en annan filändelse, stäng av Ta bort filändelse eller "
+                                    "ändra namnmasken.";
     const Case cases[] = {
         {"the new set's masks with several heights",
          [](frmNewAd& w) { w.txtAdSetMask()->setText("<N><W#>"); },
@@ -295,6 +305,34 @@ TEST_F(SetChecks, OkAndTheRunRefuseTheSameSetsWithOneMessage) {
          "ersätta det. Välj en annan filändelse, stäng av Ta bort filändelse eller stäng av "
          "Skapa dokument.",
          FIELD(chkRemoveFileEnding)},
+        // The transporter names an output by the EPS file's name with the
+        // ending in place of ".eps", the ending then removed: some names are
+        // left with nothing, or with the name of a folder.
+        {"an output name that comes out empty", [this](frmNewAd& w) { noFileName(w, ".s", "s"); },
+         "Efterbehandlingens fil för \"" + target + "/1/.s.eps\" skulle få ett tomt namn. " +
+             changeTheOutput,
+         FIELD(txtFileEnding)},
+        {"\".eps\" in the mask with the ending removed",
+         [this](frmNewAd& w) { noFileName(w, ".eps", "QXD"); },
+         "Efterbehandlingens fil för \"" + target + "/1/.eps.eps\" skulle få ett tomt namn. " +
+             changeTheOutput,
+         FIELD(txtFileEnding)},
+        {"an output named \".\"", [this](frmNewAd& w) { noFileName(w, "..11", "11"); },
+         "Efterbehandlingens fil för \"" + target +
+             "/1/..11.eps\" skulle få namnet \".\", som inte kan vara namnet på en fil. " +
+             changeTheOutput,
+         FIELD(txtFileEnding)},
+        {"an output named \"..\"", [this](frmNewAd& w) { noFileName(w, "...1", "1"); },
+         "Efterbehandlingens fil för \"" + target +
+             "/1/...1.eps\" skulle få namnet \"..\", som inte kan vara namnet på en fil. " +
+             changeTheOutput,
+         FIELD(txtFileEnding)},
+        // The first width's number goes with the ending; the second's stays.
+        {"one ad's output name that comes out empty",
+         [this](frmNewAd& w) { noFileName(w, ".<W#>", "1"); },
+         "Efterbehandlingens fil för \"" + target + "/1/.1.eps\" skulle få ett tomt namn. " +
+             changeTheOutput,
+         FIELD(txtFileEnding)},
         {"in-folder and out-folder alike",
          [this](frmNewAd& w) {
              w.rbConverter(1)->click();

@@ -166,7 +166,7 @@ std::optional<Fault> unfitTexts(const zvAdObjectSet& set, const QString& templat
     if (!templatePath.isEmpty()) {
         if (auto found = unfitPath(Field::TemplatePath, templatePath)) return found;
         if (const QFileInfo item(templatePath); !item.isAbsolute() || !item.isFile())
-            return fault(Field::TemplatePath, lang::kDIALOG_TEMPLATE_NOT_FILE());
+            return fault(Field::TemplatePath, lang::kDIALOG_TEMPLATE_NOT_FILE().arg(templatePath));
     }
     if (set.usefolders && set.folderMask.isEmpty())
         return fault(Field::FolderMask, lang::kDIALOG_NO_FOLDERMASK());

@@ -145,7 +145,8 @@ TEST_F(Generation, AMissingTemplateIsToldOnceAndEndsTheSet) {
     set.maxHeight = 104;
     set.adWidths = {50, 60, 70};
     EXPECT_TRUE(set.generateAds(0));
-    EXPECT_EQ(dialogs.messages(), QStringList{"Sökvägen till dokumentmallen är felaktig."});
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{"Sökvägen till dokumentmallen är felaktig.\n" + set.templatePath});
     ASSERT_EQ(editor->callsOf("makeDocument").size(), 1);
     EXPECT_EQ(editor->callsOf("makeDocument")[0][0], set.templatePath);
     EXPECT_TRUE(editor->callsOf("saveEps").isEmpty());
@@ -524,9 +525,10 @@ TEST_F(Generation, ATemplatePathIsLimitedOnlyInItsNames) {
                                                   "\" är längre än 255 byte. Gör namnet eller "
                                                   "sökvägen kortare."},
         {root.path() + "/mallar/saknas.indt",
-         "Dokumentmallen måste vara en fullständig sökväg till en fil som finns."},
-        {"mallar/dn.indt",
-         "Dokumentmallen måste vara en fullständig sökväg till en fil som finns."},
+         "Dokumentmallen \"" + root.path() +
+             "/mallar/saknas.indt\" måste vara en fullständig sökväg till en fil som finns."},
+        {"mallar/dn.indt", "Dokumentmallen \"mallar/dn.indt\" måste vara en fullständig sökväg "
+                           "till en fil som finns."},
     };
     for (const QString& file : {deep + "/dn.indt", root.path() + "/mallar/" + longest})
         QFile(file).open(QIODevice::WriteOnly);

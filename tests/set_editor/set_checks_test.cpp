@@ -259,11 +259,13 @@ TEST_F(SetChecks, OkAndTheRunRefuseTheSameSetsWithOneMessage) {
          [this](frmNewAd& w) {
              w.txtAdSetTemplatePath()->setText(folder("mallar") + "/saknas.indt");
          },
-         "Dokumentmallen måste vara en fullständig sökväg till en fil som finns.",
+         "Dokumentmallen \"" + folder("mallar") +
+             "/saknas.indt\" måste vara en fullständig sökväg till en fil som finns.",
          FIELD(txtAdSetTemplatePath)},
         {"a folder as template",
          [this](frmNewAd& w) { w.txtAdSetTemplatePath()->setText(folder("mallar")); },
-         "Dokumentmallen måste vara en fullständig sökväg till en fil som finns.",
+         "Dokumentmallen \"" + folder("mallar") +
+             "\" måste vara en fullständig sökväg till en fil som finns.",
          FIELD(txtAdSetTemplatePath)},
         {"a relative in-folder",
          [this](frmNewAd& w) {
@@ -508,9 +510,9 @@ TEST_F(SetChecks, AMistypedTemplateStaysInItsFieldForOkToRefuse) {
     EXPECT_EQ(w.AdSet->templatePath, stored);
 
     QTest::mouseClick(w.contOk1()->btnUserChoice(1), Qt::LeftButton);
-    EXPECT_EQ(
-        dialogs.messages(),
-        QStringList{"Dokumentmallen måste vara en fullständig sökväg till en fil som finns."});
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{"Dokumentmallen \"" + stored +
+                          "x\" måste vara en fullständig sökväg till en fil som finns."});
     EXPECT_EQ(w.focusWidget(), w.txtAdSetTemplatePath());
     EXPECT_EQ(count("ad_object_sets"), 0);
 }

@@ -32,7 +32,11 @@ bool saveSettings() {
     QDir().mkpath(QFileInfo(prefs->savePath).absolutePath());
     if (prefs->Save()) return true;
     const QString file = prefs->isBinary ? prefs->org : prefs->savePath;
-    dialogs::DisplayDialog(QString(), lang::kDIALOG_SETTINGS_NOT_SAVED().arg(file));
+    // A failed save leaves what was there as it was: an earlier file is
+    // spoken of only when there is one.
+    const QString told = QFileInfo(file).isFile() ? lang::kDIALOG_SETTINGS_NOT_SAVED()
+                                                  : lang::kDIALOG_SETTINGS_NOT_SAVED_NEW();
+    dialogs::DisplayDialog(QString(), told.arg(file));
     return false;
 }
 

@@ -292,14 +292,14 @@ bool zvAdObjectSet::saveNew() {
                                                   storedColumns(*this, getAdWidthsString()));
     if (transaction.isOpen()) Db::sqlExecute(insert.text, insert.values);
     if (!transaction.isOpen() || Db::error()) {
-        showMessage(lang::kDIALOG_DB_ERROR_SAVE());
+        showMessage(Db::saveFailedMessage());
         return false;
     }
     id = Db::lastRowId();
     // A failing object shows its own message.
     if (!saveAdobjects()) return false;
     if (!transaction.commit()) {
-        showMessage(lang::kDIALOG_DB_ERROR_SAVE());
+        showMessage(Db::saveFailedMessage());
         return false;
     }
     ids.keep();
@@ -321,7 +321,7 @@ bool zvAdObjectSet::saveData() {
                                                   storedColumns(*this, getAdWidthsString()), id);
     if (transaction.isOpen()) Db::sqlExecute(update.text, update.values);
     if (!transaction.isOpen() || Db::error()) {
-        showMessage(lang::kDIALOG_DB_ERROR_SAVE());
+        showMessage(Db::saveFailedMessage());
         return false;
     }
     // The objects keep the set id they hold (from their row, the editor or the
@@ -331,7 +331,7 @@ bool zvAdObjectSet::saveData() {
         coopYield();
     }
     if (!transaction.commit()) {
-        showMessage(lang::kDIALOG_DB_ERROR_SAVE());
+        showMessage(Db::saveFailedMessage());
         return false;
     }
     ids.keep();
@@ -372,7 +372,7 @@ std::shared_ptr<zvAdObjectSet> zvAdObjectSet::Copy() const {
 bool zvAdObjectSet::deleteSet() {
     Db::Transaction transaction;
     auto failed = [] {
-        showMessage(lang::kDIALOG_DB_ERROR_SAVE());
+        showMessage(Db::saveFailedMessage());
         return false;
     };
     if (!transaction.isOpen()) return failed();
@@ -394,7 +394,7 @@ bool zvAdObjectSet::deleteObject(int32_t index) {
     if (index < 0 || index >= adObjects.size()) return false;
     // An object whose row is still stored stays in the set as well.
     if (!adObjects.at(index)->Delete()) {
-        showMessage(lang::kDIALOG_DB_ERROR_SAVE());
+        showMessage(Db::saveFailedMessage());
         return false;
     }
     adObjects.removeAt(index);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QUrl>
 
@@ -103,9 +104,17 @@ void AppShell::Event_Open() {
     preferences::init();
     const bool connected =
         Db::dbFIleExists() ? Db::InitDatabase(Db::databaseFilePath()) : Db::createDbFile();
-    if (!connected)
+    // A database that can be read but not written is told as such; in a data
+    // folder that cannot be written, once, with the lock that cannot be made
+    // there either.
+    const QString readOnly = Db::readOnlyMessage();
+    const bool folderReadOnly = !m_lock->held() && !readOnly.isEmpty() &&
+                                QFileInfo(Db::readOnlyItem()) == QFileInfo(dataFolder);
+    if (!connected && readOnly.isEmpty())
         dialogs::DisplayDialog(QString(),
                                lang::kDIALOG_NO_DB() + Db::errorMessage() + QLatin1Char(')'));
+    else if (!readOnly.isEmpty() && !folderReadOnly)
+        dialogs::DisplayDialog(QString(), readOnly);
 
     frmMain* window = frmMain::instance();
     connect(window, &frmMain::quitRequested, this, &AppShell::quit, Qt::UniqueConnection);
@@ -117,7 +126,9 @@ void AppShell::Event_Open() {
         // journals in one file would number their records alike. Runs make
         // their ads without post-processing.
         HotFolderJournal::install(nullptr);
-        dialogs::DisplayDialog(QString(), unlocked);
+        dialogs::DisplayDialog(
+            QString(),
+            folderReadOnly ? lang::kDIALOG_DATA_FOLDER_READ_ONLY().arg(dataFolder) : unlocked);
     }
 }
 

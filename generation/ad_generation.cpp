@@ -60,8 +60,11 @@ std::shared_ptr<zvFileTransporter> zvAdObjectSet::generateAds(int32_t index) {
             QString failure;
             const AdOutcome outcome = generateAd(w, height, failure);
             if (outcome == AdOutcome::NoTemplate) {
-                // Every ad would meet the same template: told once, the set ends here.
-                dialogs::DisplayDialog(QString(), lang::kDIALOG_ERROR_NO_PATH_TO_TEMPLATE());
+                // Every ad would meet the same template: told once, with its path,
+                // and the set ends here.
+                QString told = lang::kDIALOG_ERROR_NO_PATH_TO_TEMPLATE();
+                if (!templatePath.isEmpty()) told += QLatin1Char('\n') + templatePath;
+                dialogs::DisplayDialog(QString(), told);
                 return FileTransporter;
             }
             if (outcome != AdOutcome::Made && ++notMade == 1) {

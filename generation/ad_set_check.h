@@ -5,13 +5,15 @@
 class zvAdObjectSet;
 
 // What a set must satisfy before any of its ads is made: the fields that OK
-// asks for, heights and widths above 0 and within the largest page of the
-// layout application, a template that is a file where one is given, every
-// file of the run (EPS file, layout document, converter output) a path of its
-// own, a folder mask where sub-folders are made, a target folder that exists,
-// names and paths that the layout applications' scripts and the file system
-// can carry, and absolute hot folders apart from each other and from the ads'
-// folders. The ad set editor's OK and the run ask the same check.
+// asks for, an editor type that names a layout application, heights and
+// widths above 0 and within the largest page of that application, a template
+// that is a file where one is given, every file of the run (EPS file, layout
+// document, converter output) a path of its own and a name that can be a
+// file's, a folder mask where sub-folders are made, a target folder that
+// exists, names and paths that the layout applications' scripts and the file
+// system can carry, and absolute hot folders apart from each other and from
+// the ads' folders. The ad set editor's OK and the run ask the same check,
+// except for the editor type.
 namespace adsetcheck {
 
 // The field of the ad set editor that holds a fault.
@@ -43,11 +45,14 @@ struct Fault {
 };
 
 // The first fault of the set, in the order of the fields; no field when it
-// has none.
+// has none. The run's check: an editor type that names no layout application
+// is a fault.
 Fault check(const zvAdObjectSet& set);
-// The same with that template path in place of the set's: the editor's OK
-// checks the path as it is typed.
-Fault check(const zvAdObjectSet& set, const QString& templatePath);
+// The ad set editor's OK: the same with that template path in place of the
+// set's (the path as it is typed). An editor type that names no layout
+// application is kept, as the editor keeps it through OK; the sizes are then
+// bounded by the largest page that any of them makes.
+Fault checkAtOk(const zvAdObjectSet& set, const QString& templatePath);
 
 // The check before a stored set's first ad: a set with a fault, or with no
 // ad to make, is shown in one message that names it, and false tells the run

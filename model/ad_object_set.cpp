@@ -193,13 +193,23 @@ void zvAdObjectSet::convertAdwidths(const QString& text) {
     }
 }
 
+namespace {
+int32_t thousandths(double width) {
+    return misc::toInt32(width * 1000.0);
+}
+} // namespace
+
 QString zvAdObjectSet::getAdWidthsString() const {
     QString text;
     for (const double width : adWidths) {
-        text += misc::stringValue(misc::toInt32(width * 1000.0)) + QLatin1Char(';');
+        text += misc::stringValue(thousandths(width)) + QLatin1Char(';');
         coopYield();
     }
     return text;
+}
+
+double zvAdObjectSet::storedWidth(double width) {
+    return thousandths(width) / 1000.0;
 }
 
 // ---------------------------------------------------------------------------
@@ -282,14 +292,14 @@ bool zvAdObjectSet::saveNew() {
                                                   storedColumns(*this, getAdWidthsString()));
     if (transaction.isOpen()) Db::sqlExecute(insert.text, insert.values);
     if (!transaction.isOpen() || Db::error()) {
-        showMessage(lang::kDIALOG_DB_ERROR_SAVE());
+        showMessage(Db::saveFailedMessage());
         return false;
     }
     id = Db::lastRowId();
     // A failing object shows its own message.
     if (!saveAdobjects()) return false;
     if (!transaction.commit()) {
-        showMessage(lang::kDIALOG_DB_ERROR_SAVE());
+        showMessage(Db::saveFailedMessage());
         return false;
     }
     ids.keep();
@@ -311,7 +321,7 @@ bool zvAdObjectSet::saveData() {
                                                   storedColumns(*this, getAdWidthsString()), id);
     if (transaction.isOpen()) Db::sqlExecute(update.text, update.values);
     if (!transaction.isOpen() || Db::error()) {
-        showMessage(lang::kDIALOG_DB_ERROR_SAVE());
+        showMessage(Db::saveFailedMessage());
         return false;
     }
     // The objects keep the set id they hold (from their row, the editor or the
@@ -321,7 +331,7 @@ bool zvAdObjectSet::saveData() {
         coopYield();
     }
     if (!transaction.commit()) {
-        showMessage(lang::kDIALOG_DB_ERROR_SAVE());
+        showMessage(Db::saveFailedMessage());
         return false;
     }
     ids.keep();
@@ -362,7 +372,7 @@ std::shared_ptr<zvAdObjectSet> zvAdObjectSet::Copy() const {
 bool zvAdObjectSet::deleteSet() {
     Db::Transaction transaction;
     auto failed = [] {
-        showMessage(lang::kDIALOG_DB_ERROR_SAVE());
+        showMessage(Db::saveFailedMessage());
         return false;
     };
     if (!transaction.isOpen()) return failed();
@@ -384,7 +394,7 @@ bool zvAdObjectSet::deleteObject(int32_t index) {
     if (index < 0 || index >= adObjects.size()) return false;
     // An object whose row is still stored stays in the set as well.
     if (!adObjects.at(index)->Delete()) {
-        showMessage(lang::kDIALOG_DB_ERROR_SAVE());
+        showMessage(Db::saveFailedMessage());
         return false;
     }
     adObjects.removeAt(index);

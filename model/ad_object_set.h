@@ -64,6 +64,9 @@ public:
     void appendTextObject(std::shared_ptr<zvAdObjectTextData> textBox);
     // Appends the width and sorts the widths ascending; nothing is stored.
     void appendWidth(double width);
+    // The width as reading the stored set gives it back: the database keeps
+    // widths in whole thousandths of a millimetre.
+    static double storedWidth(double width);
     // A new, unsaved set named "<name> kopia" with copies of the ad objects and
     // the widths in their order.
     std::shared_ptr<zvAdObjectSet> Copy() const;

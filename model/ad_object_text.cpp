@@ -62,7 +62,7 @@ Field column(const RecordSet& row, const char* name) {
 }
 
 void showSaveFailure() {
-    dialogs::DisplayDialog(QString(), lang::kDIALOG_DB_ERROR_SAVE());
+    dialogs::DisplayDialog(QString(), Db::saveFailedMessage());
 }
 
 // The keys of a text-box property record, matched ignoring case.

@@ -92,6 +92,7 @@ DbConnection::~DbConnection() {
 bool DbConnection::open(const QString& file, bool create) {
     close();
     clearError();
+    setReadOnly(QString(), QString());
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
     sqlite3* handle = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &handle, flags, nullptr);
@@ -122,6 +123,11 @@ void DbConnection::setError(const QString& message) {
 void DbConnection::clearError() {
     m_error = false;
     m_errorMessage.clear();
+}
+
+void DbConnection::setReadOnly(const QString& reason, const QString& item) {
+    m_readOnlyReason = reason;
+    m_readOnlyItem = item;
 }
 
 sqlite3_stmt* DbConnection::statement(const QString& text) {
@@ -314,17 +320,19 @@ bool giveSchema(QString* reason, bool checkpoint) {
 // folder that cannot be written, stays connected, so that what it holds can
 // still be read.
 bool makeReady(DbConnection* db) {
-    if (sqlite3_db_readonly(db->handle(), "main") == 1) {
-        db->setError(lang::kDIALOG_DB_READ_ONLY());
+    const QString file = QString::fromUtf8(sqlite3_db_filename(db->handle(), "main"));
+    const auto readOnly = [db](const QString& reason, const QString& item) {
+        db->setReadOnly(reason, item);
+        db->setError(reason);
         return false;
-    }
+    };
+    if (sqlite3_db_readonly(db->handle(), "main") == 1)
+        return readOnly(lang::kDIALOG_DB_READ_ONLY(), file);
     // SQLite makes its journal beside the file at every write: in a folder
     // that cannot be written every save would fail.
-    const QString file = QString::fromUtf8(sqlite3_db_filename(db->handle(), "main"));
-    if (!file.isEmpty() && !QFileInfo(QFileInfo(file).absolutePath()).isWritable()) {
-        db->setError(lang::kDIALOG_DB_FOLDER_READ_ONLY());
-        return false;
-    }
+    if (const QString folder = QFileInfo(file).absolutePath();
+        !file.isEmpty() && !QFileInfo(folder).isWritable())
+        return readOnly(lang::kDIALOG_DB_FOLDER_READ_ONLY(), folder);
     QString reason;
     // SQLite reads the file only when asked: a file that is not a database
     // shows here, not at the first real query.
@@ -502,6 +510,23 @@ bool error() {
 QString errorMessage() {
     const DbConnection* db = connection.get();
     return db ? db->errorMessage() : kNoConnection;
+}
+
+QString readOnlyItem() {
+    const DbConnection* db = connection.get();
+    return db && db->isOpen() ? db->readOnlyItem() : QString();
+}
+
+QString readOnlyMessage() {
+    const DbConnection* db = connection.get();
+    if (readOnlyItem().isEmpty()) return QString();
+    return lang::kDIALOG_DB_ONLY_READ().arg(db->readOnlyReason(), db->readOnlyItem());
+}
+
+QString saveFailedMessage() {
+    const QString readOnly = readOnlyMessage();
+    if (readOnly.isEmpty()) return lang::kDIALOG_DB_ERROR_SAVE();
+    return lang::kDIALOG_DB_ERROR_SAVE() + QLatin1Char(' ') + readOnly;
 }
 
 void closeDatabase() {

@@ -74,6 +74,12 @@ public:
     void setError(const QString& message);
     void clearError();
 
+    // Open for reading only: the reason, and the file or folder that cannot
+    // be written. Both empty while the connection can write or is closed.
+    void setReadOnly(const QString& reason, const QString& item);
+    QString readOnlyReason() const { return m_readOnlyReason; }
+    QString readOnlyItem() const { return m_readOnlyItem; }
+
     // The prepared statement of one statement text, prepared at its first use
     // and kept while the connection is open; null with the error set when the
     // text cannot be prepared or holds more than one statement.
@@ -84,6 +90,8 @@ private:
     QHash<QString, sqlite3_stmt*> m_statements;
     bool m_error = false;
     QString m_errorMessage;
+    QString m_readOnlyReason;
+    QString m_readOnlyItem;
 };
 
 // The program's one database connection. Values always travel as bound
@@ -150,6 +158,16 @@ private:
     bool m_open = false;
     bool m_outermost = false;
 };
+
+// The database open for reading only, its file or the folder that holds it not
+// writable: the item that cannot be written. Empty otherwise.
+QString readOnlyItem();
+// That, as the user is told it: the sets can be read but not saved, and why.
+// Empty where the database is not open for reading only.
+QString readOnlyMessage();
+// The message of a change that could not be stored, with the reason where the
+// database is open for reading only.
+QString saveFailedMessage();
 
 // The row id of the last inserted row, its low 32 bits.
 int32_t lastRowId();

@@ -33,10 +33,14 @@ bool saveSettings() {
     QDir().mkpath(QFileInfo(prefs->savePath).absolutePath());
     if (prefs->Save()) return true;
     const QString file = prefs->isBinary ? prefs->org : prefs->savePath;
+    // A failed save leaves what was there as it was: an earlier file is
+    // spoken of only when there is one.
     const QString kind = filekinds::text(prefs->kind);
-    dialogs::DisplayDialog(QString(), kind.isEmpty()
-                                          ? lang::kDIALOG_SETTINGS_NOT_SAVED().arg(file)
-                                          : lang::kDIALOG_SETTINGS_NOT_A_FILE().arg(file, kind));
+    const QString told = !kind.isEmpty() ? lang::kDIALOG_SETTINGS_NOT_A_FILE().arg(file, kind)
+                         : QFileInfo(file).isFile()
+                             ? lang::kDIALOG_SETTINGS_NOT_SAVED().arg(file)
+                             : lang::kDIALOG_SETTINGS_NOT_SAVED_NEW().arg(file);
+    dialogs::DisplayDialog(QString(), told);
     return false;
 }
 

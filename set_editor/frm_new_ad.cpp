@@ -199,7 +199,7 @@ void frmNewAd::contOk1_OkClick() {
     // What the layout application or the run would refuse: the set is not
     // stored, and the field at fault takes the focus. The template is checked
     // as typed: a path that names no file is refused, not dropped.
-    const adsetcheck::Fault fault = adsetcheck::check(*AdSet, txtAdSetTemplatePath()->text());
+    const adsetcheck::Fault fault = adsetcheck::checkAtOk(*AdSet, txtAdSetTemplatePath()->text());
     if (fault.failed()) {
         if (fault.widthRow >= 0)
             listColumnWidths()->setCurrentItem(

@@ -127,7 +127,7 @@ TEST_F(Shell, ADamagedDatabaseIsUsedAsNewOrShownWithItsReasonAndLeftAsItWas) {
         const char* name;
         std::function<void(const QString& file)> make;
         bool readOnly;
-        QStringList messages; // none: used as a new database
+        QStringList messages; // none: used as a new database; %1: the file
         QStringList rows;
     };
     const Case cases[] = {
@@ -156,7 +156,7 @@ TEST_F(Shell, ADamagedDatabaseIsUsedAsNewOrShownWithItsReasonAndLeftAsItWas) {
              Db::closeDatabase();
          },
          true,
-         {noDb + "databasfilen är skrivskyddad)"},
+         {"Uppsättningarna kan läsas men inte sparas: databasfilen är skrivskyddad (%1)."},
          {"Kampanj"}},
         {"made by a start that was killed before its commit",
          [](const QString&) {
@@ -194,7 +194,7 @@ TEST_F(Shell, ADamagedDatabaseIsUsedAsNewOrShownWithItsReasonAndLeftAsItWas) {
             if (c.readOnly && messages.size() == c.messages.size() + 1 &&
                 messages.last().startsWith("Låsfilen "))
                 messages.removeLast();
-            EXPECT_EQ(messages, c.messages);
+            EXPECT_EQ(messages, QStringList(c.messages).replaceInStrings("%1", file));
             ASSERT_NE(mainWindow(), nullptr);
             EXPECT_EQ(rows(), c.rows);
             if (c.messages.isEmpty()) {
@@ -550,28 +550,36 @@ TEST_F(Shell, ALockDatedAheadOfTheClockAgesFromTheStartThatFindsIt) {
     EXPECT_EQ(lock.take(), InstanceLock::Outcome::taken);
 }
 
-// A folder where no lock file can be made stops no start, but another program
-// may be working on the same data: no journal is opened, and the message says
-// so once, after the database's own.
-TEST_F(Shell, AProgramFolderThatCannotBeWrittenStartsWithoutALockOrJournal) {
+// A program folder that cannot be written holds neither the lock file nor the
+// database's changes: the start says so once, as what it is, and opens no
+// journal; the list shows the sets, and a save that fails says why again.
+TEST_F(Shell, AProgramFolderThatCannotBeWrittenIsToldOnceAndEverySaveSaysWhy) {
     makeDatabase();
+    storeSet("Kampanj", "", "");
     Db::closeDatabase();
     ReadOnlyFolder readOnly(home.programFolder());
     if (!readOnly.holds()) GTEST_SKIP() << "nothing here can make a folder read-only";
 
     shell->Event_Open();
     EXPECT_EQ(dialogs.messages(),
-              (QStringList{"Det gick inte att få kontakt med databasen (felmeddelande: "
-                           "databasfilens mapp är skrivskyddad)",
-                           "Låsfilen " + lockFile() +
-                               " kunde inte skapas, så Varnola kan inte hindra att ett annat "
-                               "Varnola arbetar med samma data. Tills programmet startas om "
-                               "skapas annonserna utan efterbehandling."}));
+              QStringList{"Mappen " + home.programFolder() +
+                          " är skrivskyddad: uppsättningarna kan läsas men inte sparas, och "
+                          "tills programmet startas om skapas annonserna utan efterbehandling."});
     ASSERT_NE(mainWindow(), nullptr);
     EXPECT_TRUE(mainWindow()->isVisible());
+    EXPECT_EQ(rows(), QStringList{"Kampanj"});
     EXPECT_EQ(HotFolderJournal::current(), nullptr);
     EXPECT_TRUE(exits.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(lockFile()));
+
+    dialogs.clear();
+    zvAdObjectSet set;
+    set.name = "Ny";
+    EXPECT_FALSE(set.saveNew());
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{"Ett fel inträffade när data skulle sparas. Uppsättningarna kan läsas "
+                          "men inte sparas: databasfilens mapp är skrivskyddad (" +
+                          home.programFolder() + ")."});
 }
 
 // Without its journal the program runs on, making ads without post-processing;

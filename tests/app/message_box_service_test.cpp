@@ -1,9 +1,15 @@
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -91,9 +97,9 @@ TEST(MessageBoxService, MessageShowsOneButton) {
 }
 
 // A refusal that quotes a name of 256 bytes: the name wraps inside the box, so
-// that its end is seen, and reads as it is once the breaks of no width are
-// taken out.
-TEST(MessageBoxService, ALongNameWrapsInsideTheBox) {
+// that its end is seen, and the text shown is the message itself, character
+// for character.
+TEST(MessageBoxService, ALongNameWrapsInsideTheBoxAsItIs) {
     MessageBoxService service;
     const QString name = QString(252, 'a') + "\u00e5" + "z.eps";
     const QString message =
@@ -101,23 +107,50 @@ TEST(MessageBoxService, ALongNameWrapsInsideTheBox) {
     Seen seen;
     QRect box;
     QRect screen;
-    int labelWidth = 0;
-    QRect needed;
-    whenShown(seen, [&](QMessageBox* shown) {
-        auto* label = shown->findChild<QLabel*>("qt_msgbox_label");
-        ASSERT_NE(label, nullptr);
-        labelWidth = label->width();
-        needed = label->fontMetrics().boundingRect(QRect(0, 0, labelWidth, 100000),
-                                                   Qt::TextWordWrap, label->text());
-        box = shown->frameGeometry();
-        screen = shown->screen()->availableGeometry();
-        shown->buttons().first()->click();
+    QString shown;
+    int textWidth = 0;
+    qreal neededWidth = 0;
+    int lines = 0;
+    whenShown(seen, [&](QMessageBox* shownBox) {
+        auto* text = shownBox->findChild<QTextEdit*>("varnola_message_text");
+        ASSERT_NE(text, nullptr);
+        shown = text->toPlainText();
+        textWidth = text->viewport()->width();
+        neededWidth = text->document()->idealWidth();
+        for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next())
+            lines += block.layout()->lineCount();
+        box = shownBox->frameGeometry();
+        screen = shownBox->screen()->availableGeometry();
+        shownBox->buttons().first()->click();
     });
     service.showMessage("", message);
-    EXPECT_EQ(QString(seen.text).remove(QChar(0x200B)), message);
-    EXPECT_LE(needed.width(), labelWidth);
-    EXPECT_GT(needed.height(), 2 * QFontMetrics(QApplication::font()).height());
+    EXPECT_EQ(seen.text, message);
+    EXPECT_EQ(shown, message);
+    EXPECT_LE(neededWidth, textWidth);
+    EXPECT_GT(lines, 2);
     EXPECT_TRUE(screen.contains(box)) << box.width() << " in " << screen.width();
+}
+
+// A path in a message is copied as it is, also where it wraps.
+TEST(MessageBoxService, APathCopiedFromTheBoxIsThePath) {
+    MessageBoxService service;
+    const QString path =
+        "/home/annonsör/.local/share/selvane/Varnola/" + QString(120, 'x') + "/Varnola.lock";
+    const QString message = "Låsfilen " + path + " kunde inte skapas.";
+    Seen seen;
+    QString copied;
+    whenShown(seen, [&](QMessageBox* shownBox) {
+        auto* text = shownBox->findChild<QTextEdit*>("varnola_message_text");
+        ASSERT_NE(text, nullptr);
+        text->setFocus();
+        QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+        copied = QGuiApplication::clipboard()->text();
+        shownBox->buttons().first()->click();
+    });
+    service.showMessage("", message);
+    EXPECT_EQ(copied, message);
+    EXPECT_EQ(copied.mid(9, path.size()), path);
 }
 
 } // namespace

@@ -247,6 +247,11 @@ TEST_F(DbTest, AnExistingFileIsUsedOnlyWhenItIsTheProgramsOrEmpty) {
         }
         EXPECT_FALSE(opened);
         EXPECT_EQ(Db::errorMessage(), c.reason);
+        // Only a file that cannot be written stays open, for reading.
+        const QString unwritable = c.lock == Case::Lock::file     ? file
+                                   : c.lock == Case::Lock::folder ? caseHome.programFolder()
+                                                                  : QString();
+        EXPECT_EQ(Db::readOnlyItem(), unwritable);
         // What can be read of a file that cannot be written stays readable.
         if (c.lock != Case::Lock::none && c.sql && !*c.sql) {
             auto rows = Db::sqlSelect("SELECT name FROM ad_object_sets");

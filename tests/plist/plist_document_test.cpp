@@ -410,6 +410,23 @@ TEST(SettingsFile, ASettingsEntryThatIsNotAFileIsLeftAndTold) {
     }
 }
 
+// With no file there before, the message speaks of none, and none is left.
+TEST(SettingsFile, AFailedFirstSaveSpeaksOfNoEarlierFile) {
+    TempHome home;
+    ScriptedDialogs dialogs;
+    QDir().mkpath(home.configFolder());
+    preferences::init();
+    {
+        ReadOnlyFolder readOnly(home.configFolder());
+        if (!readOnly.holds()) GTEST_SKIP() << "nothing here can make a folder read-only";
+        EXPECT_FALSE(preferences::saveSettings());
+    }
+    EXPECT_EQ(dialogs.messages(), QStringList{"Inställningarna kunde inte sparas i \"" +
+                                              preferences::settingsFile() + "\"."});
+    EXPECT_TRUE(QDir(home.configFolder()).isEmpty());
+    preferences::releaseSettings();
+}
+
 TEST(SettingsFile, InitPurgesTheTemporaryFolder) {
     TempHome home;
     const QString item = preferences::zvGetTemporaryFolderItem();

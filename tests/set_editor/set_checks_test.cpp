@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "app/main_window.h"
+#include "generation/ad_set_check.h"
 #include "model/ad_object_text.h"
 #include "model/misc.h"
 #include "set_editor_fixture.h"
@@ -73,6 +74,14 @@ protected:
         w.txtProscriptOutFolder()->setText(folder("ut"));
         w.txtFileEnding()->setText(ending);
     }
+    // One height, sub-folders for the widths, and the converter's ending
+    // removed from the outputs.
+    void noFileName(frmNewAd& w, const QString& mask, const QString& ending) {
+        w.txtAdSetMask()->setText(mask);
+        w.txtAdSetMaxHeight()->setText("100");
+        converter(w, ending);
+        w.chkRemoveFileEnding()->setChecked(true);
+    }
     static void widths(frmNewAd& w, int count) {
         w.AdSet->adWidths.clear();
         for (int i = 1; i <= count; ++i)
@@ -86,7 +95,8 @@ protected:
 // passes. OK refuses it with one message, the field at fault focused (for a
 // width its row selected), and stores nothing; the same set, stored as the
 // window holds it, is refused by the run's check with the same message and
-// makes nothing.
+// makes nothing. Only an editor type that names no layout application is kept
+// by OK, as the editor keeps it, and refused by the run alone.
 TEST_F(SetChecks, OkAndTheRunRefuseTheSameSetsWithOneMessage) {
     const LocaleScope locale(kSwedishLocale);
     const QString emoji = QStringLiteral("\U0001F600");
@@ -101,9 +111,12 @@ TEST_F(SetChecks, OkAndTheRunRefuseTheSameSetsWithOneMessage) {
         QString message;
         QWidget* (*field)(const frmNewAd&);
         int widthRow = -1; // the row selected
+        bool okStores = false;
     };
 #define FIELD(accessor) [](const frmNewAd& w) -> QWidget* { return w.accessor(); }
     const QString longName(246, 'a'); // with "_2x102.eps" 256 bytes
+    const QString changeTheOutput = "Välj en annan filändelse, stäng av Ta bort filändelse eller "
+                                    "ändra namnmasken.";
     const Case cases[] = {
         {"the new set's masks with several heights",
          [](frmNewAd& w) { w.txtAdSetMask()->setText("<N><W#>"); },
@@ -231,15 +244,28 @@ TEST_F(SetChecks, OkAndTheRunRefuseTheSameSetsWithOneMessage) {
          },
          "Bredden 0,000 måste vara större än 0. Ändra den eller ta bort den.",
          FIELD(listColumnWidths), 0},
+        // Stored in thousandths of a millimetre, as 0.
+        {"a width below half a thousandth",
+         [](frmNewAd& w) {
+             w.AdSet->adWidths = {50, 0.0004};
+             w.updateWidths();
+         },
+         "Bredden 0,000 måste vara större än 0. Ändra den eller ta bort den.",
+         FIELD(listColumnWidths), 1},
+        {"an editor type that names no application, as a stored set may hold",
+         [](frmNewAd& w) { w.AdSet->editorType = "PageMaker 7"; },
+         "Okänt sidredigeringsprogram: PageMaker 7", FIELD(popEditor), -1, true},
         {"a mistyped template",
          [this](frmNewAd& w) {
              w.txtAdSetTemplatePath()->setText(folder("mallar") + "/saknas.indt");
          },
-         "Dokumentmallen måste vara en fullständig sökväg till en fil som finns.",
+         "Dokumentmallen \"" + folder("mallar") +
+             "/saknas.indt\" måste vara en fullständig sökväg till en fil som finns.",
          FIELD(txtAdSetTemplatePath)},
         {"a folder as template",
          [this](frmNewAd& w) { w.txtAdSetTemplatePath()->setText(folder("mallar")); },
-         "Dokumentmallen måste vara en fullständig sökväg till en fil som finns.",
+         "Dokumentmallen \"" + folder("mallar") +
+             "\" måste vara en fullständig sökväg till en fil som finns.",
          FIELD(txtAdSetTemplatePath)},
         {"a relative in-folder",
          [this](frmNewAd& w) {
@@ -281,6 +307,34 @@ TEST_F(SetChecks, OkAndTheRunRefuseTheSameSetsWithOneMessage) {
          "ersätta det. Välj en annan filändelse, stäng av Ta bort filändelse eller stäng av "
          "Skapa dokument.",
          FIELD(chkRemoveFileEnding)},
+        // The transporter names an output by the EPS file's name with the
+        // ending in place of ".eps", the ending then removed: some names are
+        // left with nothing, or with the name of a folder.
+        {"an output name that comes out empty", [this](frmNewAd& w) { noFileName(w, ".s", "s"); },
+         "Efterbehandlingens fil för \"" + target + "/1/.s.eps\" skulle få ett tomt namn. " +
+             changeTheOutput,
+         FIELD(txtFileEnding)},
+        {"\".eps\" in the mask with the ending removed",
+         [this](frmNewAd& w) { noFileName(w, ".eps", "QXD"); },
+         "Efterbehandlingens fil för \"" + target + "/1/.eps.eps\" skulle få ett tomt namn. " +
+             changeTheOutput,
+         FIELD(txtFileEnding)},
+        {"an output named \".\"", [this](frmNewAd& w) { noFileName(w, "..11", "11"); },
+         "Efterbehandlingens fil för \"" + target +
+             "/1/..11.eps\" skulle få namnet \".\", som inte kan vara namnet på en fil. " +
+             changeTheOutput,
+         FIELD(txtFileEnding)},
+        {"an output named \"..\"", [this](frmNewAd& w) { noFileName(w, "...1", "1"); },
+         "Efterbehandlingens fil för \"" + target +
+             "/1/...1.eps\" skulle få namnet \"..\", som inte kan vara namnet på en fil. " +
+             changeTheOutput,
+         FIELD(txtFileEnding)},
+        // The first width's number goes with the ending; the second's stays.
+        {"one ad's output name that comes out empty",
+         [this](frmNewAd& w) { noFileName(w, ".<W#>", "1"); },
+         "Efterbehandlingens fil för \"" + target + "/1/.1.eps\" skulle få ett tomt namn. " +
+             changeTheOutput,
+         FIELD(txtFileEnding)},
         {"in-folder and out-folder alike",
          [this](frmNewAd& w) {
              w.rbConverter(1)->click();
@@ -320,20 +374,28 @@ TEST_F(SetChecks, OkAndTheRunRefuseTheSameSetsWithOneMessage) {
         c.spoil(w);
         dialogs.clear();
         pressOk(w);
-        EXPECT_EQ(dialogs.messages(), QStringList{c.message});
-        EXPECT_EQ(w.focusWidget(), c.field(w));
-        if (c.widthRow >= 0) {
-            const QList<QTreeWidgetItem*> selected = w.listColumnWidths()->selectedItems();
-            ASSERT_EQ(selected.size(), 1);
-            EXPECT_EQ(w.listColumnWidths()->indexOfTopLevelItem(selected.first()), c.widthRow);
+        if (c.okStores) {
+            EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.messages().join("|").toStdString();
+            EXPECT_EQ(frmNewAd::current(), nullptr);
+            EXPECT_EQ(count("ad_object_sets"), 1);
+        } else {
+            EXPECT_EQ(dialogs.messages(), QStringList{c.message});
+            EXPECT_EQ(w.focusWidget(), c.field(w));
+            if (c.widthRow >= 0) {
+                const QList<QTreeWidgetItem*> selected = w.listColumnWidths()->selectedItems();
+                ASSERT_EQ(selected.size(), 1);
+                EXPECT_EQ(w.listColumnWidths()->indexOfTopLevelItem(selected.first()), c.widthRow);
+            }
+            EXPECT_EQ(frmNewAd::current(), &w);
+            EXPECT_EQ(count("ad_object_sets"), 0);
+            // The set as the window holds it, the template as typed.
+            w.AdSet->templatePath = w.txtAdSetTemplatePath()->text();
+            ASSERT_TRUE(w.AdSet->saveNew());
         }
-        EXPECT_EQ(frmNewAd::current(), &w);
-        EXPECT_EQ(count("ad_object_sets"), 0);
 
-        // The run of the set as the window holds it, the template as typed.
-        w.AdSet->templatePath = w.txtAdSetTemplatePath()->text();
-        ASSERT_TRUE(w.AdSet->saveNew());
+        // The run of the stored set.
         zvAdObjectSet stored(w.AdSet->getId());
+        EXPECT_EQ(stored.editorType, w.AdSet->editorType);
         auto editor = std::make_shared<RecordingPageEditor>();
         stored.editor = editor;
         dialogs.clear();
@@ -344,6 +406,7 @@ TEST_F(SetChecks, OkAndTheRunRefuseTheSameSetsWithOneMessage) {
         EXPECT_TRUE(QDir(target).isEmpty());
         ASSERT_TRUE(stored.deleteSet());
         w.close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
@@ -397,6 +460,22 @@ TEST_F(SetChecks, ASetThatPassesIsStored) {
              w.txtAdSetMask()->setText("<W#>x<H#>");
              w.txtAdSetFolderMask()->setText("<N><W#>");
          }},
+        // Stored as 5689.6, QuarkXPress's largest page.
+        {"a width a little above the largest page that is stored as it",
+         [](frmNewAd& w) {
+             w.AdSet->adWidths = {50, 5689.6004};
+             w.updateWidths();
+         }},
+        // The run makes millimetre pages whatever unit the set names.
+        {"the other unit with 300 mm",
+         [](frmNewAd& w) {
+             w.rbAdSetUnit(1)->click();
+             w.txtAdSetMaxHeight()->setText("300");
+             w.txtAdSetMask()->setText("<N><W#>");
+             w.txtAdSetFolderMask()->setText("<H#>");
+             w.AdSet->adWidths = {300};
+             w.updateWidths();
+         }},
     };
     int stored = 0;
     for (const auto& [name, change] : sets) {
@@ -407,6 +486,9 @@ TEST_F(SetChecks, ASetThatPassesIsStored) {
         EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.messages().join("|").toStdString();
         EXPECT_EQ(count("ad_object_sets"), ++stored);
         EXPECT_EQ(frmNewAd::current(), nullptr);
+        // What OK stores, the run's check lets through.
+        zvAdObjectSet set(w.AdSet->getId());
+        EXPECT_EQ(adsetcheck::check(set).message, QString());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
@@ -428,9 +510,9 @@ TEST_F(SetChecks, AMistypedTemplateStaysInItsFieldForOkToRefuse) {
     EXPECT_EQ(w.AdSet->templatePath, stored);
 
     QTest::mouseClick(w.contOk1()->btnUserChoice(1), Qt::LeftButton);
-    EXPECT_EQ(
-        dialogs.messages(),
-        QStringList{"Dokumentmallen måste vara en fullständig sökväg till en fil som finns."});
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{"Dokumentmallen \"" + stored +
+                          "x\" måste vara en fullständig sökväg till en fil som finns."});
     EXPECT_EQ(w.focusWidget(), w.txtAdSetTemplatePath());
     EXPECT_EQ(count("ad_object_sets"), 0);
 }

@@ -274,6 +274,11 @@ void frmMain::threadRun_Run() {
         set.editor = makePageEditor(set.editorType);
         {
             const KeepTransporter keep{set, *this};
+            struct Making {
+                frmMain& window;
+                ~Making() { window.m_making = nullptr; }
+            } making{*this};
+            m_making = &set;
             set.generateAds(row.row);
         }
         // A set refused by its check has made nothing: no folder shows it as done.
@@ -322,6 +327,7 @@ int frmMain::filesInFlight() const {
     int count = zvFileTransporter::filesBeingTakenUp();
     for (const auto& transporter : fileTransporters)
         count += transporter->filesInFlight();
+    if (m_making && m_making->FileTransporter) count += m_making->FileTransporter->filesInFlight();
     return count;
 }
 

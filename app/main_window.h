@@ -10,6 +10,7 @@
 #include "controls/alternating_list.h"
 
 class QPushButton;
+class zvAdObjectSet;
 class zvSuperAdObjectSet;
 class zvFileTransporter;
 
@@ -152,6 +153,10 @@ private:
 
     // The rows selected when Run was pressed, with their sets' ids.
     QList<SelectedRow> m_runRows;
+    // The set whose ads the run is making; null between sets. Its ads made so
+    // far wait for their post-processing too, before its transporter joins
+    // the list.
+    const zvAdObjectSet* m_making = nullptr;
     // The target folders this run has opened.
     QSet<QString> m_openedFolders;
     bool m_appQuitting = false;

@@ -394,7 +394,7 @@ int zvFileTransporter::filesInFlight() const {
     int count = 0;
     for (const auto& file : inFIles)
         if (file->state == zvFile::InHotFolder || file->state == zvFile::Stable ||
-            file->state == zvFile::Fetching)
+            file->state == zvFile::Fetching || (file->state == zvFile::Queued && file->journalId))
             ++count;
     return count;
 }

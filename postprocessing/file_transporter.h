@@ -260,7 +260,8 @@ public:
     void tick();
 
     bool timerActive() const { return m_active; }
-    // Files sent and not yet fetched.
+    // Files that wait for their post-processing: sent and not yet fetched, or
+    // recorded and not yet sent.
     int filesInFlight() const;
     // Nothing queued, nothing in flight and no EPS file waiting for its name.
     bool idle() const;

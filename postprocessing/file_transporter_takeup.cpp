@@ -238,9 +238,17 @@ bool JournalTakeUp::resume(zvFileTransporter& transporter, zvFile& file, int32_t
     }
     const bool outputThere = out.hasFile(tempName);
     if (!epsThere && !outputThere) {
-        // Never renamed, or fetched already: nothing of it is under its temporary name.
-        zvFileTransporter::forget(file);
-        return false;
+        // Made and recorded, but the program stopped before the run sent it:
+        // it is sent now, where its EPS file still has its own name. Otherwise
+        // nothing of it is under its temporary name: fetched already.
+        const bool neverSent =
+            journalState == zvFile::Queued && in.exists && out.exists &&
+            start.hasFile(file.name.toUtf8()) &&
+            plainfiles::renameNew(file.sourceFile, inFolderOf(file.startPath, file.tempName));
+        if (!neverSent) {
+            zvFileTransporter::forget(file);
+            return false;
+        }
     }
     file.state = zvFile::InHotFolder;
     if (outputThere || in.has(tempName)) return true;

@@ -50,5 +50,7 @@ void HotFolderIo::answered(quint64 job) {
     if (it == m_waiting.end()) return;
     const Waiting waiting = std::move(it->second);
     m_waiting.erase(it);
+    // Nothing waits: the table of a large fetch is given back.
+    if (m_waiting.empty()) decltype(m_waiting)().swap(m_waiting);
     if (waiting.owner) waiting.then();
 }

@@ -566,4 +566,43 @@ TEST_F(Run, ClosingTheWindowDuringARunUnwindsTheWorker) {
     EXPECT_LT(editors.made[0].editor->callsOf("saveEps").size(), 21);
 }
 
+// The program quit while a set is being made: the ads it has made wait for
+// their post-processing as the others do, so the quit question counts them,
+// and the next start sends them.
+TEST_F(Run, AQuitDuringARunLeavesTheAdsMadeToTheNextStart) {
+    storeHotSet("Lång", targetA, 100, 120);
+    openWindow();
+    select({0});
+    window->btnRun()->click();
+    for (int turn = 0; turn < 40 && editors.made.empty(); ++turn)
+        coop::resumeWorker();
+    ASSERT_EQ(editors.made.size(), 1);
+    const auto saves = [&] { return editors.made[0].editor->callsOf("saveEps").size(); };
+    for (int turn = 0; turn < 200 && saves() < 3; ++turn)
+        coop::resumeWorker();
+    ASSERT_TRUE(coop::workerRunning());
+    const int made = epsFiles(targetA);
+    ASSERT_GE(made, 3);
+    EXPECT_EQ(window->filesInFlight(), made);
+    dialogs.answer(1);
+    EXPECT_FALSE(window->close());
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].message,
+              QString::number(made) +
+                  " annonser väntar fortfarande på efterbehandling. Vill du avsluta ändå?");
+    // Quit: the run is unwound where it waits, nothing is sent.
+    window.reset();
+    EXPECT_TRUE(QDir(in).isEmpty());
+
+    HotFolderJournal again(journal.journal().filePath());
+    ASSERT_TRUE(again.open());
+    EXPECT_EQ(again.size(), made);
+    HotFolderJournal* before = HotFolderJournal::install(&again);
+    const auto takenUp = zvFileTransporter::takeUp();
+    HotFolderJournal::install(before);
+    EXPECT_EQ(QDir(in).entryList(QDir::Files).size(), made);
+    EXPECT_EQ(epsFiles(targetA), 0);
+    EXPECT_EQ(again.size(), made);
+}
+
 } // namespace

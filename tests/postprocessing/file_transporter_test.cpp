@@ -605,8 +605,9 @@ TEST_F(HotFolders, AnOutputThatIsNoRegularFileIsNeverFetchedAndIsTold) {
                 EXPECT_EQ(filesIn(ads), QStringList{"Ad.eps"});
                 EXPECT_EQ(readAll(ads + "/Ad.eps"), "eps");
                 EXPECT_TRUE(QFileInfo(output).isSymLink() || QFileInfo(output).exists());
-                if (hostile.what == Hostile::linkToFile)
+                if (hostile.what == Hostile::linkToFile) {
                     EXPECT_EQ(readAll(outside), outsideBytes());
+                }
                 ASSERT_EQ(told.size(), 1);
                 EXPECT_TRUE(told[0].startsWith("Annonsen " + ads +
                                                "/Ad.eps efterbehandlades inte. Orsak:\n"));

@@ -554,7 +554,10 @@ TEST(HotFolderJournal, AKilledProgramsAdsAreAllFetchedOrGivenBackTheirNames) {
     ASSERT_TRUE(restarted.open());
     HotFolderJournal::install(&restarted);
     const auto transporters = zvFileTransporter::takeUp();
-    EXPECT_EQ(restarted.size(), 5); // all but Failed, which has its name back, and Gone
+    // All but Failed, which has its name back, and Gone; Queued, made and never
+    // sent, is sent now.
+    EXPECT_EQ(restarted.size(), 6);
+    EXPECT_FALSE(QFileInfo::exists(ads + "/Queued.eps"));
     EXPECT_FALSE(QFileInfo::exists(in + "/." + tempOf("Sending") + ".part"));
     EXPECT_FALSE(QFileInfo::exists(ads + "/." + tempOf("Still") + ".part"));
     // With neither its copy nor its output left, Taken may be at the converter:
@@ -581,9 +584,9 @@ TEST(HotFolderJournal, AKilledProgramsAdsAreAllFetchedOrGivenBackTheirNames) {
     HotFolderJournal::install(previous);
 
     EXPECT_EQ(filesBelow(ads),
-              (QStringList{"Arrived.pdf", "Failed.eps", "Queued.eps", "Sending.pdf", "Still.pdf",
+              (QStringList{"Arrived.pdf", "Failed.eps", "Queued.pdf", "Sending.pdf", "Still.pdf",
                            "Taken.pdf", "Waiting.pdf"}));
-    for (const char* name : {"Arrived", "Sending", "Still", "Taken", "Waiting"})
+    for (const char* name : {"Arrived", "Queued", "Sending", "Still", "Taken", "Waiting"})
         EXPECT_EQ(readAll(ads + "/" + name + ".pdf"), FakeConverter::outputFor(name)) << name;
     EXPECT_EQ(readAll(ads + "/Failed.eps"), "Failed");
     EXPECT_TRUE(filesBelow(in).isEmpty());

@@ -113,6 +113,9 @@ private:
     void beginCompaction();
     void stepCompaction(int records);
     void abandonCompaction();
+    // Writes the change to the new file too, and copies a few more records into it.
+    void compactWith(const QByteArray& record);
+    void closeDrop();
     // Puts the new file in place of the old one, which is then dropped.
     bool swapIn(int newFd, qint64 newSize, qsizetype newLines);
     void stepDrop();

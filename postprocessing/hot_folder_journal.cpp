@@ -15,6 +15,7 @@
 #include "postprocessing/hot_folder_journal_parts.h"
 #include "postprocessing/hot_folder_names.h"
 #include "postprocessing/journal_format.h"
+#include "postprocessing/journal_reader.h"
 
 using namespace journalformat;
 using namespace journallimits;
@@ -71,7 +72,7 @@ bool HotFolderJournal::open() {
     // far numbered anew. Where that fails, changes go on after the damaged
     // records, which the next start reads again, and the ids stay as they are.
     if (m_nextId - 1 > kRenumberAbove) {
-        const std::map<qint64, Live> saved = m_live;
+        const std::map<qint64, JournalEntry> saved = m_live;
         const qint64 savedNext = m_nextId;
         renumber();
         if (!rewriteNow()) {
@@ -87,163 +88,97 @@ bool HotFolderJournal::open() {
 }
 
 bool HotFolderJournal::read() {
-    const QString fresh = m_filePath + QStringLiteral(".new");
-    const QString old = m_filePath + QStringLiteral(".old");
+    recoverReplacedFile();
+    const int fd = openToRead();
+    if (fd < 0) return m_error.isEmpty();
+    JournalReader reader;
+    const bool read = readRecords(fd, reader);
+    ::close(fd);
+    if (!read) return false;
+    takeRecords(reader);
+    if (reader.damaged()) keepDamagedCopy();
+    return true;
+}
+
+void HotFolderJournal::recoverReplacedFile() {
     // A program stopped while it put a new file in place left the new one
     // whole; one stopped while it wrote a new file left the old one whole.
+    const QString fresh = m_filePath + QStringLiteral(".new");
+    const QString old = m_filePath + QStringLiteral(".old");
     if (!plainfiles::exists(m_filePath)) {
         if (plainfiles::exists(fresh))
             plainfiles::renameNew(fresh, m_filePath);
         else if (plainfiles::exists(old))
             plainfiles::renameNew(old, m_filePath);
     }
+}
+
+int HotFolderJournal::openToRead() {
     struct stat info {};
     const QByteArray path = QFile::encodeName(m_filePath);
     if (::stat(path.constData(), &info) != 0) {
-        if (errno == ENOENT && !plainfiles::exists(m_filePath)) return true;
-        m_error = systemError(errno);
-        return false;
+        if (errno != ENOENT || plainfiles::exists(m_filePath)) m_error = systemError(errno);
+        return -1;
     }
     if (S_ISDIR(info.st_mode)) {
         m_error = lang::kDIALOG_JOURNAL_IS_FOLDER();
-        return false;
+        return -1;
     }
     // A pipe or a device would hold up the start, or never end.
     if (!S_ISREG(info.st_mode)) {
         m_error = lang::kDIALOG_JOURNAL_NOT_A_FILE();
-        return false;
+        return -1;
     }
-    plainfiles::remove(fresh);
-    plainfiles::remove(old);
+    plainfiles::remove(m_filePath + QStringLiteral(".new"));
+    plainfiles::remove(m_filePath + QStringLiteral(".old"));
     const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         m_error = fd < 0 ? systemError(errno) : lang::kDIALOG_JOURNAL_NOT_A_FILE();
         if (fd >= 0) ::close(fd);
-        return false;
+        return -1;
     }
-    QByteArray text;
-    text.reserve(static_cast<qsizetype>(info.st_size));
+    return fd;
+}
+
+bool HotFolderJournal::readRecords(int fd, JournalReader& reader) {
     char buffer[65536];
     for (;;) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
             m_error = systemError(errno);
-            ::close(fd);
             return false;
         }
         if (got == 0) break;
-        text.append(buffer, got);
+        reader.feed(QByteArrayView(buffer, got));
     }
-    ::close(fd);
-
-    // Waiting ads whose additions are damaged: by id, unless a later record
-    // removed it; without an id that can be read, one each. Damaged state and
-    // removal records, and lines that are no addition, lose no ad.
-    QSet<qint64> lostIds;
-    int lostWithoutId = 0;
-    bool damage = false;
-    const auto damagedAdd = [&](QByteArrayView payload) {
-        damage = true;
-        QByteArrayView f[3];
-        qint64 id = 0;
-        if (fieldsOf(payload, f, 2) >= 2 && number(f[1], id) && validId(id))
-            lostIds.insert(id);
-        else
-            ++lostWithoutId;
-    };
-    qint64 largest = 0;
-    qsizetype start = 0;
-    // A last line without its line feed is torn: it is left out.
-    for (qsizetype end = text.indexOf('\n'); end >= 0; end = text.indexOf('\n', start)) {
-        QByteArrayView raw = QByteArrayView(text).sliced(start, end - start);
-        qsizetype lineStart = start;
-        start = end + 1;
-        // Bytes given back to the disk read as zeros: they held records of
-        // files that had left.
-        const bool zeros = !raw.isEmpty() && raw.front() == '\0';
-        while (!raw.isEmpty() && raw.front() == '\0') {
-            raw = raw.sliced(1);
-            ++lineStart;
-        }
-        if (zeros && raw.isEmpty()) continue;
-        ++m_lines;
-        const QByteArrayView payload = payloadOf(raw);
-        if (payload.isEmpty()) {
-            const QByteArrayView rest = raw.size() > 4 && raw[4] == '\t' ? raw.sliced(5) : raw;
-            if (rest.startsWith("A\t"))
-                damagedAdd(rest);
-            else
-                damage = true;
-            continue;
-        }
-        QByteArrayView f[4];
-        const int count = fieldsOf(payload, f, 4);
-        qint64 id = 0;
-        const bool idOk = count >= 2 && number(f[1], id) && validId(id);
-        if (f[0] == "A") {
-            HotFolderRecord record;
-            qint64 state = 0;
-            QByteArrayView all[kAddFields];
-            if (!idOk || fieldsOf(payload, all, kAddFields) != kAddFields ||
-                !number(all[2], state)) {
-                damagedAdd(payload);
-                continue;
-            }
-            // A second addition of an id names another file that the first
-            // would hide: it is lost, and told.
-            const auto [it, added] = m_live.try_emplace(
-                id, Live{QByteArray(text.constData() + lineStart, end + 1 - lineStart),
-                         static_cast<int32_t>(state), static_cast<int32_t>(state), 1});
-            if (!added) {
-                damage = true;
-                ++lostWithoutId;
-                continue;
-            }
-            ++m_liveLines;
-            largest = std::max(largest, id);
-        } else if (f[0] == "S" && idOk && (count == 3 || count == 4)) {
-            qint64 state = 0, toCome = 1;
-            if (!number(f[2], state) || (count == 4 && !number(f[3], toCome))) {
-                damage = true;
-                continue;
-            }
-            if (const auto it = m_live.find(id); it != m_live.end()) {
-                m_liveLines -= it->second.lines();
-                it->second.state = static_cast<int32_t>(state);
-                it->second.outputsToCome = static_cast<int32_t>(toCome);
-                m_liveLines += it->second.lines();
-            }
-        } else if (f[0] == "R" && idOk && count == 2) {
-            if (const auto it = m_live.find(id); it != m_live.end()) {
-                m_liveLines -= it->second.lines();
-                m_live.erase(it);
-            }
-            lostIds.remove(id);
-        } else {
-            damage = true;
-        }
-    }
-    m_size = start; // up to the last whole line
-    m_nextId = largest + 1;
-    m_damaged = static_cast<int>(lostIds.size()) + lostWithoutId;
-    m_rewriteAtOpen = damage || largest > kRenumberAbove;
-    if (!damage) return true;
-    {
-        // The damaged records are kept as they were, for whoever can mend them,
-        // in a copy of their own: an earlier copy is never replaced.
-        QString copy = m_filePath + QStringLiteral(".damaged");
-        for (int n = 2; plainfiles::exists(copy); ++n)
-            copy = m_filePath + QStringLiteral(".damaged.") + QString::number(n);
-        if (!plainfiles::copyNew(m_filePath, copy)) {
-            // No copy: the file itself keeps them, and changes go on after them.
-            m_damagedCopy = m_filePath;
-            m_rewriteAtOpen = false;
-            return true;
-        }
-        m_damagedCopy = copy;
-    }
+    reader.finish();
     return true;
+}
+
+void HotFolderJournal::takeRecords(JournalReader& reader) {
+    m_live = std::move(reader.entries());
+    m_lines = reader.lines();
+    m_liveLines = reader.liveLines();
+    m_size = reader.wholeSize();
+    m_nextId = reader.largestId() + 1;
+    m_damaged = reader.lostAds();
+    m_rewriteAtOpen = reader.damaged() || reader.largestId() > kRenumberAbove;
+}
+
+void HotFolderJournal::keepDamagedCopy() {
+    // The damaged records are kept as they were, for whoever can mend them, in a
+    // copy of their own: an earlier copy is never replaced.
+    QString copy = m_filePath + QStringLiteral(".damaged");
+    for (int n = 2; plainfiles::exists(copy); ++n)
+        copy = m_filePath + QStringLiteral(".damaged.") + QString::number(n);
+    if (!plainfiles::copyNew(m_filePath, copy)) {
+        // No copy: the file itself keeps them, and changes go on after them.
+        m_damagedCopy = m_filePath;
+        m_rewriteAtOpen = false;
+        return;
+    }
+    m_damagedCopy = copy;
 }
 
 bool HotFolderJournal::openForAppending() {
@@ -413,7 +348,7 @@ qint64 HotFolderJournal::add(const HotFolderRecord& record) {
     }
     const qint64 id = m_nextId;
     const QByteArray written = addLine(id, record);
-    m_live.emplace(id, Live{written, record.state, record.state, 1});
+    m_live.emplace(id, JournalEntry{written, record.state, record.state, 1});
     ++m_liveLines;
     ++m_nextId;
     if (!append(written)) {
@@ -428,9 +363,9 @@ qint64 HotFolderJournal::add(const HotFolderRecord& record) {
 bool HotFolderJournal::setState(qint64 id, int32_t state, int32_t outputsToCome) {
     const auto it = m_live.find(id);
     if (it == m_live.end()) return true;
-    Live& live = it->second;
+    JournalEntry& live = it->second;
     if (live.state == state && live.outputsToCome == outputsToCome) return true;
-    const Live before = live;
+    const JournalEntry before = live;
     m_liveLines -= live.lines();
     live.state = state;
     live.outputsToCome = outputsToCome;
@@ -445,7 +380,7 @@ bool HotFolderJournal::remove(qint64 id) {
     const auto it = m_live.find(id);
     if (it == m_live.end()) return true;
     const qint64 removedId = it->first;
-    Live removed = std::move(it->second);
+    JournalEntry removed = std::move(it->second);
     m_liveLines -= removed.lines();
     m_live.erase(it);
     if (append(removeLine(removedId))) return true;

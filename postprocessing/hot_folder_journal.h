@@ -1,5 +1,23 @@
 #pragma once
 
+// The journal's files, side by side in the program's data folder:
+//
+//   "hotfolder.journal"            the journal: the records of the files in flight.
+//   "hotfolder.journal.new"        the journal being written anew, at start or beside
+//                                  itself while changes go on; it takes the journal's
+//                                  name once it is whole. Found at start with no journal
+//                                  (the program stopped between the two renames): whole,
+//                                  and it becomes the journal. Found beside the journal:
+//                                  half written, and removed.
+//   "hotfolder.journal.old"        the journal that a new one replaces, between the two
+//                                  renames. Found at start with neither the journal nor
+//                                  ".new": whole, and it becomes the journal. Found
+//                                  beside the journal: removed.
+//   "hotfolder.journal.damaged",   a journal in which something could not be read,
+//   "hotfolder.journal.damaged.N"  copied as the start found it; N counts from 2, so that
+//                                  no copy replaces another. The program never reads,
+//                                  writes or removes a copy again.
+
 #include <QByteArray>
 #include <QList>
 #include <QSet>
@@ -26,6 +44,18 @@ struct HotFolderRecord {
     // it has been sent again.
     int32_t outputsToCome = 1;
 };
+
+// One file in flight as the journal holds it.
+struct JournalEntry {
+    QByteArray addLine; // the record that added the file, as written
+    int32_t state;
+    int32_t addedState;
+    int32_t outputsToCome;
+    // Lines a new file holds for it: the addition and, if it changed, its state.
+    int lines() const { return state != addedState || outputsToCome != 1 ? 2 : 1; }
+};
+
+class JournalReader;
 
 // The files in flight of every transporter, kept in the application-data folder
 // so that a later start can take them up again. Every change is one record
@@ -92,18 +122,18 @@ public:
     bool compacting() const { return m_compaction != nullptr; }
 
 private:
-    struct Live {
-        QByteArray addLine; // the record that added the file, as written
-        int32_t state;
-        int32_t addedState;
-        int32_t outputsToCome;
-        // Lines a new file holds for it: the addition and, if it changed, its state.
-        int lines() const { return state != addedState || outputsToCome != 1 ? 2 : 1; }
-    };
     struct Compaction;
     struct Drop;
 
+    // Reading at open, in its steps.
     bool read();
+    void recoverReplacedFile();
+    // The file opened for reading; -1 when there is none or it cannot be read
+    // (errorString() then says why).
+    int openToRead();
+    bool readRecords(int fd, JournalReader& reader);
+    void takeRecords(JournalReader& reader);
+    void keepDamagedCopy();
     void closeFiles();
     bool openForAppending();
     bool append(const QByteArray& line);
@@ -123,7 +153,7 @@ private:
     // files that have left; false when nothing could be given back.
     bool punchDeadHead();
     void renumber();
-    QByteArray linesOf(qint64 id, const Live& live) const;
+    QByteArray linesOf(qint64 id, const JournalEntry& live) const;
     qint64 writeSome(int fd, const char* data, qint64 size);
     bool truncateTo(int fd, qint64 from, qint64 to);
     QString diskError() const;
@@ -133,7 +163,7 @@ private:
     int m_damaged = 0;
     QString m_damagedCopy;
     int m_fd = -1;
-    std::map<qint64, Live> m_live;
+    std::map<qint64, JournalEntry> m_live;
     qint64 m_nextId = 1;
     qsizetype m_lines = 0;     // records in the file
     qsizetype m_liveLines = 0; // records a file written anew would hold

@@ -20,7 +20,7 @@ using namespace journalformat;
 using namespace journallimits;
 
 void HotFolderJournal::renumber() {
-    std::map<qint64, Live> renumbered;
+    std::map<qint64, JournalEntry> renumbered;
     qint64 next = 1;
     for (auto& [id, live] : m_live) {
         QByteArrayView payload = heldPayload(live.addLine);
@@ -34,7 +34,7 @@ void HotFolderJournal::renumber() {
     m_nextId = next;
 }
 
-QByteArray HotFolderJournal::linesOf(qint64 id, const Live& live) const {
+QByteArray HotFolderJournal::linesOf(qint64 id, const JournalEntry& live) const {
     if (live.lines() == 1) return live.addLine;
     return live.addLine + stateLine(id, live.state, live.outputsToCome);
 }

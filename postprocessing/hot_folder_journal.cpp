@@ -51,158 +51,7 @@ void HotFolderJournal::closeFiles() {
     m_fd = -1;
 }
 
-bool HotFolderJournal::open() {
-    closeFiles();
-    m_live.clear();
-    m_nextId = 1;
-    m_error.clear();
-    m_damaged = 0;
-    m_damagedCopy.clear();
-    m_lines = 0;
-    m_liveLines = 0;
-    m_size = 0;
-    m_torn = false;
-    m_compactAfter = 0;
-    m_punched = 0;
-    m_rewriteAtOpen = false;
-    // A file that is there but cannot be read is left as it is.
-    if (!read() || !openForAppending()) return false;
-    if (!m_rewriteAtOpen) return true;
-    // Written anew without what could not be read, and with ids that have grown
-    // far numbered anew. Where that fails, changes go on after the damaged
-    // records, which the next start reads again, and the ids stay as they are.
-    if (m_nextId - 1 > kRenumberAbove) {
-        const std::map<qint64, JournalEntry> saved = m_live;
-        const qint64 savedNext = m_nextId;
-        renumber();
-        if (!rewriteNow()) {
-            m_live = saved;
-            m_nextId = savedNext;
-        }
-    } else {
-        rewriteNow();
-    }
-    while (m_drop)
-        stepDrop();
-    return true;
-}
-
-bool HotFolderJournal::read() {
-    recoverReplacedFile();
-    const int fd = openToRead();
-    if (fd < 0) return m_error.isEmpty();
-    JournalReader reader;
-    const bool read = readRecords(fd, reader);
-    ::close(fd);
-    if (!read) return false;
-    takeRecords(reader);
-    if (reader.damaged()) keepDamagedCopy();
-    return true;
-}
-
-void HotFolderJournal::recoverReplacedFile() {
-    // A program stopped while it put a new file in place left the new one
-    // whole; one stopped while it wrote a new file left the old one whole.
-    const QString fresh = m_filePath + QStringLiteral(".new");
-    const QString old = m_filePath + QStringLiteral(".old");
-    if (!plainfiles::exists(m_filePath)) {
-        if (plainfiles::exists(fresh))
-            plainfiles::renameNew(fresh, m_filePath);
-        else if (plainfiles::exists(old))
-            plainfiles::renameNew(old, m_filePath);
-    }
-}
-
-int HotFolderJournal::openToRead() {
-    struct stat info {};
-    const QByteArray path = QFile::encodeName(m_filePath);
-    if (::stat(path.constData(), &info) != 0) {
-        if (errno != ENOENT || plainfiles::exists(m_filePath)) m_error = systemError(errno);
-        return -1;
-    }
-    if (S_ISDIR(info.st_mode)) {
-        m_error = lang::kDIALOG_JOURNAL_IS_FOLDER();
-        return -1;
-    }
-    // A pipe or a device would hold up the start, or never end.
-    if (!S_ISREG(info.st_mode)) {
-        m_error = lang::kDIALOG_JOURNAL_NOT_A_FILE();
-        return -1;
-    }
-    plainfiles::remove(m_filePath + QStringLiteral(".new"));
-    plainfiles::remove(m_filePath + QStringLiteral(".old"));
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        m_error = fd < 0 ? systemError(errno) : lang::kDIALOG_JOURNAL_NOT_A_FILE();
-        if (fd >= 0) ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-bool HotFolderJournal::readRecords(int fd, JournalReader& reader) {
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            m_error = systemError(errno);
-            return false;
-        }
-        if (got == 0) break;
-        reader.feed(QByteArrayView(buffer, got));
-    }
-    reader.finish();
-    return true;
-}
-
-void HotFolderJournal::takeRecords(JournalReader& reader) {
-    m_live = std::move(reader.entries());
-    m_lines = reader.lines();
-    m_liveLines = reader.liveLines();
-    m_size = reader.wholeSize();
-    m_nextId = reader.largestId() + 1;
-    m_damaged = reader.lostAds();
-    m_rewriteAtOpen = reader.damaged() || reader.largestId() > kRenumberAbove;
-}
-
-void HotFolderJournal::keepDamagedCopy() {
-    // The damaged records are kept as they were, for whoever can mend them, in a
-    // copy of their own: an earlier copy is never replaced.
-    QString copy = m_filePath + QStringLiteral(".damaged");
-    for (int n = 2; plainfiles::exists(copy); ++n)
-        copy = m_filePath + QStringLiteral(".damaged.") + QString::number(n);
-    if (!plainfiles::copyNew(m_filePath, copy)) {
-        // No copy: the file itself keeps them, and changes go on after them.
-        m_damagedCopy = m_filePath;
-        m_rewriteAtOpen = false;
-        return;
-    }
-    m_damagedCopy = copy;
-}
-
-bool HotFolderJournal::openForAppending() {
-    if (m_fd >= 0) return true;
-    m_fd = ::open(QFile::encodeName(m_filePath).constData(),
-                  O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (m_fd < 0) {
-        m_error = systemError(errno);
-        return false;
-    }
-    // A torn last record is cut off, so that the next starts on a line of its own.
-    struct stat info {};
-    const qint64 size = ::fstat(m_fd, &info) == 0 ? info.st_size : m_size;
-    if (size > m_size) {
-        m_torn = !truncateTo(m_fd, size, m_size);
-    } else if (size < m_size) {
-        // Shorter than known: what it ends with is not known either.
-        m_size = size;
-        m_torn = size > 0;
-    }
-    return true;
-}
-
-qint64 HotFolderJournal::writeSome(int fd, const char* data, qint64 size) {
+qint64 HotFolderJournal::writeSome(int fd, qint64 at, const char* data, qint64 size) {
     m_lastErrno = 0;
     qint64 allowed = size;
     if (m_freeSpace >= 0 && m_freeSpace < size) {
@@ -211,7 +60,8 @@ qint64 HotFolderJournal::writeSome(int fd, const char* data, qint64 size) {
     }
     qint64 written = 0;
     while (written < allowed) {
-        const ssize_t n = ::write(fd, data + written, static_cast<size_t>(allowed - written));
+        const ssize_t n =
+            ::pwrite(fd, data + written, static_cast<size_t>(allowed - written), at + written);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             m_lastErrno = n < 0 ? errno : ENOSPC;
@@ -237,14 +87,10 @@ QString HotFolderJournal::diskError() const {
 
 bool HotFolderJournal::writeLine(const QByteArray& record) {
     const QByteArray bytes = m_torn ? '\n' + record : record;
-    const qint64 written = writeSome(m_fd, bytes.constData(), bytes.size());
+    const qint64 written = writeSome(m_fd, m_end, bytes.constData(), bytes.size());
     if (written == bytes.size()) {
-        if (m_torn) {
-            struct stat info {};
-            m_size = ::fstat(m_fd, &info) == 0 ? info.st_size : m_size + written;
-        } else {
-            m_size += written;
-        }
+        m_end += written;
+        m_size = m_end;
         m_torn = false;
         ++m_lines;
         return true;
@@ -252,7 +98,10 @@ bool HotFolderJournal::writeLine(const QByteArray& record) {
     m_error = diskError();
     // The torn record is cut off again; where that fails too, the next record
     // begins with a line feed of its own.
-    if (written > 0 && !m_torn && !truncateTo(m_fd, m_size + written, m_size)) m_torn = true;
+    if (written > 0 && !truncateTo(m_fd, m_end + written, m_end)) {
+        m_end += written;
+        m_torn = true;
+    }
     return false;
 }
 
@@ -266,16 +115,14 @@ bool HotFolderJournal::append(const QByteArray& record) {
         // aside for an empty one and is given back a piece at a time.
         abandonCompaction();
         if (m_size > kDropStep) {
-            const QString fresh = m_filePath + QStringLiteral(".new");
-            plainfiles::remove(fresh);
-            const int fd = ::open(QFile::encodeName(fresh).constData(),
-                                  O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            const int fd = createNew();
             if (fd >= 0 && swapIn(fd, 0, 0)) return true;
         }
-        if (truncateTo(m_fd, m_size, 0)) {
+        if (truncateTo(m_fd, m_end, 0)) {
             m_punched = 0;
             m_lines = 0;
             m_size = 0;
+            m_end = 0;
             m_torn = false;
             return true;
         }

@@ -125,17 +125,16 @@ private:
     struct Compaction;
     struct Drop;
 
-    // Reading at open, in its steps.
+    // Opening, in its steps: the file opened by the rule for the journal's
+    // files, after what a stopped program left beside it has been taken up.
+    bool openFile();
     bool read();
-    void recoverReplacedFile();
-    // The file opened for reading; -1 when there is none or it cannot be read
-    // (errorString() then says why).
-    int openToRead();
-    bool readRecords(int fd, JournalReader& reader);
     void takeRecords(JournalReader& reader);
     void keepDamagedCopy();
+    void prepareAppending();
     void closeFiles();
-    bool openForAppending();
+    // A new file beside the journal for writing it anew; -1 when none can be made.
+    int createNew();
     bool append(const QByteArray& line);
     bool writeLine(const QByteArray& line);
     // Writes the whole journal anew at once; false when it could not.
@@ -154,7 +153,8 @@ private:
     bool punchDeadHead();
     void renumber();
     QByteArray linesOf(qint64 id, const JournalEntry& live) const;
-    qint64 writeSome(int fd, const char* data, qint64 size);
+    // Writes at the offset; answers how much was written.
+    qint64 writeSome(int fd, qint64 at, const char* data, qint64 size);
     bool truncateTo(int fd, qint64 from, qint64 to);
     QString diskError() const;
 
@@ -168,6 +168,7 @@ private:
     qsizetype m_lines = 0;     // records in the file
     qsizetype m_liveLines = 0; // records a file written anew would hold
     qint64 m_size = 0;         // the file's length up to its last whole record
+    qint64 m_end = 0;          // where the next record is written
     bool m_torn = false;       // a write was cut and could not be taken back
     // A compaction that failed is tried again only once the file has grown on.
     qsizetype m_compactAfter = 0;

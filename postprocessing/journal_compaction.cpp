@@ -39,12 +39,17 @@ QByteArray HotFolderJournal::linesOf(qint64 id, const JournalEntry& live) const 
     return live.addLine + stateLine(id, live.state, live.outputsToCome);
 }
 
-bool HotFolderJournal::rewriteNow() {
-    abandonCompaction();
+int HotFolderJournal::createNew() {
     const QString fresh = m_filePath + QStringLiteral(".new");
     plainfiles::remove(fresh);
-    const int fd = ::open(QFile::encodeName(fresh).constData(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // Never anything that took the name meanwhile, a link included.
+    return ::open(QFile::encodeName(fresh).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC,
+                  0666);
+}
+
+bool HotFolderJournal::rewriteNow() {
+    abandonCompaction();
+    const int fd = createNew();
     if (fd < 0) {
         m_error = systemError(errno);
         return false;
@@ -59,7 +64,7 @@ bool HotFolderJournal::rewriteNow() {
             chunk += linesOf(it->first, it->second);
             lines += it->second.lines();
         }
-        const qint64 n = writeSome(fd, chunk.constData(), chunk.size());
+        const qint64 n = writeSome(fd, size, chunk.constData(), chunk.size());
         written = n == chunk.size();
         size += n;
     }
@@ -67,7 +72,7 @@ bool HotFolderJournal::rewriteNow() {
         m_error = diskError();
         ::close(fd);
         if (m_freeSpace >= 0) m_freeSpace += size;
-        plainfiles::remove(fresh);
+        plainfiles::remove(m_filePath + QStringLiteral(".new"));
         return false;
     }
     return swapIn(fd, size, lines);
@@ -109,6 +114,7 @@ bool HotFolderJournal::swapIn(int newFd, qint64 newSize, qsizetype newLines) {
     m_fd = newFd;
     m_punched = 0;
     m_size = newSize;
+    m_end = newSize;
     m_lines = newLines;
     m_torn = false;
     return true;
@@ -130,10 +136,7 @@ void HotFolderJournal::stepDrop() {
 }
 
 void HotFolderJournal::beginCompaction() {
-    const QString fresh = m_filePath + QStringLiteral(".new");
-    plainfiles::remove(fresh);
-    const int fd = ::open(QFile::encodeName(fresh).constData(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = createNew();
     if (fd < 0) {
         m_compactAfter = m_lines + kSlack;
         return;
@@ -154,7 +157,7 @@ void HotFolderJournal::stepCompaction(int records) {
     }
     c.cursor = it == m_live.end() || it->first >= c.endId ? c.endId : it->first;
     if (!chunk.isEmpty()) {
-        const qint64 written = writeSome(c.fd, chunk.constData(), chunk.size());
+        const qint64 written = writeSome(c.fd, c.size, chunk.constData(), chunk.size());
         c.size += written;
         if (written != chunk.size()) {
             abandonCompaction();
@@ -181,8 +184,7 @@ void HotFolderJournal::abandonCompaction() {
 bool HotFolderJournal::punchDeadHead() {
     // Damaged records that no copy keeps stay as they are.
     if (m_damagedCopy == m_filePath) return false;
-    const int fd = ::open(QFile::encodeName(m_filePath).constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return false;
+    const int fd = m_fd;
     struct stat info {};
     const qint64 block = ::fstat(fd, &info) == 0 && info.st_blksize > 0 ? info.st_blksize : 4096;
     // The first line that a file in flight needs: its addition or a change of it.
@@ -242,13 +244,12 @@ bool HotFolderJournal::punchDeadHead() {
             Q_UNUSED(written);
         }
     }
-    ::close(fd);
     return punched;
 }
 
 void HotFolderJournal::compactWith(const QByteArray& record) {
     Compaction& c = *m_compaction;
-    const qint64 written = writeSome(c.fd, record.constData(), record.size());
+    const qint64 written = writeSome(c.fd, c.size, record.constData(), record.size());
     c.size += written;
     if (written == record.size()) {
         ++c.lines;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include "app/app_shell.h"
 #include "app_fixture.h"
@@ -427,20 +428,52 @@ TEST_F(Shell, AProgramFolderThatCannotBeWrittenStartsWithoutALockOrJournal) {
 }
 
 // Without its journal the program runs on, making ads without post-processing;
-// the message names the file and the reason, once.
+// the message names the file and the reason, once. A journal, or a file beside
+// it, that is no plain file is told by its path and what it is, and nothing a
+// link points to is written, through the start and the quit.
 TEST_F(Shell, AJournalThatCannotBeOpenedIsToldOnceAndTheWindowOpens) {
-    const QString journalFile = HotFolderJournal::fileIn(home.programFolder());
-    QDir().mkpath(journalFile); // a folder where the file belongs
+    shell.reset();
+    QTemporaryDir outside;
+    const QByteArray userText = "the user's own text";
+    write(outside.path() + "/user.txt", userText);
+    struct Case {
+        const char* suffix;
+        std::function<void(const QString& path)> make;
+        QString reason; // %1 the file
+    };
+    const Case cases[] = {
+        {"", [](const QString& path) { QDir().mkpath(path); }, "det finns en mapp med det namnet"},
+        {"",
+         [&](const QString& path) { ASSERT_TRUE(QFile::link(outside.path() + "/user.txt", path)); },
+         "det är en symbolisk länk"},
+        {".old",
+         [](const QString& path) {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+         },
+         "%1 är en namngiven pipe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason.toStdString());
+        TempHome caseHome;
+        ScriptedDialogs caseDialogs;
+        QDir().mkpath(caseHome.programFolder());
+        const QString journalFile = HotFolderJournal::fileIn(caseHome.programFolder());
+        c.make(journalFile + c.suffix);
 
-    shell->Event_Open();
-    EXPECT_EQ(dialogs.messages(),
-              QStringList{"Listan över annonser som väntar på efterbehandling (" + journalFile +
-                          ") kunde inte öppnas: det finns en mapp med det namnet. Tills programmet "
-                          "startas om skapas annonserna utan efterbehandling."});
-    ASSERT_NE(mainWindow(), nullptr);
-    EXPECT_TRUE(mainWindow()->isVisible());
-    EXPECT_EQ(HotFolderJournal::current(), nullptr);
-    EXPECT_TRUE(exits.isEmpty());
+        AppShell start([](int) {});
+        start.Event_Open();
+        EXPECT_EQ(
+            caseDialogs.messages(),
+            QStringList{"Listan över annonser som väntar på efterbehandling (" + journalFile +
+                        ") kunde inte öppnas: " + QString(c.reason).arg(journalFile + c.suffix) +
+                        ". Tills programmet startas om skapas annonserna utan "
+                        "efterbehandling."});
+        ASSERT_NE(mainWindow(), nullptr);
+        EXPECT_TRUE(mainWindow()->isVisible());
+        EXPECT_EQ(HotFolderJournal::current(), nullptr);
+        start.quit(0);
+    }
+    EXPECT_EQ(bytesOf(outside.path() + "/user.txt"), userText);
 }
 
 // Records that cannot be read are told once, by their number, with the copy of

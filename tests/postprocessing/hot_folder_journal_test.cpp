@@ -417,27 +417,67 @@ TEST(HotFolderJournal, ACompactionInStepsKeepsEveryFileWhereverItIsStopped) {
     EXPECT_LT(readAll(path).count('\n'), 3 * 12000 + 4096);
 }
 
-// A journal that cannot be read or written is not opened, and what is there is
-// left as it is.
-TEST(HotFolderJournal, AJournalThatCannotBeOpenedIsLeftAsItIs) {
-    QTemporaryDir root;
-    const QString path = HotFolderJournal::fileIn(root.path());
-    ASSERT_TRUE(QDir().mkpath(path + "/inside"));
-    HotFolderJournal folder(path);
-    EXPECT_FALSE(folder.open());
-    EXPECT_EQ(folder.errorString(), "det finns en mapp med det namnet");
-    EXPECT_EQ(folder.add(sample("A.eps", zvFile::Queued)), 0);
-    EXPECT_TRUE(QFileInfo(path + "/inside").isDir());
+// The journal and the two files that writing it anew leaves beside it are
+// regular files or nothing. Anything else in their place (a link to a file, a
+// dangling link, a folder, a pipe) keeps the journal from being opened and is
+// told by its path and what it is: nothing a link points to is read, written,
+// emptied or made, and no pipe holds up the start.
+TEST(HotFolderJournal, AJournalOrAFileBesideItThatIsNoPlainFileIsToldAndLeftAsItIs) {
+    struct Kind {
+        const char* name;
+        QString journalReason; // for the journal itself
+        QString besideReason;  // %1 the file beside the journal
+        std::function<void(const QString& path, const QString& outside)> make;
+    };
+    const auto link = [](const QString& target, const QString& path) {
+        ASSERT_TRUE(QFile::link(target, path));
+    };
+    const Kind kinds[] = {
+        {"a link to a file", "det är en symbolisk länk", "%1 är en symbolisk länk",
+         [&](const QString& path, const QString& outside) { link(outside + "/user.txt", path); }},
+        {"a dangling link", "det är en symbolisk länk", "%1 är en symbolisk länk",
+         [&](const QString& path, const QString& outside) { link(outside + "/none", path); }},
+        {"a folder", "det finns en mapp med det namnet", "%1 är en mapp",
+         [](const QString& path, const QString&) { ASSERT_TRUE(QDir().mkpath(path + "/inside")); }},
+        {"a pipe", "det är en namngiven pipe", "%1 är en namngiven pipe",
+         [](const QString& path, const QString&) {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+         }},
+    };
+    const QByteArray userText = "the user's own text\n";
+    for (const char* suffix : {"", ".new", ".old"}) {
+        for (const Kind& kind : kinds) {
+            SCOPED_TRACE(std::string(kind.name) + " at the journal" + suffix);
+            QTemporaryDir root, outside;
+            write(outside.path() + "/user.txt", userText);
+            const QString path = HotFolderJournal::fileIn(root.path());
+            const bool beside = *suffix != '\0';
+            // Beside a journal with one file in flight.
+            if (beside) writeJournal(path, {sample("A.eps", zvFile::InHotFolder)});
+            const QByteArray journalBefore = readAll(path);
+            kind.make(path + suffix, outside.path());
 
-    // A pipe would hold up the start until something wrote to it.
-    QTemporaryDir pipeRoot;
-    const QString pipe = HotFolderJournal::fileIn(pipeRoot.path());
-    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    HotFolderJournal piped(pipe);
-    EXPECT_FALSE(piped.open());
-    EXPECT_EQ(piped.errorString(), "det är ingen vanlig fil");
-    EXPECT_EQ(piped.add(sample("A.eps", zvFile::Queued)), 0);
+            HotFolderJournal journal(path);
+            EXPECT_FALSE(journal.open());
+            EXPECT_EQ(journal.errorString(),
+                      beside ? QString(kind.besideReason).arg(path + suffix) : kind.journalReason);
+            EXPECT_EQ(journal.add(sample("B.eps", zvFile::Queued)), 0);
+            EXPECT_EQ(readAll(outside.path() + "/user.txt"), userText);
+            EXPECT_EQ(QDir(outside.path()).entryList(QDir::Files | QDir::System | QDir::Hidden),
+                      QStringList{"user.txt"});
+            if (beside) {
+                EXPECT_EQ(readAll(path), journalBefore);
+            } else {
+                EXPECT_FALSE(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink());
+            }
+            EXPECT_FALSE(QFileInfo::exists(path + ".damaged"));
+        }
+    }
+}
 
+// A journal that cannot be written is not opened, and what is there is left as
+// it is.
+TEST(HotFolderJournal, AJournalThatCannotBeWrittenIsNotOpened) {
     QTemporaryDir readOnlyRoot;
     ReadOnlyFolder readOnly(readOnlyRoot.path());
     if (!readOnly.holds()) GTEST_SKIP() << "nothing here can make a folder read-only";

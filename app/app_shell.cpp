@@ -119,13 +119,14 @@ void AppShell::openJournal(const QString& dataFolder, frmMain* window) {
             QString(), lang::kDIALOG_JOURNAL_NOT_OPENED().arg(file, journal->errorString()));
         return;
     }
-    if (const int damaged = journal->damagedRecords(); damaged > 0) {
-        const QString copy = journal->damagedCopyPath();
+    const QString copy = journal->damagedCopyPath();
+    if (const int damaged = journal->damagedRecords(); damaged > 0)
         dialogs::DisplayDialog(
             QString(),
             damaged == 1 ? lang::kDIALOG_JOURNAL_DAMAGED_AD().arg(copy)
                          : lang::kDIALOG_JOURNAL_DAMAGED_ADS().arg(QString::number(damaged), copy));
-    }
+    else if (journal->lossUncounted())
+        dialogs::DisplayDialog(QString(), lang::kDIALOG_JOURNAL_DAMAGED_UNCOUNTED().arg(copy));
     HotFolderJournal::install(journal.get());
     m_journal = std::move(journal);
     m_io = std::make_unique<HotFolderIo>();

@@ -86,13 +86,22 @@ QString HotFolderJournal::diskError() const {
 }
 
 bool HotFolderJournal::writeLine(const QByteArray& record) {
-    const QByteArray bytes = m_torn ? '\n' + record : record;
+    // The first record of a file comes after the line that gives its length.
+    const bool first = m_end == 0;
+    const QByteArray bytes =
+        first    ? headerLine(kHeaderSize + record.size(), qint64(m_live.size())) + record
+        : m_torn ? '\n' + record
+                 : record;
     const qint64 written = writeSome(m_fd, m_end, bytes.constData(), bytes.size());
     if (written == bytes.size()) {
         m_end += written;
         m_size = m_end;
         m_torn = false;
         ++m_lines;
+        if (first)
+            m_hasHeader = true;
+        else
+            writeHeader(m_fd, m_size);
         return true;
     }
     m_error = diskError();
@@ -103,6 +112,15 @@ bool HotFolderJournal::writeLine(const QByteArray& record) {
         m_torn = true;
     }
     return false;
+}
+
+void HotFolderJournal::writeHeader(int fd, qint64 length) {
+    if (fd == m_fd && !m_hasHeader) return;
+    // In its place, where the disk has room for it already; a line that could
+    // not be written is as a program stopped before it.
+    const QByteArray header = headerLine(length, qint64(m_live.size()));
+    const ssize_t written = ::pwrite(fd, header.constData(), size_t(header.size()), 0);
+    Q_UNUSED(written);
 }
 
 bool HotFolderJournal::append(const QByteArray& record) {
@@ -124,6 +142,7 @@ bool HotFolderJournal::append(const QByteArray& record) {
             m_size = 0;
             m_end = 0;
             m_torn = false;
+            m_hasHeader = false;
             return true;
         }
     }

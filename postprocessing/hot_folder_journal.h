@@ -59,10 +59,13 @@ class JournalReader;
 
 // The files in flight of every transporter, kept in the application-data folder
 // so that a later start can take them up again. Every change is one record
-// appended with one write: a program that is killed leaves at most a torn last
-// record, which reading ignores. A write that fails is cut off again, so the
-// next record starts on a line of its own, and the caller learns of it: a file
-// is renamed only once its record is in the file.
+// appended with one write, after which the file's first line, its length and
+// the files in flight, is written anew in its place: a program that is killed
+// leaves at most a torn last record beyond that length, which reading leaves
+// out, while a file cut shorter tells of the records it lost (journal_reader.h
+// has the rules). A write that fails is cut off again, so the next record
+// starts on a line of its own, and the caller learns of it: a file is renamed
+// only once its record is in the file.
 //
 // The file is emptied whenever nothing is in flight. Once the records of files
 // that have left outnumber the others, it is written anew beside itself a few
@@ -78,8 +81,8 @@ public:
 
     // Reads the file (none is an empty journal) and keeps it open for changes.
     // A file with damaged records is copied aside first and written anew with
-    // the files it holds. False when it cannot be read or written;
-    // errorString() says why.
+    // the files it holds. False when it cannot be read or written, or when it
+    // or a file beside it is no regular file; errorString() says why.
     bool open();
     // Why the journal could not be opened, or why its last change was not written.
     QString errorString() const { return m_error; }
@@ -87,6 +90,9 @@ public:
     // it was ("hotfolder.journal.damaged", numbered after the first so that no
     // copy replaces another); 0 when no waiting ad was lost.
     int damagedRecords() const { return m_damaged; }
+    // Damage that may have lost waiting ads that cannot be counted (a file of
+    // noise): told with the copy as well.
+    bool lossUncounted() const { return m_lossUncounted; }
     QString damagedCopyPath() const { return m_damagedCopy; }
 
     // The files held, in the order in which they were added.
@@ -137,6 +143,8 @@ private:
     int createNew();
     bool append(const QByteArray& line);
     bool writeLine(const QByteArray& line);
+    // Writes the file's first line anew: its length and the files in flight.
+    void writeHeader(int fd, qint64 length);
     // Writes the whole journal anew at once; false when it could not.
     bool rewriteNow();
     void beginCompaction();
@@ -161,6 +169,7 @@ private:
     QString m_filePath;
     QString m_error;
     int m_damaged = 0;
+    bool m_lossUncounted = false;
     QString m_damagedCopy;
     int m_fd = -1;
     std::map<qint64, JournalEntry> m_live;
@@ -170,6 +179,7 @@ private:
     qint64 m_size = 0;         // the file's length up to its last whole record
     qint64 m_end = 0;          // where the next record is written
     bool m_torn = false;       // a write was cut and could not be taken back
+    bool m_hasHeader = false;  // the file begins with the line that gives its length
     // A compaction that failed is tried again only once the file has grown on.
     qsizetype m_compactAfter = 0;
     // The head of the file given back to the disk so far.

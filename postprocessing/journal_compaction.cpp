@@ -54,12 +54,13 @@ bool HotFolderJournal::rewriteNow() {
         m_error = systemError(errno);
         return false;
     }
-    QByteArray chunk;
+    // Its first line is written in full once the rest is; with nothing in
+    // flight the file is empty.
+    QByteArray chunk = m_live.empty() ? QByteArray() : headerLine(0, 0);
     qint64 size = 0;
     qsizetype lines = 0;
     bool written = true;
-    for (auto it = m_live.cbegin(); written && it != m_live.cend();) {
-        chunk.clear();
+    for (auto it = m_live.cbegin(); written && (it != m_live.cend() || !chunk.isEmpty());) {
         for (; it != m_live.cend() && chunk.size() < kWriteChunk; ++it) {
             chunk += linesOf(it->first, it->second);
             lines += it->second.lines();
@@ -67,6 +68,7 @@ bool HotFolderJournal::rewriteNow() {
         const qint64 n = writeSome(fd, size, chunk.constData(), chunk.size());
         written = n == chunk.size();
         size += n;
+        chunk.clear();
     }
     if (!written) {
         m_error = diskError();
@@ -81,6 +83,7 @@ bool HotFolderJournal::rewriteNow() {
 bool HotFolderJournal::swapIn(int newFd, qint64 newSize, qsizetype newLines) {
     const QString fresh = m_filePath + QStringLiteral(".new");
     const QString old = m_filePath + QStringLiteral(".old");
+    if (newSize > 0) writeHeader(newFd, newSize);
     // The old file steps aside before the new one takes its name: renaming over
     // it would make the file system write the new one out to disk there and
     // then. Should the program stop in between, the next start takes the new one.
@@ -117,6 +120,7 @@ bool HotFolderJournal::swapIn(int newFd, qint64 newSize, qsizetype newLines) {
     m_end = newSize;
     m_lines = newLines;
     m_torn = false;
+    m_hasHeader = newSize > 0;
     return true;
 }
 
@@ -145,6 +149,13 @@ void HotFolderJournal::beginCompaction() {
     m_compaction->fd = fd;
     m_compaction->cursor = m_live.empty() ? m_nextId : m_live.begin()->first;
     m_compaction->endId = m_nextId;
+    // The first line, written in full when the new file takes the journal's place.
+    const QByteArray header = headerLine(0, 0);
+    m_compaction->size = writeSome(fd, 0, header.constData(), header.size());
+    if (m_compaction->size != header.size()) {
+        abandonCompaction();
+        m_compactAfter = m_lines + kSlack;
+    }
 }
 
 void HotFolderJournal::stepCompaction(int records) {
@@ -218,31 +229,38 @@ bool HotFolderJournal::punchDeadHead() {
         text.remove(0, from);
     }
     if (needed < 0) needed = m_size;
+    // The first line stays where it is, and with it the block it lies in.
+    const qint64 from = m_hasHeader ? block : 0;
     const qint64 hole = needed / block * block;
     bool punched = false;
-    if (hole > m_punched) {
+    if (hole > std::max(m_punched, from)) {
 #if defined(Q_OS_LINUX)
-        punched = ::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 0, hole) == 0;
+        punched =
+            ::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, from, hole - from) == 0;
 #elif defined(Q_OS_MACOS)
         struct fpunchhole punch {};
-        punch.fp_offset = 0;
-        punch.fp_length = hole;
+        punch.fp_offset = from;
+        punch.fp_length = hole - from;
         punched = ::fcntl(fd, F_PUNCHHOLE, &punch) == 0;
 #endif
     }
     if (punched) {
-        if (m_freeSpace >= 0) m_freeSpace += hole - m_punched;
+        if (m_freeSpace >= 0) m_freeSpace += hole - std::max(m_punched, from);
         m_punched = hole;
-        // The rest of the last record before the first one needed reads as
-        // zeros too, up to its line feed, so that reading goes on from whole
-        // lines. Should that fail, what is left of it reads as a damaged line
-        // of no file.
-        if (needed - 1 > hole) {
-            const QByteArray zeros(needed - 1 - hole, '\0');
+        // The rest of the records before the first one needed read as zeros
+        // too, up to its line feed, so that reading goes on from whole lines:
+        // those after the first line in its block, and the rest of the last
+        // one. Should that fail, what is left of them reads as damaged lines of
+        // no file.
+        const auto zero = [fd](qint64 at, qint64 end) {
+            if (end <= at) return;
+            const QByteArray zeros(end - at, '\0');
             const ssize_t written =
-                ::pwrite(fd, zeros.constData(), static_cast<size_t>(zeros.size()), hole);
+                ::pwrite(fd, zeros.constData(), static_cast<size_t>(zeros.size()), at);
             Q_UNUSED(written);
-        }
+        };
+        if (m_hasHeader) zero(kHeaderSize, from);
+        zero(hole, needed - 1);
     }
     return punched;
 }

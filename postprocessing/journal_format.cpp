@@ -67,6 +67,11 @@ QByteArray removeLine(qint64 id) {
     return line("R\t" + QByteArray::number(id));
 }
 
+QByteArray headerLine(qint64 length, qint64 live) {
+    return line("H\t" + QByteArray::number(length).rightJustified(16, '0') + '\t' +
+                QByteArray::number(live).rightJustified(10, '0'));
+}
+
 QByteArrayView payloadOf(QByteArrayView text) {
     if (text.size() < 6 || text[4] != '\t') return {};
     uint crc = 0;
@@ -134,6 +139,12 @@ bool decodeAdd(QByteArrayView payload, HotFolderRecord& record) {
     record.exportExtension = unescaped(f[9]);
     record.documentPath = unescaped(f[10]);
     return true;
+}
+
+bool decodeHeader(QByteArrayView payload, qint64& length, qint64& live) {
+    QByteArrayView f[3];
+    return payload.size() == kHeaderSize - 6 && fieldsOf(payload, f, 3) == 3 && f[0] == "H" &&
+           number(f[1], length) && number(f[2], live) && length >= kHeaderSize && live >= 0;
 }
 
 } // namespace journalformat

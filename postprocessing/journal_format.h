@@ -14,6 +14,12 @@ struct HotFolderRecord;
 //   R id
 // In a field a backslash, tab, line feed or carriage return is written as a
 // backslash and "\\", "t", "n" or "r".
+//
+// A file that holds records begins with a line of its own, of fixed length, that
+// every change writes anew in its place after the change's record:
+//   H length live
+// the file's length up to its last whole record and the files then in flight,
+// in sixteen and ten digits. A file shorter than that length has lost records.
 namespace journalformat {
 
 constexpr int kAddFields = 11;
@@ -29,6 +35,8 @@ QByteArray line(const QByteArray& payload);
 QByteArray addLine(qint64 id, const HotFolderRecord& record);
 QByteArray stateLine(qint64 id, int32_t state, int32_t outputsToCome);
 QByteArray removeLine(qint64 id);
+QByteArray headerLine(qint64 length, qint64 live);
+constexpr qint64 kHeaderSize = 35;
 
 // The payload of an intact line (without its line feed); empty for a damaged one.
 QByteArrayView payloadOf(QByteArrayView text);
@@ -43,5 +51,7 @@ bool number(QByteArrayView field, qint64& value);
 bool validId(qint64 id);
 // The fields of an addition; false when it is no addition.
 bool decodeAdd(QByteArrayView payload, HotFolderRecord& record);
+// The fields of the first line; false when it is no such line.
+bool decodeHeader(QByteArrayView payload, qint64& length, qint64& live);
 
 } // namespace journalformat

@@ -100,7 +100,9 @@ bool HotFolderJournal::open() {
     m_nextId = 1;
     m_error.clear();
     m_damaged = 0;
+    m_lossUncounted = false;
     m_damagedCopy.clear();
+    m_hasHeader = false;
     m_lines = 0;
     m_liveLines = 0;
     m_size = 0;
@@ -205,7 +207,11 @@ void HotFolderJournal::takeRecords(JournalReader& reader) {
     m_size = reader.wholeSize();
     m_nextId = reader.largestId() + 1;
     m_damaged = reader.lostAds();
-    m_rewriteAtOpen = reader.damaged() || reader.largestId() > kRenumberAbove;
+    m_lossUncounted = reader.lossUncounted();
+    m_hasHeader = reader.hasHeader();
+    // A file without its first line (written before it existed) gets one.
+    m_rewriteAtOpen =
+        reader.damaged() || reader.largestId() > kRenumberAbove || (!m_hasHeader && m_size > 0);
 }
 
 void HotFolderJournal::keepDamagedCopy() {

@@ -15,23 +15,51 @@ void JournalReader::feed(QByteArrayView bytes) {
             return;
         }
         m_carry.append(bytes.first(end + 1));
-        readLine(m_carry);
+        readLine(m_carry, m_offset);
         m_carry.clear();
         from = end + 1;
     }
     for (qsizetype end = bytes.indexOf('\n', from); end >= 0; end = bytes.indexOf('\n', from)) {
-        readLine(bytes.sliced(from, end + 1 - from));
+        readLine(bytes.sliced(from, end + 1 - from), m_offset);
         from = end + 1;
     }
     m_carry.append(bytes.sliced(from));
 }
 
 void JournalReader::finish() {
-    // A last line without its line feed is torn: it is left out.
+    // A state record whose file is neither read nor removed: its addition is lost.
+    for (const qint64 id : std::as_const(m_orphanStates)) {
+        if (m_entries.count(id)) continue;
+        m_lostIds.insert(id);
+        m_damage = true;
+    }
+    m_orphanStates.clear();
+    // The file ends before the length its first line gives: it has been cut.
+    if (m_hasHeader && !m_checked) {
+        m_damage = true;
+        checkAgainstHeader();
+    }
+    QByteArrayView torn = m_carry;
+    while (!torn.isEmpty() && torn.front() == '\0')
+        torn = torn.sliced(1);
+    if (!torn.isEmpty() && m_damage) damagedLine(torn, m_offset);
     m_carry.clear();
+    // A file whose addition was damaged once and is read whole later is not lost.
+    for (auto it = m_lostIds.begin(); it != m_lostIds.end();)
+        it = m_entries.count(*it) ? m_lostIds.erase(it) : std::next(it);
 }
 
-void JournalReader::readLine(QByteArrayView text) {
+int JournalReader::lostAds() const {
+    return static_cast<int>(std::max<qint64>(m_lostIds.size() + m_lostWithoutId, m_shortfall));
+}
+
+void JournalReader::checkAgainstHeader() {
+    m_checked = true;
+    m_shortfall = std::max<qint64>(0, m_headerLive - qint64(m_entries.size()));
+    if (m_shortfall > 0) m_damage = true;
+}
+
+void JournalReader::readLine(QByteArrayView text, qint64 start) {
     m_offset += text.size();
     m_whole = m_offset;
     // Bytes given back to the disk read as zeros: they held records of files
@@ -40,11 +68,19 @@ void JournalReader::readLine(QByteArrayView text) {
     while (zeros < text.size() && text[zeros] == '\0')
         ++zeros;
     text = text.sliced(zeros);
-    if (zeros > 0 && text.size() == 1) return;
-    ++m_lines;
+    if (zeros == 0 || text.size() > 1) readRecord(text, start);
+    if (m_hasHeader && !m_checked && m_offset >= m_headerLength) checkAgainstHeader();
+}
+
+void JournalReader::readRecord(QByteArrayView text, qint64 start) {
     const QByteArrayView payload = payloadOf(text.chopped(1));
+    if (start == 0 && decodeHeader(payload, m_headerLength, m_headerLive)) {
+        m_hasHeader = true;
+        return;
+    }
+    ++m_lines;
     if (payload.isEmpty()) {
-        damagedLine(text.chopped(1));
+        damagedLine(text.chopped(1), start);
         return;
     }
     QByteArrayView f[4];
@@ -61,12 +97,16 @@ void JournalReader::readLine(QByteArrayView text) {
         m_damage = true;
 }
 
-void JournalReader::damagedLine(QByteArrayView text) {
+void JournalReader::damagedLine(QByteArrayView text, qint64 start) {
+    m_damage = true;
     const QByteArrayView rest = text.size() > 4 && text[4] == '\t' ? text.sliced(5) : text;
-    if (rest.startsWith("A\t"))
+    if (rest.startsWith("A\t")) {
         damagedAdd(rest);
-    else
-        m_damage = true;
+    } else if (!rest.startsWith("S\t") && !rest.startsWith("R\t")) {
+        // Not even its kind can be read: within the length the first line
+        // gives, the files in flight are counted against it all the same.
+        if (!m_hasHeader || start >= m_headerLength) m_unaccounted = true;
+    }
 }
 
 void JournalReader::damagedAdd(QByteArrayView payload) {
@@ -88,12 +128,13 @@ void JournalReader::readAdd(QByteArrayView payload, QByteArrayView text, qint64 
         damagedAdd(payload);
         return;
     }
-    // A second addition of an id names another file that the first would hide:
-    // it is lost, and told.
     const auto [it, added] =
         m_entries.try_emplace(id, JournalEntry{text.toByteArray(), static_cast<int32_t>(state),
                                                static_cast<int32_t>(state), 1});
     if (!added) {
+        // The same record again loses nothing; another file under the same id
+        // would be hidden by the first.
+        if (it->second.addLine == text) return;
         m_damage = true;
         ++m_lostWithoutId;
         return;
@@ -109,7 +150,10 @@ void JournalReader::readState(QByteArrayView* fields, int count, qint64 id) {
         return;
     }
     const auto it = m_entries.find(id);
-    if (it == m_entries.end()) return;
+    if (it == m_entries.end()) {
+        m_orphanStates.insert(id);
+        return;
+    }
     m_liveLines -= it->second.lines();
     it->second.state = static_cast<int32_t>(state);
     it->second.outputsToCome = static_cast<int32_t>(toCome);
@@ -122,4 +166,5 @@ void JournalReader::readRemoval(qint64 id) {
         m_entries.erase(it);
     }
     m_lostIds.remove(id);
+    m_orphanStates.remove(id);
 }

@@ -10,16 +10,33 @@
 // Reads the journal's records as the file gives them, a piece at a time, into
 // the files in flight, and counts the waiting ads it could not read back.
 //
-// A last line without its line feed is torn: the write of a program that was
-// stopped, left out. A line whose checksum does not fit is damage. Damage loses
-// an ad when the line was an addition: by its id, unless a later record removed
-// the file, or one for each addition without an id that can be read. A second
-// addition of an id names another file that the first would hide: it is lost
-// too. Damaged state and removal records, and lines that are no record, lose no
-// ad. A state or removal record of an id that no addition before it names is
-// passed over: a file written anew holds such records for files it copies later
-// or not at all. Bytes given back to the disk read as zeros: they held records
-// of files that had left.
+// What is damage, and what it loses:
+// - A line whose checksum does not fit is damage. It loses an ad when it was an
+//   addition: by its id, unless a later record removed the file or the file is
+//   read after all; one for each addition without an id that can be read. A
+//   damaged state or removal record loses none.
+// - A second addition of an id is damage and loses an ad, unless it repeats the
+//   first byte for byte: a record written twice loses nothing and is no damage.
+// - A state record of an id that no addition names, neither before it nor after
+//   it, with no removal after it, tells of a file in flight whose addition is
+//   lost: damage, and that ad counted. A removal record of such an id tells of a
+//   file that has left: no loss. (A file written anew holds state and removal
+//   records of files it copies later or not at all.)
+// - The first line gives the file's length up to its last whole record and the
+//   files then in flight, as the program last wrote them. A file shorter than
+//   that has been cut: damage, and the ads that line counted and that were not
+//   read back are lost. Where the file is whole, the files in flight read up to
+//   that length are counted against it as well. A file without that line (one
+//   written before it existed) can only be judged by its records.
+// - A last line without its line feed is torn. Torn after that length, it is a
+//   write that a stopped program did not finish, which renamed no file: left out,
+//   and no damage as long as nothing else is wrong. Where anything else is
+//   wrong, it is counted as a damaged line.
+// - Damage that no count covers (lines that are no record, beyond the length the
+//   first line gives or in a file without it) may have lost ads that cannot be
+//   counted: lossUncounted() says so.
+// Bytes given back to the disk read as zeros: they held records of files that
+// had left.
 class JournalReader {
 public:
     // Reads the next bytes of the file.
@@ -34,19 +51,26 @@ public:
     // The length of the file up to its last whole line.
     qint64 wholeSize() const { return m_whole; }
     qint64 largestId() const { return m_largest; }
+    // The file begins with the line that gives its length.
+    bool hasHeader() const { return m_hasHeader; }
     // Anything could not be read: the file is to be kept in a copy.
     bool damaged() const { return m_damage; }
     // Waiting ads whose records could not be read.
-    int lostAds() const { return static_cast<int>(m_lostIds.size()) + m_lostWithoutId; }
+    int lostAds() const;
+    // Damage that may have lost ads no count covers.
+    bool lossUncounted() const { return m_unaccounted && lostAds() == 0; }
 
 private:
-    // One line with its line feed.
-    void readLine(QByteArrayView text);
-    void damagedLine(QByteArrayView text);
+    // One line with its line feed, beginning at start.
+    void readLine(QByteArrayView text, qint64 start);
+    void readRecord(QByteArrayView text, qint64 start);
+    void damagedLine(QByteArrayView text, qint64 start);
     void damagedAdd(QByteArrayView payload);
     void readAdd(QByteArrayView payload, QByteArrayView text, qint64 id, bool idOk);
     void readState(QByteArrayView* fields, int count, qint64 id);
     void readRemoval(qint64 id);
+    // The files in flight read up to the length the first line gives.
+    void checkAgainstHeader();
 
     std::map<qint64, JournalEntry> m_entries;
     QByteArray m_carry;  // the start of a line that the next bytes finish
@@ -56,6 +80,14 @@ private:
     qsizetype m_liveLines = 0;
     qint64 m_largest = 0;
     bool m_damage = false;
+    bool m_unaccounted = false;
     QSet<qint64> m_lostIds;
     int m_lostWithoutId = 0;
+    // State records of ids that no addition has named yet.
+    QSet<qint64> m_orphanStates;
+    bool m_hasHeader = false;
+    bool m_checked = false;
+    qint64 m_headerLength = 0;
+    qint64 m_headerLive = 0;
+    qint64 m_shortfall = 0; // files the first line counts that were not read
 };

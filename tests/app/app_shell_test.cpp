@@ -495,6 +495,10 @@ TEST_F(Shell, DamagedJournalRecordsAreToldOnceWithTheKeptCopy) {
         {damagedAdd(1) + damagedAdd(2),
          "2 annonser som väntade på efterbehandling kunde inte läsas ur listan. "
          "Den skadade listan har sparats som %1."},
+        {QByteArray(600, '\x7f') + "\n" + QByteArray(300, '\x01'),
+         "Listan över annonser som väntar på efterbehandling var skadad, och annonser som "
+         "väntade kan ha gått förlorade utan att det går att säga hur många. Den skadade listan "
+         "har sparats som %1."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

@@ -2,6 +2,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <deque>
 #include <functional>
@@ -296,6 +297,80 @@ TEST(HotFolderJournal, DamageCountsTheAdsLostAndKeepsEveryCopy) {
     }
 }
 
+// Six ads made and sent by a run, as its journal holds them, and the same file
+// cut, overwritten or written twice: the ads that could not be read back are
+// counted (or, where nothing can count them, told as uncounted) and the file is
+// kept as it was; a record written twice and a write that a stopped program did
+// not finish lose nothing.
+TEST(HotFolderJournal, AJournalCutShortOrFullOfNoiseTellsTheAdsItLost) {
+    QTemporaryDir made;
+    const QString madePath = HotFolderJournal::fileIn(made.path());
+    {
+        HotFolderJournal journal(madePath);
+        ASSERT_TRUE(journal.open());
+        QList<qint64> ids;
+        for (int i = 1; i <= 6; ++i)
+            ids << journal.add(sample(QString("Ad-%1.eps").arg(i), zvFile::Queued));
+        for (const qint64 id : ids)
+            ASSERT_TRUE(journal.setState(id, zvFile::InHotFolder));
+    }
+    const QByteArray whole = readAll(madePath);
+    const qsizetype firstLine = whole.indexOf('\n') + 1;
+    const qsizetype fifthAdd = whole.indexOf("\tA\t5\t") - 4;
+    QRandomGenerator random(36);
+    QByteArray noise(whole.size(), '\0');
+    for (char& c : noise)
+        c = char(random.bounded(256));
+    const QByteArray addLine = whole.mid(fifthAdd, whole.indexOf('\n', fifthAdd) + 1 - fifthAdd);
+    struct Case {
+        const char* name;
+        QByteArray journal;
+        int lost;
+        bool uncounted;
+        int read; // files in flight read back
+    };
+    const Case cases[] = {
+        {"cut at two thirds", whole.left(whole.size() * 2 / 3), 2, false, 4},
+        {"cut after a whole record", whole.left(fifthAdd), 2, false, 4},
+        {"the additions cut out", whole.left(firstLine) + whole.mid(whole.indexOf("\tS\t") - 4), 6,
+         false, 0},
+        {"no first line, the additions cut out", whole.mid(whole.indexOf("\tS\t") - 4), 6, false,
+         0},
+        {"random bytes", noise, 0, true, 0},
+        {"random bytes after the first line", whole.left(firstLine) + noise.mid(firstLine), 6,
+         false, 0},
+        {"an addition written twice", whole + addLine, 0, false, 6},
+        {"a torn record of a stopped program", whole + addLine.left(20), 0, false, 6},
+    };
+    // Two thirds of this journal end inside the fifth addition.
+    ASSERT_GT(whole.size() * 2 / 3, fifthAdd);
+    ASSERT_LT(whole.size() * 2 / 3, fifthAdd + addLine.size());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        const QString path = HotFolderJournal::fileIn(root.path());
+        write(path, c.journal);
+        HotFolderJournal journal(path);
+        ASSERT_TRUE(journal.open());
+        EXPECT_EQ(journal.damagedRecords(), c.lost);
+        EXPECT_EQ(journal.lossUncounted(), c.uncounted);
+        EXPECT_EQ(journal.size(), c.read);
+        if (c.lost > 0 || c.uncounted) {
+            EXPECT_EQ(journal.damagedCopyPath(), path + ".damaged");
+            EXPECT_EQ(readAll(path + ".damaged"), c.journal);
+        } else {
+            EXPECT_TRUE(journal.damagedCopyPath().isEmpty());
+            EXPECT_FALSE(QFileInfo::exists(path + ".damaged"));
+        }
+        // Told once: the file written anew holds what was read, whole.
+        HotFolderJournal again(path);
+        ASSERT_TRUE(again.open());
+        EXPECT_EQ(again.damagedRecords(), 0);
+        EXPECT_FALSE(again.lossUncounted());
+        EXPECT_EQ(again.size(), c.read);
+    }
+}
+
 // A full disk: the record that does not fit is cut off again, its EPS file is
 // never renamed and keeps its name, the set is told, and the next record that
 // fits stands on a line of its own.
@@ -364,9 +439,12 @@ TEST(HotFolderJournal, AFullDiskGivesBackWhatFilesThatLeftHeldBeforeItGivesUp) {
     EXPECT_FALSE(journal.setState(kept, zvFile::Failed));
     EXPECT_EQ(journal.errorString(), "disken är full");
     journal.setFreeSpace(-1);
-    // Given back where it stood: nothing after it has moved, and it reads as zeros.
+    // Given back where it stood: nothing after it has moved, and after the
+    // file's first line it reads as zeros.
     EXPECT_GT(QFileInfo(path).size(), size);
-    EXPECT_TRUE(readAll(path).startsWith(QByteArray(4096, '\0')));
+    const QByteArray text = readAll(path);
+    EXPECT_EQ(text.mid(4, 3), "\tH\t");
+    EXPECT_EQ(text.mid(text.indexOf('\n') + 1, 8192), QByteArray(8192, '\0'));
 
     HotFolderJournal again(path);
     ASSERT_TRUE(again.open());

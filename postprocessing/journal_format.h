@@ -51,6 +51,12 @@ bool number(QByteArrayView field, qint64& value);
 bool validId(qint64 id);
 // The fields of an addition; false when it is no addition.
 bool decodeAdd(QByteArrayView payload, HotFolderRecord& record);
+// The names of an addition, as written: the EPS file's name is a name (not
+// empty, ".", "..", nor with "/" or a null in it), and the temporary name is
+// one of the program's own for the ending, as zvFileTransporter::getTempName
+// makes them: "tmp-", the index, "-", MMddHHmm, "-", at least five digits, and
+// the ending exactly. A take-up renames and removes files by these names only.
+bool ownNames(QByteArrayView name, QByteArrayView tempName, QByteArrayView ending);
 // The fields of the first line; false when it is no such line.
 bool decodeHeader(QByteArrayView payload, qint64& length, qint64& live);
 

@@ -128,10 +128,7 @@ void JournalReader::readAdd(QByteArrayView payload, QByteArrayView text, qint64 
         damagedAdd(payload);
         return;
     }
-    const auto [it, added] =
-        m_entries.try_emplace(id, JournalEntry{text.toByteArray(), static_cast<int32_t>(state),
-                                               static_cast<int32_t>(state), 1});
-    if (!added) {
+    if (const auto it = m_entries.find(id); it != m_entries.end()) {
         // The same record again loses nothing; another file under the same id
         // would be hidden by the first.
         if (it->second.addLine == text) return;
@@ -139,6 +136,14 @@ void JournalReader::readAdd(QByteArrayView payload, QByteArrayView text, qint64 
         ++m_lostWithoutId;
         return;
     }
+    // A record whose names are not the program's own is never taken up: it
+    // could have a file renamed or removed that is none of the program's.
+    if (!ownNames(all[4], all[5], all[9])) {
+        damagedAdd(payload);
+        return;
+    }
+    m_entries.emplace(id, JournalEntry{text.toByteArray(), static_cast<int32_t>(state),
+                                       static_cast<int32_t>(state), 1});
     ++m_liveLines;
     m_largest = std::max(m_largest, id);
 }

@@ -190,8 +190,9 @@ TEST(HotFolderJournal, AnIdAtTheBoundIsNumberedAnewAndEveryAddGoesOn) {
     QTemporaryDir root;
     const QString path = HotFolderJournal::fileIn(root.path());
     writeJournal(path, {sample("A.eps", zvFile::InHotFolder)});
-    write(path, journalLine("A\t9007199254740992\t2\t0\tBig.eps\ttmp-1\t/a\t/i\t/o\t.pdf\t"),
-          QIODevice::Append);
+    const QByteArray big =
+        "A\t9007199254740992\t2\t0\tBig.eps\ttmp-1-03151407-00001.pdf\t/a\t/i\t/o\t.pdf\t";
+    write(path, journalLine(big), QIODevice::Append);
     HotFolderJournal journal(path);
     ASSERT_TRUE(journal.open());
     EXPECT_EQ(journal.damagedRecords(), 0);
@@ -268,7 +269,7 @@ TEST(HotFolderJournal, DamageCountsTheAdsLostAndKeepsEveryCopy) {
     const Case cases[] = {
         {"two lines of garbage", "garbage\n\t\n", 0},
         {"a second addition with the first one's id",
-         journalLine("A\t1\t2\t0\tAndra.eps\ttmp-2\t/a\t/i\t/o\t.pdf\t"), 1},
+         journalLine("A\t1\t2\t0\tAndra.eps\ttmp-0-03151407-00002.pdf\t/a\t/i\t/o\t.pdf\t"), 1},
         {"six additions damaged, with their state records", sixDamaged, 6},
         {"a damaged addition of a file that left later", damagedAdd(20) + journalLine("R\t20"), 0},
     };
@@ -369,6 +370,108 @@ TEST(HotFolderJournal, AJournalCutShortOrFullOfNoiseTellsTheAdsItLost) {
         EXPECT_FALSE(again.lossUncounted());
         EXPECT_EQ(again.size(), c.read);
     }
+}
+
+// The take-up renames and removes files by the names a record gives: a record
+// whose EPS name is no plain name, or whose temporary name is not one the
+// program makes for its ending, is damage, counted, kept in the copy and
+// never taken up.
+TEST(HotFolderJournal, ARecordWhoseNamesAreNotTheProgramsOwnIsDamage) {
+    struct Case {
+        QString name;
+        QString tempName;
+        QString ending;
+        bool own;
+    };
+    const QString temp = "tmp-0-03151407-00001.pdf";
+    const Case cases[] = {
+        {"Ad.eps", temp, ".pdf", true},
+        {"Ad.eps", "tmp-12-12312359-1234567", "", true},
+        {"Ad.eps", "tmp--1-03151407-00001.pdf", ".pdf", true},
+        {"Ad.eps", "tmp-0-03151407-00001.PDF", ".pdf", false},
+        {"Ad.eps", "tmp-0-03151407-0001.pdf", ".pdf", false},
+        {"Ad.eps", "tmp-0-0315140-00001.pdf", ".pdf", false},
+        {"Ad.eps", "tmp--03151407-00001.pdf", ".pdf", false},
+        {"Ad.eps", "tmp-0-03151407-00001x.pdf", ".pdf", false},
+        {"Ad.eps", "../" + temp, ".pdf", false},
+        {"Ad.eps", "tmp-0-03151407-00001/x", "/x", false},
+        {"Ad.eps", "user.txt", ".txt", false},
+        {"Ad.eps", "", "", false},
+        {"../Ad.eps", temp, ".pdf", false},
+        {"sub/Ad.eps", temp, ".pdf", false},
+        {"..", temp, ".pdf", false},
+        {".", temp, ".pdf", false},
+        {"", temp, ".pdf", false},
+        {QString("Ad") + QChar(0) + ".eps", temp, ".pdf", false},
+    };
+    QTemporaryDir root;
+    const QString path = HotFolderJournal::fileIn(root.path());
+    QStringList own;
+    int others = 0;
+    {
+        HotFolderJournal journal(path);
+        ASSERT_TRUE(journal.open());
+        for (const Case& c : cases) {
+            HotFolderRecord record = sample(c.name, zvFile::InHotFolder);
+            record.tempName = c.tempName;
+            record.exportExtension = c.ending;
+            ASSERT_GT(journal.add(record), 0);
+            if (c.own)
+                own << c.tempName;
+            else
+                ++others;
+        }
+    }
+    HotFolderJournal journal(path);
+    ASSERT_TRUE(journal.open());
+    EXPECT_EQ(journal.damagedRecords(), others);
+    EXPECT_EQ(journal.damagedCopyPath(), path + ".damaged");
+    QStringList read;
+    for (const HotFolderRecord& record : journal.records())
+        read << record.tempName;
+    EXPECT_EQ(read, own);
+}
+
+// Records that name a user's files, as a damaged or crafted journal may, in
+// every state the take-up acts on: no file of the user's is renamed, removed
+// or written.
+TEST(HotFolderJournal, ATakeUpNeverTouchesFilesThatAreNotTheProgramsOwn) {
+    TransporterTime time;
+    const HotFolderRoot folders;
+    const QString path = HotFolderJournal::fileIn(folders.root.path());
+    write(folders.ads + "/user.txt", "the user's own text");
+    write(folders.root.path() + "/outside.txt", "outside");
+    write(folders.out + "/user.txt", "an output of the user's");
+    {
+        HotFolderJournal journal(path);
+        ASSERT_TRUE(journal.open());
+        for (const int32_t state : {int32_t(zvFile::Queued), int32_t(zvFile::InHotFolder),
+                                    int32_t(zvFile::Failed), int32_t(zvFile::Superseded)}) {
+            for (const char* tempName : {"user.txt", "../outside.txt"}) {
+                HotFolderRecord record = sample("Ad.eps", state);
+                record.tempName = tempName;
+                record.startPath = folders.ads;
+                record.inFolder = folders.in;
+                record.outFolder = folders.out;
+                record.exportExtension = ".txt";
+                ASSERT_GT(journal.add(record), 0);
+            }
+        }
+    }
+    HotFolderJournal journal(path);
+    ASSERT_TRUE(journal.open());
+    EXPECT_EQ(journal.damagedRecords(), 8);
+    HotFolderJournal* previous = HotFolderJournal::install(&journal);
+    const auto transporters = zvFileTransporter::takeUp();
+    for (const auto& transporter : transporters)
+        time.tick(*transporter, 5);
+    HotFolderJournal::install(previous);
+    EXPECT_TRUE(transporters.isEmpty());
+    EXPECT_EQ(readAll(folders.ads + "/user.txt"), "the user's own text");
+    EXPECT_EQ(readAll(folders.root.path() + "/outside.txt"), "outside");
+    EXPECT_EQ(readAll(folders.out + "/user.txt"), "an output of the user's");
+    EXPECT_EQ(filesBelow(folders.ads), QStringList{"user.txt"});
+    EXPECT_TRUE(filesBelow(folders.in).isEmpty());
 }
 
 // A full disk: the record that does not fit is cut off again, its EPS file is

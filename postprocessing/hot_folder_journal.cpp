@@ -29,6 +29,7 @@ const QString kFileName = QStringLiteral("hotfolder.journal");
 HotFolderJournal::HotFolderJournal(QString filePath) : m_filePath(std::move(filePath)) {}
 
 HotFolderJournal::~HotFolderJournal() {
+    abandonOpening();
     closeFiles();
 }
 

@@ -23,7 +23,9 @@
 #include <QSet>
 #include <QString>
 #include <QTimer>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -84,6 +86,25 @@ public:
     // the files it holds. False when it cannot be read or written, or when it
     // or a file beside it is no regular file; errorString() says why.
     bool open();
+    // The same a step at a time through the event loop, each step a few
+    // milliseconds, so that the window answers meanwhile; done gets open()'s
+    // answer from the event loop once the journal is open or cannot be. The
+    // journal is not destroyed inside done.
+    void openInSteps(std::function<void(bool)> done);
+    // Being opened in steps.
+    bool opening() const;
+    // Does all that is left of an open in steps, now; done is called.
+    void finishOpening();
+    // While a journal is being opened in steps, waits until it is: inside the
+    // run's worker while the event loop goes on with it, elsewhere by opening
+    // the rest now. A transporter calls it before it names and records a file,
+    // so that a run started meanwhile finds the journal and the names it holds.
+    static void waitWhileOpening();
+    // A journal is being opened in steps.
+    static bool anyOpening();
+    // What one step of an open may read or write at most; tests make it small
+    // to have an open take many steps. 0 lifts the limit.
+    static void setOpenStepSize(qint64 bytes);
     // Why the journal could not be opened, or why its last change was not written.
     QString errorString() const { return m_error; }
     // Waiting ads whose records open() found damaged, and the copy of the file as
@@ -130,13 +151,26 @@ public:
 private:
     struct Compaction;
     struct Drop;
+    struct Rewrite;
+    struct Opening;
 
     // Opening, in its steps: the file opened by the rule for the journal's
-    // files, after what a stopped program left beside it has been taken up.
+    // files, after what a stopped program left beside it has been taken up;
+    // read; a damaged file copied; prepared for appending; written anew.
+    void beginOpening(std::function<void(bool)> done);
+    // True when the open is done, opened or not.
+    bool stepOpening(std::chrono::steady_clock::time_point until);
+    void endOpening();
+    void abandonOpening();
+    void failOpening();
     bool openFile();
-    bool read();
+    void readStep(qint64 bytes);
     void takeRecords(JournalReader& reader);
-    void keepDamagedCopy();
+    void beginCopy();
+    void copyStep(qint64 bytes);
+    void copied(bool whole);
+    void afterReading();
+    void rewritten();
     void prepareAppending();
     void closeFiles();
     // A new file beside the journal for writing it anew; -1 when none can be made.
@@ -147,6 +181,12 @@ private:
     void writeHeader(int fd, qint64 length);
     // Writes the whole journal anew at once; false when it could not.
     bool rewriteNow();
+    // The same in its steps: the new file begun, about bytes more of it
+    // written (true once all is written, or the writing failed), and put in
+    // place of the old one (false when it could not be).
+    bool beginRewrite(Rewrite& rewrite);
+    bool stepRewrite(Rewrite& rewrite, qint64 bytes);
+    bool endRewrite(Rewrite& rewrite);
     void beginCompaction();
     void stepCompaction(int records);
     void abandonCompaction();
@@ -189,6 +229,8 @@ private:
     std::unique_ptr<Compaction> m_compaction;
     std::unique_ptr<Drop> m_drop;
     std::unique_ptr<QTimer> m_dropTimer;
+    std::unique_ptr<Opening> m_opening;
+    std::unique_ptr<QTimer> m_openTimer;
     qint64 m_freeSpace = -1;
     int m_lastErrno = 0;
 };

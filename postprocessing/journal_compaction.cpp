@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/plain_files.h"
 #include "postprocessing/hot_folder_journal.h"
@@ -49,35 +50,56 @@ int HotFolderJournal::createNew() {
 
 bool HotFolderJournal::rewriteNow() {
     abandonCompaction();
-    const int fd = createNew();
-    if (fd < 0) {
+    Rewrite rewrite;
+    if (!beginRewrite(rewrite)) return false;
+    while (!stepRewrite(rewrite, kWriteChunk)) {
+    }
+    return endRewrite(rewrite);
+}
+
+bool HotFolderJournal::beginRewrite(Rewrite& rewrite) {
+    rewrite.fd = createNew();
+    if (rewrite.fd < 0) {
         m_error = systemError(errno);
         return false;
     }
+    rewrite.next = m_live.empty() ? m_nextId : m_live.begin()->first;
     // Its first line is written in full once the rest is; with nothing in
     // flight the file is empty.
-    QByteArray chunk = m_live.empty() ? QByteArray() : headerLine(0, 0);
-    qint64 size = 0;
-    qsizetype lines = 0;
-    bool written = true;
-    for (auto it = m_live.cbegin(); written && (it != m_live.cend() || !chunk.isEmpty());) {
-        for (; it != m_live.cend() && chunk.size() < kWriteChunk; ++it) {
-            chunk += linesOf(it->first, it->second);
-            lines += it->second.lines();
-        }
-        const qint64 n = writeSome(fd, size, chunk.constData(), chunk.size());
-        written = n == chunk.size();
-        size += n;
-        chunk.clear();
+    if (!m_live.empty()) {
+        const QByteArray header = headerLine(0, 0);
+        rewrite.size = writeSome(rewrite.fd, 0, header.constData(), header.size());
+        rewrite.failed = rewrite.size != header.size();
     }
-    if (!written) {
+    return true;
+}
+
+bool HotFolderJournal::stepRewrite(Rewrite& rewrite, qint64 bytes) {
+    QByteArray chunk;
+    auto it = m_live.lower_bound(rewrite.next);
+    for (; !rewrite.failed && it != m_live.cend() && chunk.size() < bytes; ++it) {
+        chunk += linesOf(it->first, it->second);
+        rewrite.lines += it->second.lines();
+    }
+    rewrite.next = it == m_live.cend() ? m_nextId : it->first;
+    if (!chunk.isEmpty()) {
+        const qint64 n = writeSome(rewrite.fd, rewrite.size, chunk.constData(), chunk.size());
+        rewrite.failed = n != chunk.size();
+        rewrite.size += n;
+    }
+    return rewrite.failed || it == m_live.cend();
+}
+
+bool HotFolderJournal::endRewrite(Rewrite& rewrite) {
+    const int fd = std::exchange(rewrite.fd, -1);
+    if (rewrite.failed) {
         m_error = diskError();
         ::close(fd);
-        if (m_freeSpace >= 0) m_freeSpace += size;
+        if (m_freeSpace >= 0) m_freeSpace += rewrite.size;
         plainfiles::remove(m_filePath + QStringLiteral(".new"));
         return false;
     }
-    return swapIn(fd, size, lines);
+    return swapIn(fd, rewrite.size, rewrite.lines);
 }
 
 bool HotFolderJournal::swapIn(int newFd, qint64 newSize, qsizetype newLines) {

@@ -2,12 +2,16 @@
 // program left taken up, the records read, a damaged file copied aside and the
 // file written anew.
 #include <QFile>
+#include <QTimer>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "model/lang.h"
+#include "platform/coop.h"
 #include "platform/plain_files.h"
 #include "postprocessing/hot_folder_journal.h"
 #include "postprocessing/hot_folder_journal_parts.h"
@@ -91,10 +95,73 @@ bool writeAll(int fd, const char* data, qint64 size) {
 }
 
 constexpr qint64 kReadChunk = qint64(256) << 10;
+// A step of an open works for about this long; then the window has its events
+// again.
+constexpr auto kStepBudget = std::chrono::milliseconds(8);
+using SteadyClock = std::chrono::steady_clock;
+
+// The journal being opened in steps; runs wait for it.
+HotFolderJournal* beingOpened = nullptr;
+// What one step may read or write at most.
+qint64 stepBytes = std::numeric_limits<qint64>::max();
 
 } // namespace
 
 bool HotFolderJournal::open() {
+    beginOpening({});
+    while (!stepOpening(SteadyClock::time_point::max())) {
+    }
+    const bool opened = m_opening->opened;
+    m_opening.reset();
+    while (m_drop)
+        stepDrop();
+    return opened;
+}
+
+void HotFolderJournal::openInSteps(std::function<void(bool)> done) {
+    beginOpening(std::move(done));
+    beingOpened = this;
+    if (!m_openTimer) {
+        m_openTimer = std::make_unique<QTimer>();
+        QObject::connect(m_openTimer.get(), &QTimer::timeout, [this] {
+            if (stepOpening(SteadyClock::now() + kStepBudget)) endOpening();
+        });
+    }
+    m_openTimer->start(0);
+}
+
+bool HotFolderJournal::opening() const {
+    return m_opening != nullptr;
+}
+
+void HotFolderJournal::finishOpening() {
+    if (!m_opening) return;
+    while (!stepOpening(SteadyClock::time_point::max())) {
+    }
+    endOpening();
+}
+
+void HotFolderJournal::waitWhileOpening() {
+    while (HotFolderJournal* journal = beingOpened) {
+        // Inside the run's worker the event loop goes on with the open; a
+        // worker being unwound goes on to its end.
+        if (!coop::onWorkerStack())
+            journal->finishOpening();
+        else if (!coop::suspendWorker())
+            return;
+    }
+}
+
+bool HotFolderJournal::anyOpening() {
+    return beingOpened != nullptr;
+}
+
+void HotFolderJournal::setOpenStepSize(qint64 bytes) {
+    stepBytes = bytes > 0 ? bytes : std::numeric_limits<qint64>::max();
+}
+
+void HotFolderJournal::beginOpening(std::function<void(bool)> done) {
+    abandonOpening();
     closeFiles();
     m_live.clear();
     m_nextId = 1;
@@ -111,30 +178,175 @@ bool HotFolderJournal::open() {
     m_compactAfter = 0;
     m_punched = 0;
     m_rewriteAtOpen = false;
-    // A file that is there but cannot be read is left as it is.
-    if (!openFile() || !read()) {
-        closeFiles();
-        return false;
+    m_opening = std::make_unique<Opening>();
+    m_opening->done = std::move(done);
+}
+
+void HotFolderJournal::endOpening() {
+    m_openTimer->stop();
+    const bool opened = m_opening->opened;
+    std::function<void(bool)> done = std::move(m_opening->done);
+    m_opening.reset();
+    if (beingOpened == this) beingOpened = nullptr;
+    // A run waiting for the journal goes on once done has installed it.
+    coop::wakeWorker();
+    if (done) done(opened);
+}
+
+void HotFolderJournal::abandonOpening() {
+    if (beingOpened == this) {
+        beingOpened = nullptr;
+        coop::wakeWorker();
     }
+    if (m_openTimer) m_openTimer->stop();
+    if (!m_opening) return;
+    if (m_opening->copyFd >= 0) {
+        ::close(m_opening->copyFd);
+        plainfiles::remove(m_opening->copyPath);
+    }
+    if (m_opening->rewrite.fd >= 0) {
+        ::close(m_opening->rewrite.fd);
+        plainfiles::remove(m_filePath + QStringLiteral(".new"));
+    }
+    m_opening.reset();
+}
+
+bool HotFolderJournal::stepOpening(std::chrono::steady_clock::time_point until) {
+    Opening& o = *m_opening;
+    qint64 budget = stepBytes;
+    while (o.phase != Opening::Phase::Done) {
+        const qint64 bytes = std::min(budget, kReadChunk);
+        switch (o.phase) {
+        case Opening::Phase::Begin:
+            // A file that is there but cannot be read is left as it is.
+            if (openFile())
+                o.phase = Opening::Phase::Read;
+            else
+                failOpening();
+            break;
+        case Opening::Phase::Read:
+            readStep(bytes);
+            break;
+        case Opening::Phase::Copy:
+            copyStep(bytes);
+            break;
+        case Opening::Phase::Rewrite:
+            if (stepRewrite(o.rewrite, bytes)) rewritten();
+            break;
+        case Opening::Phase::Done:
+            break;
+        }
+        budget -= bytes;
+        if (budget <= 0 || SteadyClock::now() >= until) break;
+    }
+    return o.phase == Opening::Phase::Done;
+}
+
+void HotFolderJournal::failOpening() {
+    closeFiles();
+    m_opening->phase = Opening::Phase::Done;
+}
+
+void HotFolderJournal::readStep(qint64 bytes) {
+    Opening& o = *m_opening;
+    if (o.buffer.size() < bytes) o.buffer.resize(bytes);
+    ssize_t got = -1;
+    do
+        got = ::pread(m_fd, o.buffer.data(), size_t(bytes), o.at);
+    while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        m_error = systemError(errno);
+        failOpening();
+        return;
+    }
+    if (got > 0) {
+        o.reader.feed(QByteArrayView(o.buffer.constData(), got));
+        o.at += got;
+        return;
+    }
+    o.reader.finish();
+    takeRecords(o.reader);
+    if (o.reader.damaged())
+        beginCopy();
+    else
+        afterReading();
+}
+
+void HotFolderJournal::beginCopy() {
+    // The damaged records are kept as they were, for whoever can mend them, in a
+    // copy of their own: an earlier copy is never replaced, nor anything else
+    // that has its name.
+    Opening& o = *m_opening;
+    for (int n = 1; o.copyFd < 0; ++n) {
+        o.copyPath = m_filePath + QStringLiteral(".damaged") +
+                     (n == 1 ? QString() : QLatin1Char('.') + QString::number(n));
+        o.copyFd = ::open(QFile::encodeName(o.copyPath).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (o.copyFd < 0 && errno != EEXIST) break;
+    }
+    o.at = 0;
+    o.phase = Opening::Phase::Copy;
+    if (o.copyFd < 0) copied(false);
+}
+
+void HotFolderJournal::copyStep(qint64 bytes) {
+    Opening& o = *m_opening;
+    ssize_t got = -1;
+    do
+        got =
+            ::pread(m_fd, o.buffer.data(), size_t(std::min<qint64>(bytes, o.buffer.size())), o.at);
+    while (got < 0 && errno == EINTR);
+    if (got <= 0) {
+        copied(got == 0);
+        return;
+    }
+    o.at += got;
+    if (!writeAll(o.copyFd, o.buffer.constData(), got)) copied(false);
+}
+
+void HotFolderJournal::copied(bool whole) {
+    Opening& o = *m_opening;
+    if (o.copyFd >= 0 && ::close(o.copyFd) != 0) whole = false;
+    if (!whole && o.copyFd >= 0) plainfiles::remove(o.copyPath);
+    o.copyFd = -1;
+    if (whole) {
+        m_damagedCopy = o.copyPath;
+    } else {
+        // No copy: the file itself keeps them, and changes go on after them.
+        m_damagedCopy = m_filePath;
+        m_rewriteAtOpen = false;
+    }
+    afterReading();
+}
+
+void HotFolderJournal::afterReading() {
+    Opening& o = *m_opening;
     prepareAppending();
-    if (!m_rewriteAtOpen) return true;
+    o.opened = true;
+    o.phase = Opening::Phase::Done;
+    if (!m_rewriteAtOpen) return;
     // Written anew without what could not be read, and with ids that have grown
     // far numbered anew. Where that fails, changes go on after the damaged
     // records, which the next start reads again, and the ids stay as they are.
     if (m_nextId - 1 > kRenumberAbove) {
-        const std::map<qint64, JournalEntry> saved = m_live;
-        const qint64 savedNext = m_nextId;
+        o.beforeRenumber = m_live;
+        o.nextIdBefore = m_nextId;
         renumber();
-        if (!rewriteNow()) {
-            m_live = saved;
-            m_nextId = savedNext;
-        }
-    } else {
-        rewriteNow();
     }
-    while (m_drop)
-        stepDrop();
-    return true;
+    if (beginRewrite(o.rewrite))
+        o.phase = Opening::Phase::Rewrite;
+    else
+        rewritten();
+}
+
+void HotFolderJournal::rewritten() {
+    Opening& o = *m_opening;
+    const bool written = o.rewrite.fd >= 0 && endRewrite(o.rewrite);
+    if (!written && o.nextIdBefore > 0) {
+        m_live = std::move(o.beforeRenumber);
+        m_nextId = o.nextIdBefore;
+    }
+    o.phase = Opening::Phase::Done;
 }
 
 bool HotFolderJournal::openFile() {
@@ -180,26 +392,6 @@ bool HotFolderJournal::openFile() {
     return true;
 }
 
-bool HotFolderJournal::read() {
-    JournalReader reader;
-    QByteArray buffer(kReadChunk, Qt::Uninitialized);
-    for (qint64 at = 0;;) {
-        const ssize_t got = ::pread(m_fd, buffer.data(), size_t(buffer.size()), at);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            m_error = systemError(errno);
-            return false;
-        }
-        if (got == 0) break;
-        reader.feed(QByteArrayView(buffer.constData(), got));
-        at += got;
-    }
-    reader.finish();
-    takeRecords(reader);
-    if (reader.damaged()) keepDamagedCopy();
-    return true;
-}
-
 void HotFolderJournal::takeRecords(JournalReader& reader) {
     m_live = std::move(reader.entries());
     m_lines = reader.lines();
@@ -212,42 +404,6 @@ void HotFolderJournal::takeRecords(JournalReader& reader) {
     // A file without its first line (written before it existed) gets one.
     m_rewriteAtOpen =
         reader.damaged() || reader.largestId() > kRenumberAbove || (!m_hasHeader && m_size > 0);
-}
-
-void HotFolderJournal::keepDamagedCopy() {
-    // The damaged records are kept as they were, for whoever can mend them, in a
-    // copy of their own: an earlier copy is never replaced, nor anything else
-    // that has its name.
-    QString copy;
-    int fd = -1;
-    for (int n = 1; fd < 0; ++n) {
-        copy = m_filePath + QStringLiteral(".damaged") +
-               (n == 1 ? QString() : QLatin1Char('.') + QString::number(n));
-        fd = ::open(QFile::encodeName(copy).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                    0666);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    bool copied = fd >= 0;
-    QByteArray buffer(kReadChunk, Qt::Uninitialized);
-    for (qint64 at = 0; copied;) {
-        const ssize_t got = ::pread(m_fd, buffer.data(), size_t(buffer.size()), at);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            copied = got == 0;
-            break;
-        }
-        copied = writeAll(fd, buffer.constData(), got);
-        at += got;
-    }
-    if (fd >= 0 && ::close(fd) != 0) copied = false;
-    if (!copied) {
-        if (fd >= 0) plainfiles::remove(copy);
-        // No copy: the file itself keeps them, and changes go on after them.
-        m_damagedCopy = m_filePath;
-        m_rewriteAtOpen = false;
-        return;
-    }
-    m_damagedCopy = copy;
 }
 
 void HotFolderJournal::prepareAppending() {

@@ -462,6 +462,10 @@ TEST_F(Shell, AJournalThatCannotBeOpenedIsToldOnceAndTheWindowOpens) {
 
         AppShell start([](int) {});
         start.Event_Open();
+        // Told once the journal has been read, after the window has shown.
+        EXPECT_TRUE(caseDialogs.messages().isEmpty());
+        while (HotFolderJournal::anyOpening())
+            QCoreApplication::processEvents();
         EXPECT_EQ(
             caseDialogs.messages(),
             QStringList{"Listan över annonser som väntar på efterbehandling (" + journalFile +
@@ -510,6 +514,8 @@ TEST_F(Shell, DamagedJournalRecordsAreToldOnceWithTheKeptCopy) {
 
         AppShell start([](int) {});
         start.Event_Open();
+        while (HotFolderJournal::anyOpening())
+            QCoreApplication::processEvents();
         const QString copy = journalFile + ".damaged";
         EXPECT_EQ(caseDialogs.messages(), QStringList{QString::fromUtf8(c.message).arg(copy)});
         EXPECT_TRUE(QFileInfo(copy).isFile());
@@ -601,7 +607,10 @@ TEST_F(Shell, StartUpTakesUpTheJournalAndQuitAsksWhileAdsWait) {
     }
 
     shell->Event_Open();
-    // Counted as waiting from the start; taken up while the window answers.
+    // Read after the window has shown, and taken up while it answers.
+    EXPECT_TRUE(HotFolderJournal::anyOpening());
+    while (HotFolderJournal::anyOpening())
+        QCoreApplication::processEvents();
     EXPECT_EQ(mainWindow()->filesInFlight(), 1);
     while (zvFileTransporter::filesBeingTakenUp() > 0)
         QCoreApplication::processEvents();
@@ -626,6 +635,58 @@ TEST_F(Shell, StartUpTakesUpTheJournalAndQuitAsksWhileAdsWait) {
     HotFolderJournal kept(journalFile);
     ASSERT_TRUE(kept.open());
     EXPECT_EQ(kept.size(), 1);
+}
+
+// A run started as soon as the window shows, while the journal is still read a
+// few bytes a step: its ads wait for the journal inside the worker, the event
+// loop going on with the reading, and are then sent through the hot folders;
+// nothing tells of a journal missing.
+TEST_F(Shell, ARunStartedWhileTheJournalIsReadIsPostProcessed) {
+    QTemporaryDir hot;
+    const QString target = hot.path() + "/ads", in = hot.path() + "/in", out = hot.path() + "/out";
+    for (const QString& folder : {target, in, out})
+        QDir().mkpath(folder);
+    makeDatabase();
+    zvAdObjectSet set(storeSet("Efterbehandlad", target, "QuarkXPress 8.xx"));
+    set.converter = 2;
+    set.converterFileEnding = ".pdf";
+    set.proscriptInFolder = in;
+    set.proscriptOutFolder = out;
+    ASSERT_TRUE(set.saveData());
+    Db::closeDatabase();
+    // An earlier session's files, enough for many steps.
+    QDir().mkpath(home.programFolder());
+    {
+        HotFolderJournal earlier(HotFolderJournal::fileIn(home.programFolder()));
+        ASSERT_TRUE(earlier.open());
+        HotFolderRecord record;
+        record.state = zvFile::Failed;
+        record.name = "Tidigare.eps";
+        record.startPath = target;
+        record.inFolder = in;
+        record.outFolder = out;
+        record.exportExtension = ".pdf";
+        for (int i = 1; i <= 400; ++i) {
+            record.tempName = QString("tmp-7-03151407-%1.pdf").arg(i, 5, 10, QChar('0'));
+            ASSERT_GT(earlier.add(record), 0);
+        }
+    }
+    RecordingEditors editors;
+    bool openingAtRun = false;
+    editors.prepare = [&](RecordingPageEditor&, int) {
+        openingAtRun = HotFolderJournal::anyOpening();
+    };
+    HotFolderJournal::setOpenStepSize(8);
+    shell->Event_Open();
+    mainWindow()->listAd()->topLevelItem(0)->setSelected(true);
+    mainWindow()->btnRun()->click();
+    EXPECT_TRUE(waitForRunEnd(*mainWindow()));
+    HotFolderJournal::setOpenStepSize(0);
+    EXPECT_TRUE(openingAtRun);
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.messages().join('\n').toStdString();
+    ASSERT_NE(HotFolderJournal::current(), nullptr);
+    EXPECT_EQ(QDir(in).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(mainWindow()->filesInFlight(), 1 + zvFileTransporter::filesBeingTakenUp());
 }
 
 TEST_F(Shell, QuittingDuringARunCancelsTheRunFirst) {

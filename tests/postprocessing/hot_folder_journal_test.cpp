@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "platform/coop.h"
 #include "postprocessing/file_transporter.h"
 #include "postprocessing/hot_folder_journal.h"
 #include "support/fake_converter.h"
@@ -16,6 +18,7 @@
 #include "support/hot_folder_root.h"
 #include "support/journal_scope.h"
 #include "support/read_only_folder.h"
+#include "support/time_slice_scope.h"
 #include "support/transporter_time.h"
 
 namespace {
@@ -665,6 +668,150 @@ TEST(HotFolderJournal, AJournalThatCannotBeWrittenIsNotOpened) {
     HotFolderJournal unwritable(HotFolderJournal::fileIn(readOnlyRoot.path()));
     EXPECT_FALSE(unwritable.open());
     EXPECT_FALSE(unwritable.errorString().isEmpty());
+}
+
+// The journal read a few bytes a step through the event loop, in every case an
+// open meets (a plain file, damage that is copied and written anew, ids
+// numbered anew, a file that cannot be opened): what it opens to is what an
+// open at once gives.
+TEST(HotFolderJournal, AnOpenInStepsComesToWhatAnOpenAtOnceDoes) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& path)> make;
+    };
+    const Case cases[] = {
+        {"whole",
+         [](const QString& path) {
+             writeJournal(path, {sample("A.eps", zvFile::InHotFolder), sample("B.eps", 1)});
+         }},
+        {"damaged",
+         [](const QString& path) {
+             writeJournal(path, {sample("A.eps", zvFile::InHotFolder), sample("B.eps", 1)});
+             QByteArray text = readAll(path);
+             text.replace("B.eps", "C.eps");
+             write(path, text + "garbage\n");
+         }},
+        {"ids grown far",
+         [](const QString& path) {
+             writeJournal(path, {sample("A.eps", zvFile::InHotFolder)});
+             write(path,
+                   journalLine("A\t9007199254740992\t2\t0\tBig.eps\ttmp-1-03151407-00001.pdf\t"
+                               "/a\t/i\t/o\t.pdf\t"),
+                   QIODevice::Append);
+         }},
+        {"a folder", [](const QString& path) { QDir().mkpath(path); }},
+    };
+    HotFolderJournal::setOpenStepSize(16);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir atOnceRoot, inStepsRoot;
+        const QString atOncePath = HotFolderJournal::fileIn(atOnceRoot.path());
+        const QString inStepsPath = HotFolderJournal::fileIn(inStepsRoot.path());
+        c.make(atOncePath);
+        c.make(inStepsPath);
+
+        HotFolderJournal atOnce(atOncePath);
+        const bool opened = atOnce.open();
+        HotFolderJournal inSteps(inStepsPath);
+        int answers = 0, steps = 0;
+        bool openedInSteps = false;
+        inSteps.openInSteps([&](bool answer) {
+            ++answers;
+            openedInSteps = answer;
+        });
+        while (inSteps.opening()) {
+            ++steps;
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(answers, 1);
+        EXPECT_EQ(openedInSteps, opened);
+        EXPECT_GT(steps, opened ? 3 : 0);
+        EXPECT_FALSE(HotFolderJournal::anyOpening());
+        EXPECT_EQ(inSteps.errorString(),
+                  QString(atOnce.errorString()).replace(atOncePath, inStepsPath));
+        EXPECT_EQ(inSteps.damagedRecords(), atOnce.damagedRecords());
+        EXPECT_EQ(readAll(inStepsPath), readAll(atOncePath));
+        EXPECT_EQ(readAll(inStepsPath + ".damaged"), readAll(atOncePath + ".damaged"));
+        QStringList atOnceNames, inStepsNames;
+        for (const HotFolderRecord& record : atOnce.records())
+            atOnceNames << QString::number(record.id) + record.name;
+        for (const HotFolderRecord& record : inSteps.records())
+            inStepsNames << QString::number(record.id) + record.name;
+        EXPECT_EQ(inStepsNames, atOnceNames);
+        if (opened) {
+            EXPECT_GT(inSteps.add(sample("N.eps", zvFile::Queued)), 0);
+        }
+    }
+    HotFolderJournal::setOpenStepSize(0);
+}
+
+// A run started while the journal is still being read waits for it, inside the
+// worker, while the event loop goes on with the reading; outside the worker the
+// rest is read at once. Either way its file is recorded, and never under a
+// temporary name that the journal holds from the session before.
+TEST(HotFolderJournal, AFileQueuedWhileTheJournalOpensWaitsForItAndIsRecorded) {
+    TransporterTime time;
+    const TimeSliceScope everyYield;
+    const HotFolderRoot folders;
+    const QDateTime minute(QDate(2026, 3, 15), QTime(14, 7));
+    zvFileTransporter probe(2, false, folders.in, folders.out, "pdf", 0, false);
+    probe.setClock([&] { return minute; });
+    const int counter = probe.getTempName().section('-', 3, 3).section('.', 0, 0).toInt();
+    const QString waitingName =
+        QString("tmp-0-03151407-%1.pdf").arg(counter + 1, 5, 10, QChar('0'));
+    for (const bool inWorker : {true, false}) {
+        SCOPED_TRACE(inWorker ? "in the worker" : "on the main stack");
+        QTemporaryDir root;
+        const QString path = HotFolderJournal::fileIn(root.path());
+        // A file of the session before, still with the converter, and many more.
+        QList<HotFolderRecord> earlier;
+        for (int i = 0; i < 40; ++i) {
+            HotFolderRecord record = sample(QString("Earlier-%1.eps").arg(i), zvFile::InHotFolder);
+            record.startPath = folders.ads;
+            record.inFolder = folders.in;
+            record.outFolder = folders.out;
+            record.tempName =
+                i == 0 ? waitingName : QString("tmp-9-03151407-%1.pdf").arg(i, 5, 10, QChar('0'));
+            earlier << record;
+        }
+        writeJournal(path, earlier);
+        write(folders.in + "/" + waitingName, "with the converter");
+
+        HotFolderJournal::setOpenStepSize(64);
+        HotFolderJournal journal(path);
+        std::unique_ptr<JournalTakeUp> takeUp;
+        HotFolderJournal* previous = HotFolderJournal::install(nullptr);
+        // As the start does: installed, and its names taken up, once read.
+        journal.openInSteps([&](bool opened) {
+            ASSERT_TRUE(opened);
+            HotFolderJournal::install(&journal);
+            takeUp = std::make_unique<JournalTakeUp>();
+        });
+        zvFileTransporter transporter(2, false, folders.in, folders.out, "pdf", 0, false);
+        transporter.setClock([&] { return minute; });
+        write(folders.ads + "/Ny.eps", "Ny");
+        auto file = std::make_shared<zvFile>(folders.ads + "/Ny");
+        bool openingWhenQueued = false;
+        const auto queue = [&] {
+            openingWhenQueued = journal.opening();
+            transporter.appendFile(file);
+        };
+        if (inWorker)
+            EXPECT_TRUE(coop::runCooperatively(queue));
+        else
+            queue();
+        HotFolderJournal::setOpenStepSize(0);
+        EXPECT_TRUE(openingWhenQueued);
+        EXPECT_FALSE(journal.opening());
+        EXPECT_EQ(transporter.notSent(), 0) << transporter.notSentReason().toStdString();
+        EXPECT_NE(file->journalId, 0);
+        EXPECT_NE(file->tempName, waitingName);
+        EXPECT_EQ(journal.size(), 41);
+        takeUp.reset();
+        HotFolderJournal::install(previous);
+        QFile::remove(folders.in + "/" + waitingName);
+        QFile::remove(folders.ads + "/Ny.eps");
+    }
 }
 
 // Two sets that differ only in removing the ending, started again: each file is

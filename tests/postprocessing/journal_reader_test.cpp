@@ -1,23 +1,14 @@
 #include <QByteArray>
 #include <gtest/gtest.h>
 
+#include "journal_samples.h"
 #include "postprocessing/hot_folder_journal.h"
 #include "postprocessing/journal_format.h"
 #include "postprocessing/journal_reader.h"
 
 namespace {
 
-HotFolderRecord sample(const QString& name) {
-    HotFolderRecord record;
-    record.state = 1;
-    record.name = name;
-    record.tempName = "tmp-0-03151407-00001.pdf";
-    record.startPath = "/ads";
-    record.inFolder = "/hot/in";
-    record.outFolder = "/hot/out";
-    record.exportExtension = ".pdf";
-    return record;
-}
+using namespace journalsamples;
 
 struct Read {
     std::vector<std::pair<qint64, QByteArray>> entries;
@@ -48,12 +39,12 @@ Read readInPieces(const QByteArray& text, qsizetype piece) {
 // a run of zeros or a line feed, the records read are the same.
 TEST(JournalReader, ReadsTheSameWhereverThePiecesOfTheFileEnd) {
     using namespace journalformat;
-    QByteArray damaged = addLine(4, sample("Skadad.eps"));
+    QByteArray damaged = addLine(4, sample("Skadad.eps", 1));
     damaged[0] = damaged[0] == '0' ? '1' : '0';
     const QByteArray text = QByteArray(700, '\0') + "\n" + QByteArray(30, '\0') +
-                            addLine(1, sample("A.eps")) + addLine(2, sample("B.eps")) +
+                            addLine(1, sample("A.eps", 1)) + addLine(2, sample("B.eps", 1)) +
                             stateLine(1, 2, 3) + damaged + "garbage\n" + removeLine(2) +
-                            addLine(3, sample("C.eps")) + "1234\tS\t3";
+                            addLine(3, sample("C.eps", 1)) + "1234\tS\t3";
     const Read whole = readInPieces(text, text.size());
     ASSERT_EQ(whole.entries.size(), 2u);
     EXPECT_EQ(whole.lost, 1);

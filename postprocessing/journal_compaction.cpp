@@ -254,34 +254,31 @@ bool HotFolderJournal::punchDeadHead() {
     // The first line stays where it is, and with it the block it lies in.
     const qint64 from = m_hasHeader ? block : 0;
     const qint64 hole = needed / block * block;
+    if (hole <= std::max(m_punched, from)) return false;
+    // The records before the first one needed read as zeros, up to its line
+    // feed, so that reading goes on from whole lines: those after the first
+    // line in its block (before anything is given back, so that no addition
+    // stays whose removal went), the rest of the last one after. Should the
+    // last fail, what is left of it reads as a damaged line of no file.
+    const auto zero = [fd](qint64 at, qint64 end) {
+        if (end <= at) return true;
+        const QByteArray zeros(end - at, '\0');
+        return ::pwrite(fd, zeros.constData(), static_cast<size_t>(zeros.size()), at) ==
+               zeros.size();
+    };
+    if (m_hasHeader && m_punched < from && !zero(kHeaderSize, from)) return false;
     bool punched = false;
-    if (hole > std::max(m_punched, from)) {
 #if defined(Q_OS_LINUX)
-        punched =
-            ::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, from, hole - from) == 0;
+    punched = ::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, from, hole - from) == 0;
 #elif defined(Q_OS_MACOS)
-        struct fpunchhole punch {};
-        punch.fp_offset = from;
-        punch.fp_length = hole - from;
-        punched = ::fcntl(fd, F_PUNCHHOLE, &punch) == 0;
+    struct fpunchhole punch {};
+    punch.fp_offset = from;
+    punch.fp_length = hole - from;
+    punched = ::fcntl(fd, F_PUNCHHOLE, &punch) == 0;
 #endif
-    }
     if (punched) {
         if (m_freeSpace >= 0) m_freeSpace += hole - std::max(m_punched, from);
         m_punched = hole;
-        // The rest of the records before the first one needed read as zeros
-        // too, up to its line feed, so that reading goes on from whole lines:
-        // those after the first line in its block, and the rest of the last
-        // one. Should that fail, what is left of them reads as damaged lines of
-        // no file.
-        const auto zero = [fd](qint64 at, qint64 end) {
-            if (end <= at) return;
-            const QByteArray zeros(end - at, '\0');
-            const ssize_t written =
-                ::pwrite(fd, zeros.constData(), static_cast<size_t>(zeros.size()), at);
-            Q_UNUSED(written);
-        };
-        if (m_hasHeader) zero(kHeaderSize, from);
         zero(hole, needed - 1);
     }
     return punched;

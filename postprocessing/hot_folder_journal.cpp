@@ -1,5 +1,6 @@
 #include "postprocessing/hot_folder_journal.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -48,6 +49,7 @@ QString HotFolderJournal::fileIn(const QString& folder) {
 void HotFolderJournal::closeFiles() {
     abandonCompaction();
     closeDrop();
+    flushHeader();
     if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;
 }
@@ -102,7 +104,7 @@ bool HotFolderJournal::writeLine(const QByteArray& record) {
         if (first)
             m_hasHeader = true;
         else
-            writeHeader(m_fd, m_size);
+            headerDue();
         return true;
     }
     m_error = diskError();
@@ -113,6 +115,30 @@ bool HotFolderJournal::writeLine(const QByteArray& record) {
         m_torn = true;
     }
     return false;
+}
+
+void HotFolderJournal::headerDue() {
+    if (m_headerDue || !m_hasHeader) return;
+    m_headerDue = true;
+    // Once for all the changes of a turn of the event loop: a program stopped
+    // before leaves a first line that tells of fewer records than the file
+    // holds, which loses nothing.
+    if (!QCoreApplication::instance()) {
+        flushHeader();
+        return;
+    }
+    if (!m_headerTimer) {
+        m_headerTimer = std::make_unique<QTimer>();
+        m_headerTimer->setSingleShot(true);
+        QObject::connect(m_headerTimer.get(), &QTimer::timeout, [this] { flushHeader(); });
+    }
+    m_headerTimer->start(0);
+}
+
+void HotFolderJournal::flushHeader() {
+    if (!m_headerDue) return;
+    m_headerDue = false;
+    if (m_fd >= 0) writeHeader(m_fd, m_size);
 }
 
 void HotFolderJournal::writeHeader(int fd, qint64 length) {
@@ -144,6 +170,7 @@ bool HotFolderJournal::append(const QByteArray& record) {
             m_end = 0;
             m_torn = false;
             m_hasHeader = false;
+            m_headerDue = false;
             return true;
         }
     }
@@ -198,13 +225,16 @@ HotFolderRecord HotFolderJournal::record(qint64 id) const {
 }
 
 void HotFolderJournal::addTempNameHashes(QSet<size_t>& hashes) const {
-    hashes.reserve(hashes.size() + size());
-    for (const auto& entry : m_live) {
+    // Those of the files read at open were gathered while reading, a step at a
+    // time; only those added since are looked at here.
+    if (hashes.isEmpty())
+        hashes = m_readNameHashes;
+    else
+        hashes.unite(m_readNameHashes);
+    for (auto it = m_live.lower_bound(m_addedFrom); it != m_live.end(); ++it) {
         QByteArrayView f[kAddFields];
-        if (fieldsOf(heldPayload(entry.second.addLine), f, kAddFields) != kAddFields) continue;
-        // The field as written, unless something in it was escaped.
-        hashes.insert(!f[5].contains('\\') ? hotfoldernames::nameHash(f[5])
-                                           : hotfoldernames::nameHash(unescaped(f[5]).toUtf8()));
+        if (fieldsOf(heldPayload(it->second.addLine), f, kAddFields) == kAddFields)
+            hashes.insert(tempNameHash(f[5]));
     }
 }
 

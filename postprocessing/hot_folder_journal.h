@@ -61,13 +61,13 @@ class JournalReader;
 
 // The files in flight of every transporter, kept in the application-data folder
 // so that a later start can take them up again. Every change is one record
-// appended with one write, after which the file's first line, its length and
-// the files in flight, is written anew in its place: a program that is killed
-// leaves at most a torn last record beyond that length, which reading leaves
-// out, while a file cut shorter tells of the records it lost (journal_reader.h
-// has the rules). A write that fails is cut off again, so the next record
-// starts on a line of its own, and the caller learns of it: a file is renamed
-// only once its record is in the file.
+// appended with one write; the file's first line, its length and the files in
+// flight, is written anew in its place once the event loop has its turn after
+// changes. A program that is killed leaves at most records beyond that length,
+// the last one maybe torn, which reading leaves out, while a file cut shorter
+// tells of the records it lost (journal_reader.h has the rules). A write that fails is cut off
+// again, so the next record starts on a line of its own, and the caller learns of it: a file is
+// renamed only once its record is in the file.
 //
 // The file is emptied whenever nothing is in flight. Once the records of files
 // that have left outnumber the others, it is written anew beside itself a few
@@ -122,7 +122,8 @@ public:
     // The file with this id; an id of 0 when there is none.
     HotFolderRecord record(qint64 id) const;
     // The hashes of the files' temporary names, as hotfoldernames::nameHash
-    // makes them, added to the set.
+    // makes them, added to the set; with those of files read at open and
+    // removed since, which costs a new file nothing but a number.
     void addTempNameHashes(QSet<size_t>& hashes) const;
 
     // Records a file and answers its id; 0 when the record could not be
@@ -177,6 +178,10 @@ private:
     int createNew();
     bool append(const QByteArray& line);
     bool writeLine(const QByteArray& line);
+    // The file's first line is to be written anew after the changes of this
+    // turn of the event loop; it is, or now.
+    void headerDue();
+    void flushHeader();
     // Writes the file's first line anew: its length and the files in flight.
     void writeHeader(int fd, qint64 length);
     // Writes the whole journal anew at once; false when it could not.
@@ -220,6 +225,7 @@ private:
     qint64 m_end = 0;          // where the next record is written
     bool m_torn = false;       // a write was cut and could not be taken back
     bool m_hasHeader = false;  // the file begins with the line that gives its length
+    bool m_headerDue = false;  // changes since that line was last written
     // A compaction that failed is tried again only once the file has grown on.
     qsizetype m_compactAfter = 0;
     // The head of the file given back to the disk so far.
@@ -230,7 +236,12 @@ private:
     std::unique_ptr<Drop> m_drop;
     std::unique_ptr<QTimer> m_dropTimer;
     std::unique_ptr<Opening> m_opening;
+    // The hashes of the temporary names read at open, and the first id added
+    // after it.
+    QSet<size_t> m_readNameHashes;
+    qint64 m_addedFrom = 1;
     std::unique_ptr<QTimer> m_openTimer;
+    std::unique_ptr<QTimer> m_headerTimer;
     qint64 m_freeSpace = -1;
     int m_lastErrno = 0;
 };

@@ -143,6 +143,7 @@ bool HotFolderJournal::swapIn(int newFd, qint64 newSize, qsizetype newLines) {
     m_lines = newLines;
     m_torn = false;
     m_hasHeader = newSize > 0;
+    m_headerDue = false;
     return true;
 }
 
@@ -217,6 +218,9 @@ void HotFolderJournal::abandonCompaction() {
 bool HotFolderJournal::punchDeadHead() {
     // Damaged records that no copy keeps stay as they are.
     if (m_damagedCopy == m_filePath) return false;
+    // The first line tells of the files in flight now, not of those whose
+    // additions are given back.
+    flushHeader();
     const int fd = m_fd;
     struct stat info {};
     const qint64 block = ::fstat(fd, &info) == 0 && info.st_blksize > 0 ? info.st_blksize : 4096;

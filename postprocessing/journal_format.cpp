@@ -1,6 +1,7 @@
 #include "postprocessing/journal_format.h"
 
 #include "postprocessing/hot_folder_journal.h"
+#include "postprocessing/hot_folder_names.h"
 
 namespace journalformat {
 
@@ -170,6 +171,12 @@ bool ownNames(QByteArrayView name, QByteArrayView tempName, QByteArrayView endin
     at = digits(stem, at + 1, 8, 8);
     if (at < 0 || at >= stem.size() || stem[at] != '-') return false;
     return digits(stem, at + 1, 5, stem.size()) == stem.size();
+}
+
+size_t tempNameHash(QByteArrayView field) {
+    // The field as written, unless something in it was escaped.
+    return !field.contains('\\') ? hotfoldernames::nameHash(field)
+                                 : hotfoldernames::nameHash(unescaped(field).toUtf8());
 }
 
 bool decodeHeader(QByteArrayView payload, qint64& length, qint64& live) {

@@ -15,8 +15,9 @@ struct HotFolderRecord;
 // In a field a backslash, tab, line feed or carriage return is written as a
 // backslash and "\\", "t", "n" or "r".
 //
-// A file that holds records begins with a line of its own, of fixed length, that
-// every change writes anew in its place after the change's record:
+// A file that holds records begins with a line of its own, of fixed length,
+// written anew in its place after changes (once for those of a turn of the
+// event loop):
 //   H length live
 // the file's length up to its last whole record and the files then in flight,
 // in sixteen and ten digits. A file shorter than that length has lost records.
@@ -57,6 +58,9 @@ bool decodeAdd(QByteArrayView payload, HotFolderRecord& record);
 // makes them: "tmp-", the index, "-", MMddHHmm, "-", at least five digits, and
 // the ending exactly. A take-up renames and removes files by these names only.
 bool ownNames(QByteArrayView name, QByteArrayView tempName, QByteArrayView ending);
+// The hash of a temporary name as written, as hotfoldernames::nameHash makes
+// it of the name.
+size_t tempNameHash(QByteArrayView field);
 // The fields of the first line; false when it is no such line.
 bool decodeHeader(QByteArrayView payload, qint64& length, qint64& live);
 

@@ -94,7 +94,7 @@ bool writeAll(int fd, const char* data, qint64 size) {
     return true;
 }
 
-constexpr qint64 kReadChunk = qint64(256) << 10;
+constexpr qint64 kReadChunk = qint64(64) << 10;
 // A step of an open works for about this long; then the window has its events
 // again.
 constexpr auto kStepBudget = std::chrono::milliseconds(8);
@@ -178,6 +178,8 @@ void HotFolderJournal::beginOpening(std::function<void(bool)> done) {
     m_compactAfter = 0;
     m_punched = 0;
     m_rewriteAtOpen = false;
+    m_readNameHashes.clear();
+    m_addedFrom = 1;
     m_opening = std::make_unique<Opening>();
     m_opening->done = std::move(done);
 }
@@ -324,6 +326,7 @@ void HotFolderJournal::afterReading() {
     prepareAppending();
     o.opened = true;
     o.phase = Opening::Phase::Done;
+    m_addedFrom = m_nextId;
     if (!m_rewriteAtOpen) return;
     // Written anew without what could not be read, and with ids that have grown
     // far numbered anew. Where that fails, changes go on after the damaged
@@ -346,6 +349,7 @@ void HotFolderJournal::rewritten() {
         m_live = std::move(o.beforeRenumber);
         m_nextId = o.nextIdBefore;
     }
+    m_addedFrom = m_nextId;
     o.phase = Opening::Phase::Done;
 }
 
@@ -394,6 +398,7 @@ bool HotFolderJournal::openFile() {
 
 void HotFolderJournal::takeRecords(JournalReader& reader) {
     m_live = std::move(reader.entries());
+    m_readNameHashes = std::move(reader.tempNameHashes());
     m_lines = reader.lines();
     m_liveLines = reader.liveLines();
     m_size = reader.wholeSize();

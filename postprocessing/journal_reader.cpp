@@ -144,6 +144,7 @@ void JournalReader::readAdd(QByteArrayView payload, QByteArrayView text, qint64 
     }
     m_entries.emplace(id, JournalEntry{text.toByteArray(), static_cast<int32_t>(state),
                                        static_cast<int32_t>(state), 1});
+    m_tempNameHashes.insert(tempNameHash(all[5]));
     ++m_liveLines;
     m_largest = std::max(m_largest, id);
 }

@@ -26,10 +26,12 @@
 //   file that has left: no loss. (A file written anew holds state and removal
 //   records of files it copies later or not at all.)
 // - The first line gives the file's length up to its last whole record and the
-//   files then in flight, as the program last wrote them. A file shorter than
-//   that has been cut: damage, and the ads that line counted and that were not
-//   read back are lost. Where the file is whole, the files in flight read up to
-//   that length are counted against it as well. A file without that line (one
+//   files then in flight, as the program last wrote it (after the changes of a
+//   turn of the event loop: records written after it are read as any). A file
+//   shorter than that has been cut: damage, and the ads that line counted and
+//   that were not read back are lost (those of changes after it cannot be
+//   counted). Where the file is whole, the files in flight read up to that
+//   length are counted against it as well. A file without that line (one
 //   written before it existed) can only be judged by its records.
 // - A last line without its line feed is torn. Torn after that length, it is a
 //   write that a stopped program did not finish, which renamed no file: left out,
@@ -48,6 +50,9 @@ public:
     void finish();
 
     std::map<qint64, JournalEntry>& entries() { return m_entries; }
+    // The hashes of the temporary names of the files read (journalformat::tempNameHash),
+    // removed ones included.
+    QSet<size_t>& tempNameHashes() { return m_tempNameHashes; }
     // Records read, and those a file written anew would hold.
     qsizetype lines() const { return m_lines; }
     qsizetype liveLines() const { return m_liveLines; }
@@ -76,6 +81,7 @@ private:
     void checkAgainstHeader();
 
     std::map<qint64, JournalEntry> m_entries;
+    QSet<size_t> m_tempNameHashes;
     QByteArray m_carry;  // the start of a line that the next bytes finish
     qint64 m_offset = 0; // where the next line begins in the file
     qint64 m_whole = 0;

@@ -114,15 +114,15 @@ TEST(HotFolderJournal, DamageCountsTheAdsLostAndKeepsEveryCopy) {
 TEST(HotFolderJournal, AJournalCutShortOrFullOfNoiseTellsTheAdsItLost) {
     QTemporaryDir made;
     const QString madePath = HotFolderJournal::fileIn(made.path());
-    {
-        HotFolderJournal journal(madePath);
-        ASSERT_TRUE(journal.open());
-        QList<qint64> ids;
-        for (int i = 1; i <= 6; ++i)
-            ids << journal.add(sample(QString("Ad-%1.eps").arg(i), zvFile::Queued));
-        for (const qint64 id : ids)
-            ASSERT_TRUE(journal.setState(id, zvFile::InHotFolder));
-    }
+    HotFolderJournal made6(madePath);
+    ASSERT_TRUE(made6.open());
+    QList<qint64> ids;
+    for (int i = 1; i <= 6; ++i)
+        ids << made6.add(sample(QString("Ad-%1.eps").arg(i), zvFile::Queued));
+    for (const qint64 id : ids)
+        ASSERT_TRUE(made6.setState(id, zvFile::InHotFolder));
+    // The program stopped after a turn of the event loop.
+    QCoreApplication::processEvents();
     const QByteArray whole = readAll(madePath);
     const qsizetype firstLine = whole.indexOf('\n') + 1;
     const qsizetype fifthAdd = whole.indexOf("\tA\t5\t") - 4;

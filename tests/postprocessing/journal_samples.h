@@ -34,7 +34,7 @@ inline HotFolderRecord sample(const QString& name, int32_t state) {
     record.outFolder = "/hot/out";
     record.exportExtension = ".pdf";
     record.removeExtension = true;
-    record.documentPath = "/ads/Kampanj/" + name.chopped(4);
+    record.documentPath = "/ads/Kampanj/" + (name.endsWith(".eps") ? name.chopped(4) : name);
     return record;
 }
 

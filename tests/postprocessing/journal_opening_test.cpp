@@ -12,6 +12,7 @@
 
 #include "journal_samples.h"
 #include "platform/coop.h"
+#include "platform/plain_files.h"
 #include "postprocessing/file_transporter.h"
 #include "postprocessing/hot_folder_journal.h"
 #include "support/files_below.h"
@@ -310,32 +311,41 @@ TEST(HotFolderJournal, AJournalOrAFileBesideItThatIsNoPlainFileIsToldAndLeftAsIt
          }},
     };
     const QByteArray userText = "the user's own text\n";
+    // Beside a journal with one file in flight, and where the journal is
+    // missing, as when a stopped program left only what is beside it.
     for (const char* suffix : {"", ".new", ".old"}) {
-        for (const Kind& kind : kinds) {
-            SCOPED_TRACE(std::string(kind.name) + " at the journal" + suffix);
-            QTemporaryDir root, outside;
-            write(outside.path() + "/user.txt", userText);
-            const QString path = HotFolderJournal::fileIn(root.path());
+        for (const bool journalThere : {true, false}) {
             const bool beside = *suffix != '\0';
-            // Beside a journal with one file in flight.
-            if (beside) writeJournal(path, {sample("A.eps", zvFile::InHotFolder)});
-            const QByteArray journalBefore = readAll(path);
-            kind.make(path + suffix, outside.path());
+            if (!beside && !journalThere) continue;
+            for (const Kind& kind : kinds) {
+                SCOPED_TRACE(std::string(kind.name) + " at the journal" + suffix +
+                             (journalThere ? "" : ", no journal"));
+                QTemporaryDir root, outside;
+                write(outside.path() + "/user.txt", userText);
+                const QString path = HotFolderJournal::fileIn(root.path());
+                if (beside && journalThere)
+                    writeJournal(path, {sample("A.eps", zvFile::InHotFolder)});
+                const QByteArray journalBefore = readAll(path);
+                kind.make(path + suffix, outside.path());
 
-            HotFolderJournal journal(path);
-            EXPECT_FALSE(journal.open());
-            EXPECT_EQ(journal.errorString(),
-                      beside ? QString(kind.besideReason).arg(path + suffix) : kind.journalReason);
-            EXPECT_EQ(journal.add(sample("B.eps", zvFile::Queued)), 0);
-            EXPECT_EQ(readAll(outside.path() + "/user.txt"), userText);
-            EXPECT_EQ(QDir(outside.path()).entryList(QDir::Files | QDir::System | QDir::Hidden),
-                      QStringList{"user.txt"});
-            if (beside) {
-                EXPECT_EQ(readAll(path), journalBefore);
-            } else {
-                EXPECT_FALSE(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink());
+                HotFolderJournal journal(path);
+                EXPECT_FALSE(journal.open());
+                EXPECT_EQ(journal.errorString(), beside
+                                                     ? QString(kind.besideReason).arg(path + suffix)
+                                                     : kind.journalReason);
+                EXPECT_EQ(journal.add(sample("B.eps", zvFile::Queued)), 0);
+                EXPECT_EQ(readAll(outside.path() + "/user.txt"), userText);
+                EXPECT_EQ(QDir(outside.path()).entryList(QDir::Files | QDir::System | QDir::Hidden),
+                          QStringList{"user.txt"});
+                // The journal as it was; nothing moved into its place, nor made there.
+                if (beside) {
+                    EXPECT_EQ(readAll(path), journalBefore);
+                    EXPECT_EQ(plainfiles::exists(path), journalThere);
+                }
+                EXPECT_FALSE(!beside && QFileInfo(path).isFile() && !QFileInfo(path).isSymLink());
+                EXPECT_TRUE(plainfiles::exists(path + suffix));
+                EXPECT_FALSE(plainfiles::exists(path + ".damaged"));
             }
-            EXPECT_FALSE(QFileInfo::exists(path + ".damaged"));
         }
     }
 }

@@ -65,9 +65,10 @@ class JournalReader;
 // flight, is written anew in its place once the event loop has its turn after
 // changes. A program that is killed leaves at most records beyond that length,
 // the last one maybe torn, which reading leaves out, while a file cut shorter
-// tells of the records it lost (journal_reader.h has the rules). A write that fails is cut off
-// again, so the next record starts on a line of its own, and the caller learns of it: a file is
-// renamed only once its record is in the file.
+// tells of the records it lost (journal_reader.h has the rules). A write that
+// fails is cut off again, so the next record starts on a line of its own, and
+// the caller learns of it: a file is renamed only once its record is in the
+// file.
 //
 // The file is emptied whenever nothing is in flight. Once the records of files
 // that have left outnumber the others, it is written anew beside itself a few
@@ -111,10 +112,10 @@ public:
     // it was ("hotfolder.journal.damaged", numbered after the first so that no
     // copy replaces another); 0 when no waiting ad was lost.
     int damagedRecords() const { return m_damaged; }
+    QString damagedCopyPath() const { return m_damagedCopy; }
     // Damage that may have lost waiting ads that cannot be counted (a file of
     // noise): told with the copy as well.
     bool lossUncounted() const { return m_lossUncounted; }
-    QString damagedCopyPath() const { return m_damagedCopy; }
 
     // The files held, in the order in which they were added.
     QList<HotFolderRecord> records() const;

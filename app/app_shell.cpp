@@ -50,7 +50,9 @@ void AppShell::bindMenu() {
     bar->bindApplicationHandler(QStringLiteral("Hjälpvarnolahjälp"), this,
                                 [this] { return Hjalpvarnolahjalp_Action(); });
     bar->bindApplicationHandler(QStringLiteral("FileQuit"), this, [this] {
-        // Asks only while ads wait for their post-processing.
+        // Asks only while ads wait for their post-processing, those of a
+        // journal still being read included.
+        if (m_journal) m_journal->finishOpening();
         if (frmMain* window = frmMain::current();
             !m_quitting && window && !window->confirmQuitWithWaitingAds())
             return true;
@@ -133,24 +135,24 @@ void AppShell::Event_Open() {
 }
 
 void AppShell::openJournal(const QString& dataFolder, frmMain* window) {
-    const QString file = HotFolderJournal::fileIn(dataFolder);
-    auto journal = std::make_unique<HotFolderJournal>(file);
-    if (!journal->open()) {
+    // Read a step at a time while the window answers; a run started meanwhile
+    // waits for it before it records its first file.
+    HotFolderJournal::install(nullptr);
+    m_journal = std::make_unique<HotFolderJournal>(HotFolderJournal::fileIn(dataFolder));
+    m_journal->openInSteps([this, window](bool opened) { journalOpened(opened, window); });
+}
+
+void AppShell::journalOpened(bool opened, frmMain* window) {
+    // Installed before any message: a run waiting for the journal goes on
+    // while a message is shown.
+    if (!opened) {
         // Without a journal runs make their ads without post-processing.
         HotFolderJournal::install(nullptr);
-        dialogs::DisplayDialog(
-            QString(), lang::kDIALOG_JOURNAL_NOT_OPENED().arg(file, journal->errorString()));
+        dialogs::DisplayDialog(QString(), lang::kDIALOG_JOURNAL_NOT_OPENED().arg(
+                                              m_journal->filePath(), m_journal->errorString()));
         return;
     }
-    if (const int damaged = journal->damagedRecords(); damaged > 0) {
-        const QString copy = journal->damagedCopyPath();
-        dialogs::DisplayDialog(
-            QString(),
-            damaged == 1 ? lang::kDIALOG_JOURNAL_DAMAGED_AD().arg(copy)
-                         : lang::kDIALOG_JOURNAL_DAMAGED_ADS().arg(QString::number(damaged), copy));
-    }
-    HotFolderJournal::install(journal.get());
-    m_journal = std::move(journal);
+    HotFolderJournal::install(m_journal.get());
     m_io = std::make_unique<HotFolderIo>();
     HotFolderIo::install(m_io.get());
     // The ads that an earlier session left in the hot folders are taken up again,
@@ -160,6 +162,14 @@ void AppShell::openJournal(const QString& dataFolder, frmMain* window) {
             window->addTransporter(transporter);
         });
     m_takeUp->start();
+    const QString copy = m_journal->damagedCopyPath();
+    if (const int damaged = m_journal->damagedRecords(); damaged > 0)
+        dialogs::DisplayDialog(
+            QString(),
+            damaged == 1 ? lang::kDIALOG_JOURNAL_DAMAGED_AD().arg(copy)
+                         : lang::kDIALOG_JOURNAL_DAMAGED_ADS().arg(QString::number(damaged), copy));
+    else if (m_journal->lossUncounted())
+        dialogs::DisplayDialog(QString(), lang::kDIALOG_JOURNAL_DAMAGED_UNCOUNTED().arg(copy));
 }
 
 void AppShell::Event_Close() {

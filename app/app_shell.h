@@ -29,9 +29,10 @@ public:
 
     // Product name, application-data folder, the lock of the data home, fonts,
     // settings, database, main window, and the files in flight of the journal
-    // taken up again. While another program holds the lock, here or on another
-    // computer, it says so and quits, touching nothing of the data home. Where
-    // no lock file can be made it says so and opens no journal.
+    // taken up again, after the window has shown, in steps while it answers.
+    // While another program holds the lock, here or on another computer, it
+    // says so and quits, touching nothing of the data home. Where no lock file
+    // can be made it says so and opens no journal.
     void Event_Open();
     // Purges the temporary folder and saves the settings; once, and only after
     // a start that got the data home.
@@ -51,9 +52,11 @@ public:
     static QString helpPage();
 
 private:
-    // Opens the journal, tells of a journal that cannot be opened or of records
-    // that could not be read, and gives its files in flight to the window.
+    // Opens the journal in steps after the window has shown.
     void openJournal(const QString& dataFolder, frmMain* window);
+    // Tells of a journal that cannot be opened or of records that could not be
+    // read, and gives its files in flight to the window.
+    void journalOpened(bool opened, frmMain* window);
 
     std::function<void(int)> m_exitLoop;
     // Released last, after the journal.

@@ -17,6 +17,7 @@
 #include "model/lang.h"
 #include "platform/coop.h"
 #include "postprocessing/file_transporter.h"
+#include "postprocessing/hot_folder_journal.h"
 
 // ---------------------------------------------------------------------------
 // threadRun
@@ -380,6 +381,8 @@ bool frmMain::confirmQuitWithWaitingAds() {
 bool frmMain::Event_CancelClose(bool appQuitting) {
     // Asked once: a close after "Ja" (the quit closing the window) goes through.
     if (appQuitting || killapp) return false;
+    // The question counts the ads of a journal still being read, too.
+    HotFolderJournal::waitWhileOpening();
     if (filesInFlight() > 0) {
         if (!confirmQuitWithWaitingAds()) return true;
     } else if (dialogs::DisplayDialog(QString(), lang::kDIALOG_QUIT_APP(), lang::kCAP_YES(),

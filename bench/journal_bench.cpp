@@ -1,7 +1,8 @@
 // The journal of files in flight at scale: changes with 600,000 files in flight
 // beside a plain append of the same records (the floor), the journal's memory
-// beside its file, and a start that opens and takes up 100,000 waiting files
-// beside a plain read of the journal and one look at each file.
+// beside its file, a start that opens and takes up 100,000 waiting files
+// beside a plain read of the journal and one look at each file, and the same
+// start as the program makes it, its window answering from the moment it shows.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,7 +18,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/app_shell.h"
+#include "app/main_window.h"
 #include "bench/pause_probe.h"
+#include "model/app_folders.h"
 #include "postprocessing/file_transporter.h"
 #include "postprocessing/hot_folder_journal.h"
 
@@ -258,5 +262,61 @@ void BM_TakeUp100000InSteps(benchmark::State& state) {
     state.counters["take-up, ms"] = totalMs;
 }
 BENCHMARK(BM_TakeUp100000InSteps)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// The start as the program makes it with those 100,000 waiting files: the Open
+// event shows the window, then the journal is opened and every file taken up
+// in steps through the event loop. The longest pause of the event loop from the
+// window's show until every file is taken up.
+void BM_StartWith100000WaitingFilesFromTheWindowsShow(benchmark::State& state) {
+    WaitingFiles waiting;
+    double longestMs = 0, openingLongestMs = 0, openedMs = 0, takenUpMs = 0, eventOpenMs = 0;
+    bool allTaken = true;
+    for (auto _ : state) {
+        const QString journalPath = HotFolderJournal::fileIn(preferences::applicationDataFolder());
+        QFile::remove(journalPath);
+        if (!QFile::copy(waiting.journalPath, journalPath)) {
+            state.SkipWithError("the journal could not be put in the data folder");
+            return;
+        }
+        HotFolderJournal* previous = HotFolderJournal::install(nullptr);
+        {
+            AppShell shell([](int) {});
+            QElapsedTimer timer;
+            timer.start();
+            shell.Event_Open();
+            eventOpenMs = timer.nsecsElapsed() / 1e6;
+            PauseProbe probe;
+            probe.start();
+            timer.restart();
+            while (HotFolderJournal::anyOpening())
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+            openedMs = timer.nsecsElapsed() / 1e6;
+            openingLongestMs = probe.takeLongestMs();
+            while (zvFileTransporter::filesBeingTakenUp() > 0)
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+            takenUpMs = timer.nsecsElapsed() / 1e6;
+            longestMs = std::max(openingLongestMs, probe.takeLongestMs());
+            probe.stop();
+            frmMain* window = frmMain::current();
+            allTaken = allTaken && window && window->filesInFlight() == WaitingFiles::kFiles;
+            if (window)
+                for (const auto& transporter : window->fileTransporters)
+                    transporter->stop();
+            shell.quit(0);
+        }
+        HotFolderJournal::install(previous);
+        QFile::remove(journalPath);
+    }
+    if (!allTaken) state.SkipWithError("not every file was taken up");
+    state.counters["longest pause from the show, ms"] = longestMs;
+    state.counters["longest pause while the journal opened, ms"] = openingLongestMs;
+    state.counters["Open event, ms"] = eventOpenMs;
+    state.counters["journal open, ms"] = openedMs;
+    state.counters["open and take-up, ms"] = takenUpMs;
+}
+BENCHMARK(BM_StartWith100000WaitingFilesFromTheWindowsShow)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 } // namespace

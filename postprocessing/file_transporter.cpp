@@ -146,6 +146,7 @@ bool zvFileTransporter::nameIsFree(const QString& name, const QString& startPath
 }
 
 void zvFileTransporter::appendFile(const std::shared_ptr<zvFile>& file) {
+    HotFolderJournal::waitWhileOpening();
     QString name = getTempName();
     while (!nameIsFree(name, file->startPath))
         name = getTempName();

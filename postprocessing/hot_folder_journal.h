@@ -1,11 +1,31 @@
 #pragma once
 
+// The journal's files, side by side in the program's data folder:
+//
+//   "hotfolder.journal"            the journal: the records of the files in flight.
+//   "hotfolder.journal.new"        the journal being written anew, at start or beside
+//                                  itself while changes go on; it takes the journal's
+//                                  name once it is whole. Found at start with no journal
+//                                  (the program stopped between the two renames): whole,
+//                                  and it becomes the journal. Found beside the journal:
+//                                  half written, and removed.
+//   "hotfolder.journal.old"        the journal that a new one replaces, between the two
+//                                  renames. Found at start with neither the journal nor
+//                                  ".new": whole, and it becomes the journal. Found
+//                                  beside the journal: removed.
+//   "hotfolder.journal.damaged",   a journal in which something could not be read,
+//   "hotfolder.journal.damaged.N"  copied as the start found it; N counts from 2, so that
+//                                  no copy replaces another. The program never reads,
+//                                  writes or removes a copy again.
+
 #include <QByteArray>
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QTimer>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -27,12 +47,28 @@ struct HotFolderRecord {
     int32_t outputsToCome = 1;
 };
 
+// One file in flight as the journal holds it.
+struct JournalEntry {
+    QByteArray addLine; // the record that added the file, as written
+    int32_t state;
+    int32_t addedState;
+    int32_t outputsToCome;
+    // Lines a new file holds for it: the addition and, if it changed, its state.
+    int lines() const { return state != addedState || outputsToCome != 1 ? 2 : 1; }
+};
+
+class JournalReader;
+
 // The files in flight of every transporter, kept in the application-data folder
 // so that a later start can take them up again. Every change is one record
-// appended with one write: a program that is killed leaves at most a torn last
-// record, which reading ignores. A write that fails is cut off again, so the
-// next record starts on a line of its own, and the caller learns of it: a file
-// is renamed only once its record is in the file.
+// appended with one write; the file's first line, its length and the files in
+// flight, is written anew in its place once the event loop has its turn after
+// changes. A program that is killed leaves at most records beyond that length,
+// the last one maybe torn, which reading leaves out, while a file cut shorter
+// tells of the records it lost (journal_reader.h has the rules). A write that
+// fails is cut off again, so the next record starts on a line of its own, and
+// the caller learns of it: a file is renamed only once its record is in the
+// file.
 //
 // The file is emptied whenever nothing is in flight. Once the records of files
 // that have left outnumber the others, it is written anew beside itself a few
@@ -48,9 +84,28 @@ public:
 
     // Reads the file (none is an empty journal) and keeps it open for changes.
     // A file with damaged records is copied aside first and written anew with
-    // the files it holds. False when it cannot be read or written;
-    // errorString() says why.
+    // the files it holds. False when it cannot be read or written, or when it
+    // or a file beside it is no regular file; errorString() says why.
     bool open();
+    // The same a step at a time through the event loop, each step a few
+    // milliseconds, so that the window answers meanwhile; done gets open()'s
+    // answer from the event loop once the journal is open or cannot be. The
+    // journal is not destroyed inside done.
+    void openInSteps(std::function<void(bool)> done);
+    // Being opened in steps.
+    bool opening() const;
+    // Does all that is left of an open in steps, now; done is called.
+    void finishOpening();
+    // While a journal is being opened in steps, waits until it is: inside the
+    // run's worker while the event loop goes on with it, elsewhere by opening
+    // the rest now. A transporter calls it before it names and records a file,
+    // so that a run started meanwhile finds the journal and the names it holds.
+    static void waitWhileOpening();
+    // A journal is being opened in steps.
+    static bool anyOpening();
+    // What one step of an open may read or write at most; tests make it small
+    // to have an open take many steps. 0 lifts the limit.
+    static void setOpenStepSize(qint64 bytes);
     // Why the journal could not be opened, or why its last change was not written.
     QString errorString() const { return m_error; }
     // Waiting ads whose records open() found damaged, and the copy of the file as
@@ -58,6 +113,9 @@ public:
     // copy replaces another); 0 when no waiting ad was lost.
     int damagedRecords() const { return m_damaged; }
     QString damagedCopyPath() const { return m_damagedCopy; }
+    // Damage that may have lost waiting ads that cannot be counted (a file of
+    // noise): told with the copy as well.
+    bool lossUncounted() const { return m_lossUncounted; }
 
     // The files held, in the order in which they were added.
     QList<HotFolderRecord> records() const;
@@ -65,7 +123,8 @@ public:
     // The file with this id; an id of 0 when there is none.
     HotFolderRecord record(qint64 id) const;
     // The hashes of the files' temporary names, as hotfoldernames::nameHash
-    // makes them, added to the set.
+    // makes them, added to the set; with those of files read at open and
+    // removed since, which costs a new file nothing but a number.
     void addTempNameHashes(QSet<size_t>& hashes) const;
 
     // Records a file and answers its id; 0 when the record could not be
@@ -92,27 +151,54 @@ public:
     bool compacting() const { return m_compaction != nullptr; }
 
 private:
-    struct Live {
-        QByteArray addLine; // the record that added the file, as written
-        int32_t state;
-        int32_t addedState;
-        int32_t outputsToCome;
-        // Lines a new file holds for it: the addition and, if it changed, its state.
-        int lines() const { return state != addedState || outputsToCome != 1 ? 2 : 1; }
-    };
     struct Compaction;
     struct Drop;
+    struct Rewrite;
+    struct Opening;
 
-    bool read();
+    // Opening, in its steps: the file opened by the rule for the journal's
+    // files, after what a stopped program left beside it has been taken up;
+    // read; a damaged file copied; prepared for appending; written anew.
+    void beginOpening(std::function<void(bool)> done);
+    // True when the open is done, opened or not.
+    bool stepOpening(std::chrono::steady_clock::time_point until);
+    void endOpening();
+    void abandonOpening();
+    void failOpening();
+    bool openFile();
+    void readStep(qint64 bytes);
+    void takeRecords(JournalReader& reader);
+    void beginCopy();
+    void copyStep(qint64 bytes);
+    void copied(bool whole);
+    void afterReading();
+    void rewritten();
+    void prepareAppending();
     void closeFiles();
-    bool openForAppending();
+    // A new file beside the journal for writing it anew; -1 when none can be made.
+    int createNew();
     bool append(const QByteArray& line);
     bool writeLine(const QByteArray& line);
+    // The file's first line is to be written anew after the changes of this
+    // turn of the event loop; it is, or now.
+    void headerDue();
+    void flushHeader();
+    // Writes the file's first line anew: its length and the files in flight.
+    void writeHeader(int fd, qint64 length);
     // Writes the whole journal anew at once; false when it could not.
     bool rewriteNow();
+    // The same in its steps: the new file begun, about bytes more of it
+    // written (true once all is written, or the writing failed), and put in
+    // place of the old one (false when it could not be).
+    bool beginRewrite(Rewrite& rewrite);
+    bool stepRewrite(Rewrite& rewrite, qint64 bytes);
+    bool endRewrite(Rewrite& rewrite);
     void beginCompaction();
     void stepCompaction(int records);
     void abandonCompaction();
+    // Writes the change to the new file too, and copies a few more records into it.
+    void compactWith(const QByteArray& record);
+    void closeDrop();
     // Puts the new file in place of the old one, which is then dropped.
     bool swapIn(int newFd, qint64 newSize, qsizetype newLines);
     void stepDrop();
@@ -120,22 +206,27 @@ private:
     // files that have left; false when nothing could be given back.
     bool punchDeadHead();
     void renumber();
-    QByteArray linesOf(qint64 id, const Live& live) const;
-    qint64 writeSome(int fd, const char* data, qint64 size);
+    QByteArray linesOf(qint64 id, const JournalEntry& live) const;
+    // Writes at the offset; answers how much was written.
+    qint64 writeSome(int fd, qint64 at, const char* data, qint64 size);
     bool truncateTo(int fd, qint64 from, qint64 to);
     QString diskError() const;
 
     QString m_filePath;
     QString m_error;
     int m_damaged = 0;
+    bool m_lossUncounted = false;
     QString m_damagedCopy;
     int m_fd = -1;
-    std::map<qint64, Live> m_live;
+    std::map<qint64, JournalEntry> m_live;
     qint64 m_nextId = 1;
     qsizetype m_lines = 0;     // records in the file
     qsizetype m_liveLines = 0; // records a file written anew would hold
     qint64 m_size = 0;         // the file's length up to its last whole record
+    qint64 m_end = 0;          // where the next record is written
     bool m_torn = false;       // a write was cut and could not be taken back
+    bool m_hasHeader = false;  // the file begins with the line that gives its length
+    bool m_headerDue = false;  // changes since that line was last written
     // A compaction that failed is tried again only once the file has grown on.
     qsizetype m_compactAfter = 0;
     // The head of the file given back to the disk so far.
@@ -145,6 +236,13 @@ private:
     std::unique_ptr<Compaction> m_compaction;
     std::unique_ptr<Drop> m_drop;
     std::unique_ptr<QTimer> m_dropTimer;
+    std::unique_ptr<Opening> m_opening;
+    // The hashes of the temporary names read at open, and the first id added
+    // after it.
+    QSet<size_t> m_readNameHashes;
+    qint64 m_addedFrom = 1;
+    std::unique_ptr<QTimer> m_openTimer;
+    std::unique_ptr<QTimer> m_headerTimer;
     qint64 m_freeSpace = -1;
     int m_lastErrno = 0;
 };

@@ -1,57 +1,23 @@
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include "journal_samples.h"
 #include "postprocessing/file_transporter.h"
 #include "postprocessing/hot_folder_journal.h"
 #include "support/fake_converter.h"
 #include "support/files_below.h"
 #include "support/hot_folder_root.h"
 #include "support/journal_scope.h"
-#include "support/read_only_folder.h"
 #include "support/transporter_time.h"
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void write(const QString& path, const QByteArray& content,
-           QIODevice::OpenMode mode = QIODevice::WriteOnly) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(mode)) << path.toStdString();
-    file.write(content);
-}
-
-HotFolderRecord sample(const QString& name, int32_t state) {
-    HotFolderRecord record;
-    record.state = state;
-    record.name = name;
-    record.tempName = "tmp-0-03151407-00001.pdf";
-    record.startPath = "/ads/Kampanj";
-    record.inFolder = "/hot/in";
-    record.outFolder = "/hot/out";
-    record.exportExtension = ".pdf";
-    record.removeExtension = true;
-    record.documentPath = "/ads/Kampanj/" + name.chopped(4);
-    return record;
-}
-
-// A journal file that holds these files, as a session leaves it.
-void writeJournal(const QString& path, const QList<HotFolderRecord>& records) {
-    HotFolderJournal journal(path);
-    ASSERT_TRUE(journal.open());
-    for (const HotFolderRecord& record : records)
-        ASSERT_GT(journal.add(record), 0);
-}
+using namespace journalsamples;
 
 TEST(HotFolderJournal, RecordsSurviveAReopenAndDamagedRecordsAreLeftOut) {
     QTemporaryDir root;
@@ -146,12 +112,6 @@ TEST(HotFolderJournal, TheFileIsEmptiedWhenNothingIsInFlightAndRewrittenLongBefo
     EXPECT_EQ(emptied.size(), 0);
 }
 
-// A line as the journal writes it: the checksum of the payload, a tab, the payload.
-QByteArray journalLine(const QByteArray& payload) {
-    return QByteArray::number(qChecksum(payload), 16).rightJustified(4, '0') + '\t' + payload +
-           '\n';
-}
-
 TEST(HotFolderJournal, IdsStayDistinctAcrossReopensAndNeverOverflow) {
     QTemporaryDir root;
     const QString path = HotFolderJournal::fileIn(root.path());
@@ -189,8 +149,9 @@ TEST(HotFolderJournal, AnIdAtTheBoundIsNumberedAnewAndEveryAddGoesOn) {
     QTemporaryDir root;
     const QString path = HotFolderJournal::fileIn(root.path());
     writeJournal(path, {sample("A.eps", zvFile::InHotFolder)});
-    write(path, journalLine("A\t9007199254740992\t2\t0\tBig.eps\ttmp-1\t/a\t/i\t/o\t.pdf\t"),
-          QIODevice::Append);
+    const QByteArray big =
+        "A\t9007199254740992\t2\t0\tBig.eps\ttmp-1-03151407-00001.pdf\t/a\t/i\t/o\t.pdf\t";
+    write(path, journalLine(big), QIODevice::Append);
     HotFolderJournal journal(path);
     ASSERT_TRUE(journal.open());
     EXPECT_EQ(journal.damagedRecords(), 0);
@@ -212,88 +173,6 @@ TEST(HotFolderJournal, AnIdAtTheBoundIsNumberedAnewAndEveryAddGoesOn) {
     HotFolderJournal again(path);
     ASSERT_TRUE(again.open());
     EXPECT_EQ(again.records().size(), 5);
-}
-
-// What a start finds beside the journal after a program stopped while it wrote
-// the journal anew: a new file that took the journal's place whole, a new file
-// half written, an old file still beside the new.
-TEST(HotFolderJournal, WhatARewriteLeftIsTakenOrDroppedAtStart) {
-    struct Case {
-        const char* name;
-        std::function<void(const QString& path)> leave;
-    };
-    const Case cases[] = {
-        {"the new file whole, the journal gone",
-         [](const QString& path) { ASSERT_TRUE(QFile::rename(path, path + ".new")); }},
-        {"the new file half written", [](const QString& path) { write(path + ".new", "00"); }},
-        {"the old file beside the new one", [](const QString& path) { write(path + ".old", "x"); }},
-        {"only the old file",
-         [](const QString& path) { ASSERT_TRUE(QFile::rename(path, path + ".old")); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        QTemporaryDir root;
-        const QString path = HotFolderJournal::fileIn(root.path());
-        writeJournal(path, {sample("A.eps", zvFile::InHotFolder), sample("B.eps", zvFile::Queued)});
-        c.leave(path);
-        HotFolderJournal journal(path);
-        ASSERT_TRUE(journal.open());
-        EXPECT_EQ(journal.damagedRecords(), 0);
-        ASSERT_EQ(journal.size(), 2);
-        EXPECT_EQ(journal.records()[1].name, "B.eps");
-        EXPECT_EQ(QDir(root.path()).entryList(QDir::Files), QStringList{"hotfolder.journal"});
-    }
-}
-
-// Damage counts the waiting ads that could not be read, not lines, and every
-// damaged journal is kept in a copy of its own.
-TEST(HotFolderJournal, DamageCountsTheAdsLostAndKeepsEveryCopy) {
-    // A record whose checksum no longer fits, with the state records after it.
-    const auto damagedAdd = [](int id) {
-        QByteArray line = journalLine("A\t" + QByteArray::number(id) +
-                                      "\t1\t0\tSkadad.eps\ttmp-9\t/a\t/i\t/o\t.pdf\t");
-        line[0] = line[0] == '0' ? '1' : '0';
-        return line + journalLine("S\t" + QByteArray::number(id) + "\t2") +
-               journalLine("S\t" + QByteArray::number(id) + "\t-1");
-    };
-    struct Case {
-        const char* name;
-        QByteArray appended;
-        int lost;
-    };
-    QByteArray sixDamaged;
-    for (int id = 10; id < 16; ++id)
-        sixDamaged += damagedAdd(id);
-    const Case cases[] = {
-        {"two lines of garbage", "garbage\n\t\n", 0},
-        {"a second addition with the first one's id",
-         journalLine("A\t1\t2\t0\tAndra.eps\ttmp-2\t/a\t/i\t/o\t.pdf\t"), 1},
-        {"six additions damaged, with their state records", sixDamaged, 6},
-        {"a damaged addition of a file that left later", damagedAdd(20) + journalLine("R\t20"), 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        QTemporaryDir root;
-        const QString path = HotFolderJournal::fileIn(root.path());
-        writeJournal(path, {sample("Först.eps", zvFile::InHotFolder)});
-        write(path, c.appended, QIODevice::Append);
-        const QByteArray damaged = readAll(path);
-        HotFolderJournal journal(path);
-        ASSERT_TRUE(journal.open());
-        EXPECT_EQ(journal.damagedRecords(), c.lost);
-        EXPECT_EQ(journal.damagedCopyPath(), path + ".damaged");
-        EXPECT_EQ(readAll(path + ".damaged"), damaged);
-        ASSERT_EQ(journal.size(), 1);
-        EXPECT_EQ(journal.records()[0].name, "Först.eps");
-
-        // Damaged again at the next start: a copy of its own beside the first.
-        write(path, c.appended, QIODevice::Append);
-        HotFolderJournal again(path);
-        ASSERT_TRUE(again.open());
-        EXPECT_EQ(again.damagedCopyPath(), path + ".damaged.2");
-        EXPECT_EQ(readAll(path + ".damaged"), damaged);
-        EXPECT_EQ(again.size(), 1);
-    }
 }
 
 // A full disk: the record that does not fit is cut off again, its EPS file is
@@ -364,9 +243,12 @@ TEST(HotFolderJournal, AFullDiskGivesBackWhatFilesThatLeftHeldBeforeItGivesUp) {
     EXPECT_FALSE(journal.setState(kept, zvFile::Failed));
     EXPECT_EQ(journal.errorString(), "disken är full");
     journal.setFreeSpace(-1);
-    // Given back where it stood: nothing after it has moved, and it reads as zeros.
+    // Given back where it stood: nothing after it has moved, and after the
+    // file's first line it reads as zeros.
     EXPECT_GT(QFileInfo(path).size(), size);
-    EXPECT_TRUE(readAll(path).startsWith(QByteArray(4096, '\0')));
+    const QByteArray text = readAll(path);
+    EXPECT_EQ(text.mid(4, 3), "\tH\t");
+    EXPECT_EQ(text.mid(text.indexOf('\n') + 1, 8192), QByteArray(8192, '\0'));
 
     HotFolderJournal again(path);
     ASSERT_TRUE(again.open());
@@ -415,35 +297,6 @@ TEST(HotFolderJournal, ACompactionInStepsKeepsEveryFileWhereverItIsStopped) {
     EXPECT_GT(killed, 10);
     // About 6,000 files with up to two records each, and room for the changes.
     EXPECT_LT(readAll(path).count('\n'), 3 * 12000 + 4096);
-}
-
-// A journal that cannot be read or written is not opened, and what is there is
-// left as it is.
-TEST(HotFolderJournal, AJournalThatCannotBeOpenedIsLeftAsItIs) {
-    QTemporaryDir root;
-    const QString path = HotFolderJournal::fileIn(root.path());
-    ASSERT_TRUE(QDir().mkpath(path + "/inside"));
-    HotFolderJournal folder(path);
-    EXPECT_FALSE(folder.open());
-    EXPECT_EQ(folder.errorString(), "det finns en mapp med det namnet");
-    EXPECT_EQ(folder.add(sample("A.eps", zvFile::Queued)), 0);
-    EXPECT_TRUE(QFileInfo(path + "/inside").isDir());
-
-    // A pipe would hold up the start until something wrote to it.
-    QTemporaryDir pipeRoot;
-    const QString pipe = HotFolderJournal::fileIn(pipeRoot.path());
-    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    HotFolderJournal piped(pipe);
-    EXPECT_FALSE(piped.open());
-    EXPECT_EQ(piped.errorString(), "det är ingen vanlig fil");
-    EXPECT_EQ(piped.add(sample("A.eps", zvFile::Queued)), 0);
-
-    QTemporaryDir readOnlyRoot;
-    ReadOnlyFolder readOnly(readOnlyRoot.path());
-    if (!readOnly.holds()) GTEST_SKIP() << "nothing here can make a folder read-only";
-    HotFolderJournal unwritable(HotFolderJournal::fileIn(readOnlyRoot.path()));
-    EXPECT_FALSE(unwritable.open());
-    EXPECT_FALSE(unwritable.errorString().isEmpty());
 }
 
 // Two sets that differ only in removing the ending, started again: each file is

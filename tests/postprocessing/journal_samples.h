@@ -1,0 +1,55 @@
+#pragma once
+
+// Journals for the journal's tests: sample records and files as a session
+// leaves them, and lines as the journal writes them.
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+#include <QString>
+#include <gtest/gtest.h>
+
+#include "postprocessing/hot_folder_journal.h"
+
+namespace journalsamples {
+
+inline QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline void write(const QString& path, const QByteArray& content,
+                  QIODevice::OpenMode mode = QIODevice::WriteOnly) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(mode)) << path.toStdString();
+    file.write(content);
+}
+
+inline HotFolderRecord sample(const QString& name, int32_t state) {
+    HotFolderRecord record;
+    record.state = state;
+    record.name = name;
+    record.tempName = "tmp-0-03151407-00001.pdf";
+    record.startPath = "/ads/Kampanj";
+    record.inFolder = "/hot/in";
+    record.outFolder = "/hot/out";
+    record.exportExtension = ".pdf";
+    record.removeExtension = true;
+    record.documentPath = "/ads/Kampanj/" + (name.endsWith(".eps") ? name.chopped(4) : name);
+    return record;
+}
+
+// A journal file that holds these files, as a session leaves it.
+inline void writeJournal(const QString& path, const QList<HotFolderRecord>& records) {
+    HotFolderJournal journal(path);
+    ASSERT_TRUE(journal.open());
+    for (const HotFolderRecord& record : records)
+        ASSERT_GT(journal.add(record), 0);
+}
+
+// A line as the journal writes it: the checksum of the payload, a tab, the payload.
+inline QByteArray journalLine(const QByteArray& payload) {
+    return QByteArray::number(qChecksum(payload), 16).rightJustified(4, '0') + '\t' + payload +
+           '\n';
+}
+
+} // namespace journalsamples

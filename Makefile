@@ -67,7 +67,7 @@ fuzz: deps
 # The post-processing tests, where the fetches' thread works beside the main
 # thread, built with clang and ThreadSanitizer in a folder of their own: only
 # their executable, and only their tests run. Qt and glib are not built with
-# ThreadSanitizer; .ci/tsan.supp names what of theirs it must leave out.
+# ThreadSanitizer; .ci/tsan.supp would name what of theirs it must leave out.
 TSAN_BUILD ?= build-tsan
 TSAN_OPTIONS ?= suppressions=$(CURDIR)/.ci/tsan.supp:halt_on_error=1:second_deadlock_stack=1
 

@@ -1,27 +1,46 @@
 #include "postprocessing/hot_folder_io.h"
 
-#include <atomic>
+#include <QSocketNotifier>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
-#include "platform/queued_call.h"
 #include "platform/service_slot.h"
 
 namespace {
 ServiceSlot<HotFolderIo*> installed;
+
+bool makePipe(int ends[2]) {
+    if (::pipe(ends) != 0) return false;
+    for (int i = 0; i < 2; ++i) {
+        ::fcntl(ends[i], F_SETFD, FD_CLOEXEC);
+        ::fcntl(ends[i], F_SETFL, ::fcntl(ends[i], F_GETFL) | O_NONBLOCK);
+    }
+    return true;
+}
 } // namespace
 
-HotFolderIo::HotFolderIo() : m_stopping(std::make_shared<std::atomic<bool>>(false)) {
-    m_thread.setObjectName(QStringLiteral("hot folder files"));
-    m_worker = new QObject;
-    m_worker->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    m_thread.start();
+HotFolderIo::HotFolderIo() {
+    if (makePipe(m_pipe)) {
+        m_notifier = new QSocketNotifier(m_pipe[0], QSocketNotifier::Read, this);
+        connect(m_notifier, &QSocketNotifier::activated, this, [this] { takeAnswers(); });
+    }
+    if (m_notifier) m_thread = std::thread([this] { work(); });
 }
 
 HotFolderIo::~HotFolderIo() {
     if (current() == this) install(nullptr);
-    m_stopping->store(true);
-    m_thread.quit();
-    m_thread.wait();
+    std::deque<Job> dropped;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        dropped.swap(m_jobs);
+    }
+    m_wake.notify_one();
+    if (m_thread.joinable()) m_thread.join();
+    delete m_notifier;
+    for (const int end : m_pipe)
+        if (end >= 0) ::close(end);
 }
 
 HotFolderIo* HotFolderIo::current() {
@@ -35,22 +54,65 @@ HotFolderIo* HotFolderIo::install(HotFolderIo* io) {
 void HotFolderIo::post(std::function<void()> job, std::function<void()> then, QObject* owner) {
     const quint64 number = ++m_lastJob;
     m_waiting.emplace(number, Waiting{std::move(then), QPointer<QObject>(owner)});
-    queuedcall::post(m_worker,
-                     [this, job = std::move(job), number, stopping = m_stopping]() mutable {
-                         if (stopping->load()) return;
-                         job();
-                         // What the job held goes here, on the thread that used it.
-                         job = nullptr;
-                         queuedcall::post(this, [this, number] { answered(number); });
-                     });
+    if (!m_notifier) {
+        // No pipe to wake the event loop with: the job is done here, and
+        // answered from the event loop all the same.
+        job();
+        {
+            const std::lock_guard lock(m_mutex);
+            m_done.push_back(number);
+        }
+        QMetaObject::invokeMethod(
+            this, [this] { takeAnswers(); }, Qt::QueuedConnection);
+        return;
+    }
+    {
+        const std::lock_guard lock(m_mutex);
+        m_jobs.push_back(Job{number, std::move(job)});
+    }
+    m_wake.notify_one();
 }
 
-void HotFolderIo::answered(quint64 job) {
-    const auto it = m_waiting.find(job);
-    if (it == m_waiting.end()) return;
-    const Waiting waiting = std::move(it->second);
-    m_waiting.erase(it);
-    // Nothing waits: the table of a large fetch is given back.
-    if (m_waiting.empty()) decltype(m_waiting)().swap(m_waiting);
-    if (waiting.owner) waiting.then();
+void HotFolderIo::work() {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+            if (m_stopping) return;
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+        }
+        job.work();
+        // What the job held goes here, on the thread that used it.
+        job.work = nullptr;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_done.push_back(job.number);
+        }
+        // A byte wakes the main thread's event loop; a full pipe wakes it too.
+        const char wake = 1;
+        while (::write(m_pipe[1], &wake, 1) < 0 && errno == EINTR) {
+        }
+    }
+}
+
+void HotFolderIo::takeAnswers() {
+    char bytes[256];
+    while (m_pipe[0] >= 0 && ::read(m_pipe[0], bytes, sizeof bytes) > 0) {
+    }
+    std::vector<quint64> done;
+    {
+        const std::lock_guard lock(m_mutex);
+        done.swap(m_done);
+    }
+    for (const quint64 number : done) {
+        const auto it = m_waiting.find(number);
+        if (it == m_waiting.end()) continue;
+        const Waiting waiting = std::move(it->second);
+        m_waiting.erase(it);
+        // Nothing waits: the table of a large fetch is given back.
+        if (m_waiting.empty()) decltype(m_waiting)().swap(m_waiting);
+        if (waiting.owner) waiting.then();
+    }
 }

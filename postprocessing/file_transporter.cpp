@@ -44,6 +44,11 @@ ResultMap& inFlightByResult() {
     return files;
 }
 
+bool fetchHasRoom() {
+    const HotFolderIo* io = HotFolderIo::current();
+    return !io || io->hasRoom();
+}
+
 QString existingFolder(const QString& path) {
     if (path.isEmpty()) return QString();
     const QFileInfo info(path);
@@ -437,6 +442,11 @@ qint64 zvFileTransporter::work(Deadline until, qint64 nowMs) {
                 break;
             }
             if (SteadyClock::now() >= until) break;
+            if (file.state == zvFile::Stable && !fetchHasRoom()) {
+                // The fetches' thread has enough to do: the poll waits here for room.
+                next = nowMs + 1;
+                break;
+            }
             file.lastLookMs = nowMs;
             if (!visit(m_cursor, nowMs)) {
                 // The files before this one wait for the next poll.

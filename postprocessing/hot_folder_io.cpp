@@ -1,27 +1,31 @@
 #include "postprocessing/hot_folder_io.h"
 
-#include <QCoreApplication>
-#include <atomic>
+#include <QThread>
+#include <chrono>
 
 #include "platform/service_slot.h"
 
 namespace {
 ServiceSlot<HotFolderIo*> installed;
+
+// How long one turn of the event loop hands answers on: each may write to the
+// journal, and a disk's worth of them must not add up to a pause.
+constexpr auto kDeliverySlice = std::chrono::milliseconds(4);
 } // namespace
 
-HotFolderIo::HotFolderIo() : m_stopping(std::make_shared<std::atomic<bool>>(false)) {
-    m_thread.setObjectName(QStringLiteral("hot folder files"));
-    m_worker = new QObject;
-    m_worker->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    m_thread.start();
+HotFolderIo::HotFolderIo() : m_thread(QThread::create([this] { work(); })) {
+    m_thread->setObjectName(QStringLiteral("hot folder files"));
+    m_thread->start();
 }
 
 HotFolderIo::~HotFolderIo() {
     if (current() == this) install(nullptr);
-    m_stopping->store(true);
-    m_thread.quit();
-    m_thread.wait();
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_one();
+    m_thread->wait();
 }
 
 HotFolderIo* HotFolderIo::current() {
@@ -33,20 +37,52 @@ HotFolderIo* HotFolderIo::install(HotFolderIo* io) {
 }
 
 void HotFolderIo::post(std::function<void()> job, std::function<void()> then, QObject* owner) {
-    QPointer<QObject> guard(owner);
-    QMetaObject::invokeMethod(
-        m_worker,
-        [job = std::move(job), then = std::move(then), guard, stopping = m_stopping] {
-            if (stopping->load()) return;
-            job();
-            // The application object outlives every owner; the guard is read
-            // on the main thread only.
+    ++m_waiting;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_jobs.push_back({std::move(job), std::move(then), owner});
+    }
+    m_wake.notify_one();
+}
+
+void HotFolderIo::work() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+        if (m_stopping) return;
+        Task task = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        lock.unlock();
+        task.job();
+        lock.lock();
+        // The task goes back whole: what the main thread made, it also frees.
+        m_answers.push_back(std::move(task));
+        if (!m_deliveryAsked) {
+            m_deliveryAsked = true;
             QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [then, guard] {
-                    if (guard) then();
-                },
-                Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
+                this, [this] { deliver(); }, Qt::QueuedConnection);
+        }
+    }
+}
+
+void HotFolderIo::deliver() {
+    const auto until = std::chrono::steady_clock::now() + kDeliverySlice;
+    do {
+        Task task;
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_answers.empty()) {
+                m_deliveryAsked = false;
+                return;
+            }
+            task = std::move(m_answers.front());
+            m_answers.pop_front();
+        }
+        --m_waiting;
+        // The owner is read on the main thread only.
+        if (task.owner) task.then();
+    } while (std::chrono::steady_clock::now() < until);
+    // The rest after the window's events.
+    QMetaObject::invokeMethod(
+        this, [this] { deliver(); }, Qt::QueuedConnection);
 }

@@ -2,9 +2,13 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QThread>
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
+
+class QThread;
 
 // A thread of its own for the file work of post-processing that can keep the
 // disk busy for long: a slow or remote folder, or a disk that is writing out
@@ -12,7 +16,9 @@
 // second or more, and the window must not wait for it. Jobs run one after
 // another in the order they are given; what each answers is handed to its
 // continuation on the main thread, unless the object it belongs to has gone by
-// then. The jobs share nothing with the main thread but what they are given.
+// then, a few milliseconds of answers at a time, so that a burst of answers
+// never holds the window up. The jobs share nothing with the main thread but
+// what they are given.
 class HotFolderIo : public QObject {
     Q_OBJECT
 public:
@@ -30,15 +36,41 @@ public:
              [then = std::move(then), result] { then(*result); }, owner);
     }
 
+    // How many jobs may wait, about a tenth of a second of the thread's work: a
+    // caller with many more to give keeps them until there is room, so that
+    // what waits never holds much memory.
+    static constexpr int kRoom = 1024;
+    // Jobs given and not yet answered.
+    int waiting() const { return m_waiting; }
+    bool hasRoom() const { return m_waiting < kRoom; }
+
     // The one in use; null when there is none, and the work is done where it
     // is asked for.
     static HotFolderIo* current();
     static HotFolderIo* install(HotFolderIo* io);
 
 private:
-    void post(std::function<void()> job, std::function<void()> then, QObject* owner);
+    struct Task {
+        std::function<void()> job;
+        std::function<void()> then;
+        QPointer<QObject> owner;
+    };
 
-    QThread m_thread;
-    QObject* m_worker = nullptr; // lives on m_thread
-    std::shared_ptr<std::atomic<bool>> m_stopping;
+    void post(std::function<void()> job, std::function<void()> then, QObject* owner);
+    // The thread's loop.
+    void work();
+    // On the main thread: hands answers to their continuations for a short
+    // slice, and asks for another turn when some are left.
+    void deliver();
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    // Under m_mutex: the jobs not yet begun, the answers not yet delivered, and
+    // whether a delivery is asked for.
+    std::deque<Task> m_jobs;
+    std::deque<Task> m_answers;
+    bool m_stopping = false;
+    bool m_deliveryAsked = false;
+    int m_waiting = 0; // main thread only
+    std::unique_ptr<QThread> m_thread;
 };

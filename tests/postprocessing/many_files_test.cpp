@@ -1,10 +1,13 @@
-// A transporter with more files than the fetches' thread takes at once.
+// A transporter with more files than the fetches' thread takes at once, and
+// files that leave the list while a run walks it.
 #include <QCoreApplication>
 #include <QSemaphore>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <vector>
 
 #include "hot_folders.h"
+#include "platform/coop.h"
 #include "postprocessing/hot_folder_io.h"
 #include "support/fake_converter.h"
 
@@ -71,6 +74,42 @@ TEST_F(HotFolders, ThePollGivesTheThreadNoMoreFetchesThanItHasRoomFor) {
     EXPECT_TRUE(filesIn(out).isEmpty());
     EXPECT_EQ(journal.journal().size(), 0);
     HotFolderIo::install(before);
+}
+
+// A run walks its list of files while files fetched in its pauses leave it, the
+// last file of the list taking each one's place: every queued file is sent,
+// and sent once.
+TEST_F(HotFolders, ARunSendsEveryQueuedFileOnceWhileFetchedFilesLeave) {
+    constexpr int kSent = 1500;
+    constexpr int kQueued = 1500;
+    zvFileTransporter transporter(1, false, in, out, "pdf", 0, false);
+    std::vector<std::shared_ptr<zvFile>> sent;
+    for (int i = 0; i < kSent; ++i)
+        sent.push_back(eps(transporter, QString("Sent%1").arg(i)));
+    transporter.run();
+    FakeConverter(in, out).step();
+    seenStill(time, transporter, sent);
+    std::vector<std::shared_ptr<zvFile>> queued;
+    for (int i = 0; i < kQueued; ++i)
+        queued.push_back(eps(transporter, QString("Queued%1").arg(i)));
+
+    // Every pause of the run gives the event loop a turn, and the polls are due.
+    const auto slice = coop::setTimeSlice(std::chrono::microseconds(0));
+    time.pass(zvFileTransporter::pollInterval());
+    zvFileTransporter::timeMoved();
+    int leftDuringRun = 0;
+    ASSERT_TRUE(coop::runCooperatively([&] {
+        transporter.run();
+        for (const auto& file : sent)
+            leftDuringRun += file->listIndex < 0 ? 1 : 0;
+    }));
+    coop::setTimeSlice(slice);
+    EXPECT_GT(leftDuringRun, 0);
+    int inHotFolder = 0;
+    for (const auto& file : queued)
+        inHotFolder += file->state == zvFile::InHotFolder ? 1 : 0;
+    EXPECT_EQ(inHotFolder, kQueued);
+    EXPECT_EQ(filesIn(in).size(), kQueued);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <QThread>
 #include <chrono>
 
+#include "platform/allocator.h"
 #include "platform/service_slot.h"
 
 namespace {
@@ -43,6 +44,10 @@ void HotFolderIo::post(std::function<void()> job, std::function<void()> then, QO
         m_jobs.push_back({std::move(job), std::move(then), owner});
     }
     m_wake.notify_one();
+}
+
+void HotFolderIo::giveBackFreeMemory() {
+    post([] { allocator::giveBackFree(); }, [] {}, nullptr);
 }
 
 void HotFolderIo::work() {

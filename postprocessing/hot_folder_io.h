@@ -36,6 +36,10 @@ public:
              [then = std::move(then), result] { then(*result); }, owner);
     }
 
+    // Gives the memory that the program has freed back to the system, on the
+    // thread: the main thread would wait for it for tens of milliseconds.
+    void giveBackFreeMemory();
+
     // How many jobs may wait, about a tenth of a second of the thread's work: a
     // caller with many more to give keeps them until there is room, so that
     // what waits never holds much memory.

@@ -1,7 +1,9 @@
 #include "postprocessing/hot_folder_io.h"
 
-#include <QThread>
 #include <chrono>
+#ifdef __linux__
+#include <pthread.h>
+#endif
 
 #include "platform/allocator.h"
 #include "platform/service_slot.h"
@@ -14,10 +16,7 @@ ServiceSlot<HotFolderIo*> installed;
 constexpr auto kDeliverySlice = std::chrono::milliseconds(4);
 } // namespace
 
-HotFolderIo::HotFolderIo() : m_thread(QThread::create([this] { work(); })) {
-    m_thread->setObjectName(QStringLiteral("hot folder files"));
-    m_thread->start();
-}
+HotFolderIo::HotFolderIo() : m_thread([this] { work(); }) {}
 
 HotFolderIo::~HotFolderIo() {
     if (current() == this) install(nullptr);
@@ -26,7 +25,7 @@ HotFolderIo::~HotFolderIo() {
         m_stopping = true;
     }
     m_wake.notify_one();
-    m_thread->wait();
+    m_thread.join();
 }
 
 HotFolderIo* HotFolderIo::current() {
@@ -51,6 +50,9 @@ void HotFolderIo::giveBackFreeMemory() {
 }
 
 void HotFolderIo::work() {
+#ifdef __linux__
+    pthread_setname_np(pthread_self(), "hot folder file");
+#endif
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });

@@ -7,8 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-
-class QThread;
+#include <thread>
 
 // A thread of its own for the file work of post-processing that can keep the
 // disk busy for long: a slow or remote folder, or a disk that is writing out
@@ -76,5 +75,7 @@ private:
     bool m_stopping = false;
     bool m_deliveryAsked = false;
     int m_waiting = 0; // main thread only
-    std::unique_ptr<QThread> m_thread;
+    // Last: it starts once everything it uses is there. A plain thread, whose
+    // end the sanitizers see when it is joined.
+    std::thread m_thread;
 };

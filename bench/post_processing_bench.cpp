@@ -26,6 +26,7 @@
 #include "model/ad_object_set.h"
 #include "model/db.h"
 #include "model/dialogs.h"
+#include "platform/allocator.h"
 #include "platform/layout_standin.h"
 #include "platform/script_host.h"
 #include "postprocessing/file_transporter.h"
@@ -280,6 +281,8 @@ void BM_SetsOf100000Ads(benchmark::State& state) {
         frmMain window;
         window.show();
         window.listAd()->selectAll();
+        // What the benchmarks before this one freed is not counted.
+        allocator::giveBackFree();
         memoryBefore = residentMegabytes();
         std::tie(runMs, fetchMs) = runAndFetch(window, probe, runPauses, fetchPauses, 600000,
                                                [&] { memoryMade = residentMegabytes(); });

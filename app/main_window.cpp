@@ -17,6 +17,7 @@
 #include "model/lang.h"
 #include "platform/coop.h"
 #include "postprocessing/file_transporter.h"
+#include "postprocessing/hot_folder_io.h"
 #include "postprocessing/hot_folder_journal.h"
 
 // ---------------------------------------------------------------------------
@@ -320,7 +321,13 @@ void frmMain::addTransporter(const std::shared_ptr<zvFileTransporter>& transport
 }
 
 void frmMain::dropIdleTransporters() {
-    fileTransporters.removeIf([](const auto& transporter) { return transporter->idle(); });
+    const qsizetype dropped =
+        fileTransporters.removeIf([](const auto& transporter) { return transporter->idle(); });
+    // Nothing is in flight any more: what the files held goes back to the system.
+    HotFolderIo* io = HotFolderIo::current();
+    if (io && dropped > 0 && fileTransporters.isEmpty() &&
+        zvFileTransporter::filesBeingTakenUp() == 0)
+        io->giveBackFreeMemory();
 }
 
 int frmMain::filesInFlight() const {

@@ -5,9 +5,12 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "platform/allocator.h"
 #include "platform/app_identity.h"
 
 int main(int argc, char** argv) {
+    // The allocator as the program sets it.
+    allocator::tune();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
     if (!home.isValid()) return 2;

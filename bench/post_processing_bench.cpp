@@ -15,6 +15,7 @@
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <functional>
 #include <thread>
 #include <tuple>
 #include <unistd.h>
@@ -25,6 +26,7 @@
 #include "model/ad_object_set.h"
 #include "model/db.h"
 #include "model/dialogs.h"
+#include "platform/allocator.h"
 #include "platform/layout_standin.h"
 #include "platform/script_host.h"
 #include "postprocessing/file_transporter.h"
@@ -166,10 +168,26 @@ struct MacStandIns {
     HotFolderIo* previousIo = nullptr;
 };
 
+// The longest pause of the event loop in a stretch of a benchmark, and the most
+// of the main thread's own work between two turns, in ms.
+struct Pauses {
+    double longestMs = 0;
+    double mostWorkMs = 0;
+    void take(PauseProbe& probe) {
+        longestMs = std::max(longestMs, probe.takeLongestMs());
+        mostWorkMs = std::max(mostWorkMs, probe.takeMostWorkMs());
+    }
+};
+
 // Runs the selected sets by the Run button and waits for the run's end, then
 // for every transporter to let go; answers the times of both, in ms.
-std::pair<qint64, qint64> runAndFetch(frmMain& window, PauseProbe& probe, double& runPauseMs,
-                                      double& fetchPauseMs, qint64 fetchLimitMs) {
+std::pair<qint64, qint64> runAndFetch(frmMain& window, PauseProbe& probe, Pauses& run,
+                                      Pauses& fetch, qint64 fetchLimitMs,
+                                      const std::function<void()>& atRunEnd = {}) {
+    // The window has shown and been painted before its Run button is pressed, as
+    // a user's has.
+    QCoreApplication::processEvents();
+    window.repaint();
     QElapsedTimer clock;
     clock.start();
     probe.start();
@@ -177,11 +195,12 @@ std::pair<qint64, qint64> runAndFetch(frmMain& window, PauseProbe& probe, double
     window.btnRun()->click();
     while (window.worker()->isRunning())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    runPauseMs = std::max(runPauseMs, probe.takeLongestMs());
+    run.take(probe);
     const qint64 runMs = clock.restart();
+    if (atRunEnd) atRunEnd();
     while (!window.fileTransporters.isEmpty() && clock.elapsed() < fetchLimitMs)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    fetchPauseMs = std::max(fetchPauseMs, probe.takeLongestMs());
+    fetch.take(probe);
     probe.stop();
     return {runMs, clock.elapsed()};
 }
@@ -195,7 +214,8 @@ void BM_TenRunsOf10000OneAdSets(benchmark::State& state) {
     }
     PauseProbe probe;
 
-    double worstPauseMs = 0, worstRunPauseMs = 0, firstMemory = 0, lastMemory = 0;
+    Pauses runPauses, fetchPauses;
+    double firstMemory = 0, lastMemory = 0;
     double longestRunMs = 0, longestFetchMs = 0;
     bool allFetched = true;
     for (auto _ : state) {
@@ -204,7 +224,7 @@ void BM_TenRunsOf10000OneAdSets(benchmark::State& state) {
         for (int run = 0; run < kRuns; ++run) {
             window.listAd()->selectAll();
             const auto [runMs, fetchMs] =
-                runAndFetch(window, probe, worstRunPauseMs, worstPauseMs, 120000);
+                runAndFetch(window, probe, runPauses, fetchPauses, 120000);
             longestRunMs = std::max(longestRunMs, static_cast<double>(runMs));
             longestFetchMs = std::max(longestFetchMs, static_cast<double>(runMs + fetchMs));
             // Every ad under its own name: a run that made nothing fetches nothing.
@@ -215,8 +235,8 @@ void BM_TenRunsOf10000OneAdSets(benchmark::State& state) {
     }
     if (!allFetched || mac.countingDialogs.shown > 0 || mac.journal.size() != 0)
         state.SkipWithError("not every ad was fetched");
-    state.counters["longest pause while fetching, ms"] = worstPauseMs;
-    state.counters["longest pause during a run, ms"] = worstRunPauseMs;
+    state.counters["longest pause while fetching, ms"] = fetchPauses.longestMs;
+    state.counters["longest pause during a run, ms"] = runPauses.longestMs;
     state.counters["longest run, ms"] = longestRunMs;
     state.counters["longest fetch, ms"] = longestFetchMs;
     state.counters["memory after run 1, MB"] = firstMemory;
@@ -227,7 +247,8 @@ BENCHMARK(BM_TenRunsOf10000OneAdSets)->Unit(benchmark::kSecond)->Iterations(1)->
 // Sets of 100,000 ads each (1,000 heights × 100 widths) with post-processing,
 // made and fetched through the main window in one run: the window is never
 // held up for long, neither while the ads are made and sent nor while their
-// outputs come back.
+// outputs come back; and the memory that the files in flight took is given
+// back once nothing is in flight.
 void BM_SetsOf100000Ads(benchmark::State& state) {
     const int sets = static_cast<int>(state.range(0));
     MacStandIns mac;
@@ -252,20 +273,43 @@ void BM_SetsOf100000Ads(benchmark::State& state) {
         }
     }
     PauseProbe probe;
-    double runPauseMs = 0, fetchPauseMs = 0;
+    Pauses runPauses, fetchPauses, idlePauses;
     qint64 runMs = 0, fetchMs = 0;
     qsizetype fetched = 0;
+    double memoryBefore = 0, memoryMade = 0, memoryFetched = 0, memoryGivenBack = 0;
     for (auto _ : state) {
         frmMain window;
         window.show();
         window.listAd()->selectAll();
-        std::tie(runMs, fetchMs) = runAndFetch(window, probe, runPauseMs, fetchPauseMs, 600000);
+        // What the benchmarks before this one freed is not counted.
+        allocator::giveBackFree();
+        memoryBefore = residentMegabytes();
+        std::tie(runMs, fetchMs) = runAndFetch(window, probe, runPauses, fetchPauses, 600000,
+                                               [&] { memoryMade = residentMegabytes(); });
+        memoryFetched = residentMegabytes();
+        // The window has let its last transporter go: nothing is in flight, and
+        // the fetches' thread gives the free memory back while the window goes on.
+        probe.start();
+        QElapsedTimer idle;
+        idle.start();
+        while (mac.io.waiting() > 0 && idle.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        idlePauses.take(probe);
+        probe.stop();
+        memoryGivenBack = residentMegabytes();
         fetched = QDir(target).entryList({QStringLiteral("*.pdf")}, QDir::Files).size();
     }
     if (fetched != 100000 * sets || mac.countingDialogs.shown > 0 || mac.journal.size() != 0)
         state.SkipWithError("not every ad was fetched");
-    state.counters["longest pause during the run, ms"] = runPauseMs;
-    state.counters["longest pause while fetching, ms"] = fetchPauseMs;
+    state.counters["longest pause during the run, ms"] = runPauses.longestMs;
+    state.counters["most own work in one pause during the run, ms"] = runPauses.mostWorkMs;
+    state.counters["longest pause while fetching, ms"] = fetchPauses.longestMs;
+    state.counters["most own work in one pause while fetching, ms"] = fetchPauses.mostWorkMs;
+    state.counters["longest pause while memory is given back, ms"] = idlePauses.longestMs;
+    state.counters["resident before the run, MB"] = memoryBefore;
+    state.counters["resident with every ad made, MB"] = memoryMade;
+    state.counters["resident with every ad fetched, MB"] = memoryFetched;
+    state.counters["resident once given back, MB"] = memoryGivenBack;
     state.counters["run, s"] = runMs / 1000.0;
     state.counters["fetch after the run, s"] = fetchMs / 1000.0;
 }

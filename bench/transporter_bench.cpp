@@ -1,7 +1,8 @@
 // Post-processing: one tick of a transporter whose 1,000 files wait for their
 // outputs in the out-folder; and every finished output of a transporter fetched
-// through the shared clock and the event loop, beside a plain C loop that makes
-// the same copies, renames and removals (the floor).
+// through the shared clock and the event loop, the file work on the fetches'
+// thread, beside a plain C loop that makes the same copies, renames and
+// removals (the floor).
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,6 +19,7 @@
 
 #include "platform/file_stamp.h"
 #include "postprocessing/file_transporter.h"
+#include "postprocessing/hot_folder_io.h"
 #include "postprocessing/hot_folder_journal.h"
 
 namespace {
@@ -95,12 +97,15 @@ void BM_TransporterTick1000Files(benchmark::State& state) {
 }
 BENCHMARK(BM_TransporterTick1000Files)->Unit(benchmark::kMillisecond);
 
-// Every output fetched by the shared clock in its turns, the event loop running,
-// from the transporter's start until it has finished.
+// Every output fetched by the shared clock in its turns, the event loop running
+// and the fetches' file work on its own thread as in the program, from the
+// transporter's start until it has finished.
 void BM_FetchAllOutputs(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const int interval = zvFileTransporter::pollInterval();
     zvFileTransporter::setPollInterval(1);
+    HotFolderIo io;
+    HotFolderIo* const previousIo = HotFolderIo::install(&io);
     bool allFetched = true;
     for (auto _ : state) {
         state.PauseTiming();
@@ -118,6 +123,7 @@ void BM_FetchAllOutputs(benchmark::State& state) {
         sent.reset();
         state.ResumeTiming();
     }
+    HotFolderIo::install(previousIo);
     zvFileTransporter::setPollInterval(interval);
     if (!allFetched) state.SkipWithError("not every output was fetched");
     state.counters["per file, us"] = perFile(count);

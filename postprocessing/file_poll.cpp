@@ -10,6 +10,7 @@
 #include "platform/file_stamp.h"
 #include "platform/plain_files.h"
 #include "postprocessing/file_transporter.h"
+#include "postprocessing/hot_folder_io.h"
 #include "postprocessing/hot_folder_names.h"
 
 using hotfoldernames::inFolderOf;
@@ -19,6 +20,11 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 // Files a slice of the clock's poll looks at, at most; 0: as many as its time allows.
 int looksPerSlice = 0;
+
+bool fetchHasRoom() {
+    const HotFolderIo* io = HotFolderIo::current();
+    return !io || io->hasRoom();
+}
 } // namespace
 
 void zvFileTransporter::setLooksPerSlice(int looks) {
@@ -66,6 +72,11 @@ qint64 zvFileTransporter::work(Deadline until, qint64 nowMs) {
             }
             if (SteadyClock::now() >= until || (looksPerSlice > 0 && looked == looksPerSlice))
                 break;
+            if (file.state == zvFile::Stable && !fetchHasRoom()) {
+                // The fetches' thread has enough to do: the poll waits here for room.
+                next = nowMs + 1;
+                break;
+            }
             ++looked;
             file.lastLookMs = nowMs;
             if (!visit(m_cursor, nowMs)) {

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -36,11 +37,14 @@ struct PathHash {
     size_t operator()(const QString& path) const { return qHash(path); }
 };
 
-// The file in flight for each ad, by the path its output is fetched to.
+// The file in flight for each ad, by the path its output is fetched to, kept
+// in many small maps by the path's hash: growing one rehashes a few thousand
+// paths at most, where one large map would hold up the window while it
+// rehashed them all.
 using ResultMap = std::unordered_map<QString, std::weak_ptr<zvFile>, PathHash>;
-ResultMap& inFlightByResult() {
-    static ResultMap files;
-    return files;
+ResultMap& inFlightByResult(const QString& path) {
+    static std::array<ResultMap, 256> files;
+    return files[(qHash(path) >> 8) % files.size()];
 }
 
 QString existingFolder(const QString& path) {
@@ -191,12 +195,21 @@ void zvFileTransporter::admit(zvFile& file) {
 }
 
 void zvFileTransporter::run() {
-    // The queued files as they stand: while the run yields, files in flight may
-    // leave the list and change the order of what is left.
+    // The queued files as they stand. While the run yields, files in flight may
+    // leave the list, the last file taking the place of each: walked from the
+    // end, no file is passed by, and one found twice is sent once.
     std::vector<std::shared_ptr<zvFile>> queued;
-    for (const auto& file : std::as_const(inFIles))
-        if (file->state == zvFile::Queued) queued.push_back(file);
+    queued.reserve(inFIles.size());
+    for (qsizetype i = inFIles.size() - 1; i >= 0; --i) {
+        if (inFIles[i]->state == zvFile::Queued) queued.push_back(inFIles[i]);
+        if (i % 1024 == 0) {
+            coopYield();
+            i = std::min(i, inFIles.size());
+        }
+    }
+    std::reverse(queued.begin(), queued.end());
     for (const std::shared_ptr<zvFile>& file : queued) {
+        if (file->state != zvFile::Queued) continue;
         send(*file);
         if (file->state == zvFile::InHotFolder) claim(file);
         coopYield();
@@ -256,7 +269,7 @@ void zvFileTransporter::forgetOutput(zvFile& file) {
 
 void zvFileTransporter::claim(const std::shared_ptr<zvFile>& file) {
     file->finalPath = inFolderOf(file->startPath, finalName(file->name));
-    std::weak_ptr<zvFile>& holder = inFlightByResult()[file->finalPath];
+    std::weak_ptr<zvFile>& holder = inFlightByResult(file->finalPath)[file->finalPath];
     if (const std::shared_ptr<zvFile> earlier = holder.lock(); earlier && earlier != file) {
         if (file->takenUp && !earlier->takenUp) {
             // A file of this session was sent for the ad before the take-up came to
@@ -271,11 +284,14 @@ void zvFileTransporter::claim(const std::shared_ptr<zvFile>& file) {
 
 void zvFileTransporter::release(const zvFile& file) {
     if (file.finalPath.isEmpty()) return;
-    ResultMap& files = inFlightByResult();
+    ResultMap& files = inFlightByResult(file.finalPath);
     const auto it = files.find(file.finalPath);
     if (it == files.end()) return;
     const std::shared_ptr<zvFile> holder = it->second.lock();
-    if (!holder || holder.get() == &file) files.erase(it);
+    if (holder && holder.get() != &file) return;
+    files.erase(it);
+    // An empty map gives its buckets back.
+    if (files.empty()) files = ResultMap();
 }
 
 void zvFileTransporter::supersede(zvFile& file) {

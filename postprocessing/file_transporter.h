@@ -144,6 +144,10 @@ private:
     quint64 m_folderInode = 0;
 };
 
+// A transporter's list grows by moving its block, not each file's pointer in
+// turn: with a hundred thousand files the moves held up the run.
+Q_DECLARE_TYPEINFO(std::shared_ptr<zvFile>, Q_RELOCATABLE_TYPE);
+
 // What the file work of one fetch did.
 struct FetchOutcome {
     enum Result {

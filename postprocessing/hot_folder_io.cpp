@@ -5,10 +5,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/allocator.h"
 #include "platform/service_slot.h"
 
 namespace {
 ServiceSlot<HotFolderIo*> installed;
+
+// How long one turn of the event loop hands answers on: each may write to the
+// journal, and a disk's worth of them must not add up to a pause.
+constexpr auto kAnswerSlice = std::chrono::milliseconds(4);
 
 bool makePipe(int ends[2]) {
     if (::pipe(ends) != 0) return false;
@@ -62,8 +67,11 @@ void HotFolderIo::post(std::function<void()> job, std::function<void()> then, QO
             const std::lock_guard lock(m_mutex);
             m_done.push_back(number);
         }
-        QMetaObject::invokeMethod(
-            this, [this] { takeAnswers(); }, Qt::QueuedConnection);
+        if (!m_turnAsked) {
+            m_turnAsked = true;
+            QMetaObject::invokeMethod(
+                this, [this] { takeAnswers(); }, Qt::QueuedConnection);
+        }
         return;
     }
     {
@@ -97,22 +105,40 @@ void HotFolderIo::work() {
     }
 }
 
+void HotFolderIo::giveBackFreeMemory() {
+    post([] { allocator::giveBackFree(); }, [] {}, nullptr);
+}
+
 void HotFolderIo::takeAnswers() {
+    m_turnAsked = false;
     char bytes[256];
     while (m_pipe[0] >= 0 && ::read(m_pipe[0], bytes, sizeof bytes) > 0) {
     }
-    std::vector<quint64> done;
     {
         const std::lock_guard lock(m_mutex);
-        done.swap(m_done);
+        m_answers.insert(m_answers.end(), m_done.begin(), m_done.end());
+        m_done.clear();
     }
-    for (const quint64 number : done) {
+    const auto until = m_clock() + kAnswerSlice;
+    while (!m_answers.empty()) {
+        if (m_clock() >= until) {
+            // The rest after the window's events.
+            m_turnAsked = true;
+            QMetaObject::invokeMethod(
+                this, [this] { takeAnswers(); }, Qt::QueuedConnection);
+            return;
+        }
+        const quint64 number = m_answers.front();
+        m_answers.pop_front();
         const auto it = m_waiting.find(number);
         if (it == m_waiting.end()) continue;
         const Waiting waiting = std::move(it->second);
         m_waiting.erase(it);
-        // Nothing waits: the table of a large fetch is given back.
-        if (m_waiting.empty()) decltype(m_waiting)().swap(m_waiting);
+        // Nothing waits: the tables of a large fetch are given back.
+        if (m_waiting.empty()) {
+            decltype(m_waiting)().swap(m_waiting);
+            decltype(m_answers)().swap(m_answers);
+        }
         if (waiting.owner) waiting.then();
     }
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QPoint>
 #include <QPushButton>
+#include <QRect>
 #include <QStringList>
 #include <QTimer>
+#include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -35,6 +38,11 @@ public:
     MenuBarScope(const MenuBarScope&) = delete;
     MenuBarScope& operator=(const MenuBarScope&) = delete;
 };
+
+// Where the control lies in its window.
+inline QRect inWindow(const QWidget* control) {
+    return QRect(control->mapTo(control->window(), QPoint(0, 0)), control->size());
+}
 
 // An ad object editor over a fixed, unsorted font list.
 struct ObjectEditor : ::testing::Test {

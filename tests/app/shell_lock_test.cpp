@@ -1,0 +1,308 @@
+// One program at a time on the same data: the lock file decides whether a
+// start goes on, and a start turned away touches nothing.
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sys/stat.h>
+
+#include "model/instance_lock.h"
+#include "model/misc.h"
+#include "platform/plain_files.h"
+#include "plist/settings_file.h"
+#include "postprocessing/hot_folder_journal.h"
+#include "shell_fixture.h"
+#include "support/hostile_files.h"
+
+namespace {
+
+// The first program has its database, journal, settings and temporary files;
+// a second start on the same data says so and leaves every one of them as it
+// was, also through the Close event that the end of the event loop sends.
+TEST_F(Shell, ASecondStartWhileTheFirstRunsSaysSoAndTouchesNothing) {
+    makeDatabase();
+    storeSet("Första", "", "");
+    Db::closeDatabase();
+    const QString journalFile = HotFolderJournal::fileIn(home.programFolder());
+    {
+        HotFolderJournal earlier(journalFile);
+        ASSERT_TRUE(earlier.open());
+        HotFolderRecord record;
+        record.name = "Ad.eps";
+        record.tempName = "tmp-0-03151407-00001.pdf";
+        earlier.add(record);
+    }
+    write(preferences::settingsFile(), "the first program's settings");
+    QDir().mkpath(tmpFolder());
+    write(tmpFolder() + "/vnl_temp1", "in use");
+    const QString database = home.programFolder() + "/Varnola.sqlite";
+    const QByteArray databaseBytes = bytesOf(database);
+    const QByteArray journalBytes = bytesOf(journalFile);
+    const QByteArray settingsBytes = bytesOf(preferences::settingsFile());
+    QLockFile first(lockFile());
+    ASSERT_TRUE(first.tryLock(0));
+
+    shell->Event_Open();
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].title, "");
+    EXPECT_EQ(dialogs.shown()[0].message, "Varnola är redan igång.");
+    EXPECT_EQ(exits, QList<int>{0});
+    EXPECT_TRUE(shell->quitRequested());
+    EXPECT_EQ(mainWindow(), nullptr);
+    EXPECT_EQ(Db::Dbase(), nullptr);
+    EXPECT_EQ(HotFolderJournal::current(), &journal.journal()); // none of its own
+    EXPECT_FALSE(preferences::prefs);
+    EXPECT_TRUE(misc::fonts.isEmpty());
+
+    shell->Event_Close(); // as the end of the event loop sends it
+    shell.reset();
+    EXPECT_TRUE(bytesOf(database) == databaseBytes);
+    EXPECT_TRUE(bytesOf(journalFile) == journalBytes);
+    EXPECT_TRUE(bytesOf(preferences::settingsFile()) == settingsBytes);
+    EXPECT_EQ(bytesOf(tmpFolder() + "/vnl_temp1"), "in use");
+    QStringList files = QDir(home.programFolder()).entryList(QDir::Files);
+    files.sort();
+    EXPECT_EQ(files, (QStringList{"Varnola.lock", "Varnola.sqlite", "hotfolder.journal"}));
+    EXPECT_TRUE(first.isLocked());
+    EXPECT_EQ(dialogs.shown().size(), 1);
+}
+
+// The time against which lock files are judged old, fixed for one test.
+class FixedLockClock {
+public:
+    explicit FixedLockClock(const QDateTime& now)
+        : m_previous(InstanceLock::setClock([now] { return now; })) {}
+    ~FixedLockClock() { InstanceLock::setClock(m_previous); }
+    FixedLockClock(const FixedLockClock&) = delete;
+    FixedLockClock& operator=(const FixedLockClock&) = delete;
+
+private:
+    InstanceLock::Clock m_previous;
+};
+
+// The free space that lock files see, fixed for one test.
+class FixedLockDisk {
+public:
+    explicit FixedLockDisk(qint64 bytes)
+        : m_previous(InstanceLock::setFreeSpace([bytes](const QString&) { return bytes; })) {}
+    ~FixedLockDisk() { InstanceLock::setFreeSpace(m_previous); }
+    FixedLockDisk(const FixedLockDisk&) = delete;
+    FixedLockDisk& operator=(const FixedLockDisk&) = delete;
+
+private:
+    InstanceLock::FreeSpace m_previous;
+};
+
+// What is at the lock's name decides whether a start goes on. A lock whose
+// owner cannot be read (a power cut right after a start leaves it empty) is
+// taken over once it is older than writing it takes, counted from now where it
+// is dated ahead of the clock, and a killed program's lock at once; a running
+// program's lock and one made on another computer turn the start away,
+// touching nothing of the data home. A lock taken over is held while the
+// program runs and removed at its end. Anything that is not a regular file,
+// and a killed program's lock on a full disk, is told and left as it is: the
+// start goes on without a lock and without post-processing, and never waits.
+TEST_F(Shell, TheLockFileDecidesWhetherAStartGoesOn) {
+    shell.reset();
+    QProcess ended;
+    ended.start("true");
+    ASSERT_TRUE(ended.waitForStarted());
+    const QByteArray deadPid = QByteArray::number(ended.processId());
+    ASSERT_TRUE(ended.waitForFinished());
+    // QLockFile's own format: pid, program, host name, host id, boot id.
+    const QByteArray thisHost = QSysInfo::machineHostName().toUtf8() + "\n" +
+                                QSysInfo::machineUniqueId() + "\n" + QSysInfo::bootUniqueId() +
+                                "\n";
+    const QByteArray otherHost =
+        "ritbordet\n0123456789abcdef0123456789abcdef\n" + QSysInfo::bootUniqueId() + "\n";
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    FixedLockClock clock(now);
+    using Outcome = InstanceLock::Outcome;
+    const QString running = "Varnola är redan igång.";
+    const auto notAFile = [](const char* what) {
+        return QString("Låsfilen %1 är ") + what +
+               ", så Varnola kan inte hindra att ett annat Varnola arbetar med samma data. Tills "
+               "den tas bort och programmet startas om skapas annonserna utan efterbehandling.";
+    };
+    QTemporaryDir elsewhere;
+    const auto linkTo = [](const QString& target) {
+        return [target](const QString& file) { return QFile::link(target, file); };
+    };
+    const auto pipe = [](const QString& file) {
+        return ::mkfifo(QFile::encodeName(file).constData(), 0600) == 0;
+    };
+    struct Case {
+        const char* name;
+        QByteArray contents;
+        bool heldHere; // held by a QLockFile of this process instead
+        int age;       // seconds since the file was written
+        Outcome outcome;
+        QString message; // %1 the lock file; empty: the start goes on
+        // Made at the lock's name in place of a file with the contents.
+        std::function<bool(const QString& file)> other = {};
+        qint64 freeSpace = -1; // bytes free on the disk; -1 as it is
+    };
+    const Case cases[] = {
+        {"empty, old", "", false, 60, Outcome::taken, {}},
+        {"empty, fresh", "", false, 1, Outcome::heldByAnother, running},
+        {"empty, dated ahead of the clock", "", false, -3600, Outcome::heldByAnother, running},
+        {"garbage, old", "\x01\x02not a lock\n", false, 60, Outcome::taken, {}},
+        {"garbage, fresh", "\x01\x02not a lock\n", false, 1, Outcome::heldByAnother, running},
+        {"another host", "4242\nvarnola\n" + otherHost, false, 3600, Outcome::heldOnAnotherHost,
+         "Varnola är redan igång på datorn \"ritbordet\" med samma data. Om Varnola inte längre "
+         "är igång där: ta bort filen %1 och starta Varnola igen."},
+        {"this host, program gone",
+         deadPid + "\nvarnola\n" + thisHost,
+         false,
+         1,
+         Outcome::taken,
+         {}},
+        {"this host, program gone, disk full",
+         deadPid + "\nvarnola\n" + thisHost,
+         false,
+         1,
+         Outcome::noRoom,
+         "Låsfilen %1 lämnades av ett Varnola som inte längre är igång och kan inte ersättas: "
+         "disken är full. Tills det finns plats och programmet startas om skapas annonserna utan "
+         "efterbehandling.",
+         {},
+         0},
+        {"this host, program running", {}, true, 3600, Outcome::heldByAnother, running},
+        {"a folder",
+         {},
+         false,
+         0,
+         Outcome::notAFile,
+         notAFile("en mapp"),
+         [](const QString& file) { return QDir().mkdir(file); }},
+        {"a dangling link",
+         {},
+         false,
+         0,
+         Outcome::notAFile,
+         notAFile("en symbolisk länk"),
+         linkTo(elsewhere.filePath("nowhere"))},
+        {"a link to a device that never ends",
+         {},
+         false,
+         0,
+         Outcome::notAFile,
+         notAFile("en symbolisk länk"),
+         linkTo("/dev/zero")},
+        {"a pipe", {}, false, 0, Outcome::notAFile, notAFile("en namngiven pipe"), pipe},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome caseHome;
+        ScriptedDialogs caseDialogs;
+        FixedLockDisk disk(c.freeSpace);
+        QDir().mkpath(caseHome.programFolder());
+        const QString file = InstanceLock::fileIn(caseHome.programFolder(), "Varnola");
+        QLockFile runningHere(file);
+        auto plant = [&] {
+            if (c.other) {
+                ASSERT_TRUE(plainfiles::exists(file) || c.other(file));
+                return;
+            }
+            if (c.heldHere)
+                ASSERT_TRUE(runningHere.isLocked() || runningHere.tryLock(0));
+            else
+                write(file, c.contents);
+            QFile planted(file);
+            ASSERT_TRUE(planted.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(
+                planted.setFileTime(now.addSecs(-c.age), QFileDevice::FileModificationTime));
+        };
+        plant();
+        const plainfiles::Kind kind = plainfiles::kindOf(file);
+        std::optional<PipeWatchdog> watchdog;
+        if (kind == plainfiles::Kind::pipe) watchdog.emplace(file);
+        {
+            InstanceLock lock(file);
+            EXPECT_EQ(lock.take(), c.outcome);
+        }
+        plant(); // a lock taken over went with its holder
+        const QByteArray before = c.other ? QByteArray() : bytesOf(file);
+
+        QList<int> caseExits;
+        auto start = std::make_unique<AppShell>([&caseExits](int code) { caseExits << code; });
+        start->Event_Open();
+        const QStringList told = c.message.isEmpty()
+                                     ? QStringList()
+                                     : QStringList{QString(c.message).replace("%1", file)};
+        EXPECT_EQ(caseDialogs.messages(), told);
+        if (c.outcome == Outcome::heldByAnother || c.outcome == Outcome::heldOnAnotherHost) {
+            EXPECT_EQ(caseExits, QList<int>{0});
+            EXPECT_EQ(mainWindow(), nullptr);
+            EXPECT_EQ(Db::Dbase(), nullptr);
+            EXPECT_FALSE(preferences::prefs);
+            EXPECT_TRUE(misc::fonts.isEmpty());
+            start->Event_Close(); // as the end of the event loop sends it
+            start.reset();
+            EXPECT_EQ(QDir(caseHome.programFolder())
+                          .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList{"Varnola.lock"});
+            EXPECT_FALSE(QFileInfo::exists(preferences::settingsFile()));
+        } else {
+            ASSERT_NE(mainWindow(), nullptr);
+            EXPECT_TRUE(mainWindow()->isVisible());
+            EXPECT_TRUE(QFileInfo(caseHome.programFolder() + "/Varnola.sqlite").isFile());
+            EXPECT_TRUE(caseExits.isEmpty());
+            if (c.message.isEmpty()) {
+                qint64 owner = 0;
+                QLockFile other(file);
+                ASSERT_TRUE(other.getLockInfo(&owner, nullptr, nullptr));
+                EXPECT_EQ(owner, QCoreApplication::applicationPid());
+                EXPECT_FALSE(other.tryLock(0));
+            } else {
+                // Another program may be working on the same data.
+                EXPECT_EQ(HotFolderJournal::current(), nullptr);
+            }
+            start->quit(0);
+            start.reset();
+            EXPECT_EQ(plainfiles::kindOf(file),
+                      c.message.isEmpty() ? plainfiles::Kind::missing : kind);
+        }
+        if (!c.other && plainfiles::exists(file)) {
+            EXPECT_TRUE(bytesOf(file) == before);
+        }
+        if (watchdog) {
+            EXPECT_FALSE(watchdog->fired()) << "the start waited on the pipe";
+        }
+        preferences::releaseSettings();
+        misc::fonts.clear();
+    }
+}
+
+// A lock dated ahead of the clock turns away the start that finds it, and is
+// taken over once it is older than writing it takes, counted from that start.
+TEST_F(Shell, ALockDatedAheadOfTheClockAgesFromTheStartThatFindsIt) {
+    const QString file = lockFile();
+    QDir().mkpath(home.programFolder());
+    write(file, "");
+    // The start finds it a minute ago: QLockFile, which removes it in the end,
+    // judges its age by the system's clock.
+    const QDateTime found = QDateTime::currentDateTimeUtc().addSecs(-60);
+    {
+        QFile planted(file);
+        ASSERT_TRUE(planted.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(planted.setFileTime(found.addDays(1), QFileDevice::FileModificationTime));
+    }
+    for (const int later : {0, 5}) {
+        FixedLockClock clock(found.addSecs(later));
+        InstanceLock lock(file);
+        EXPECT_EQ(lock.take(), InstanceLock::Outcome::heldByAnother) << later;
+    }
+    FixedLockClock clock(found.addSecs(60));
+    InstanceLock lock(file);
+    EXPECT_EQ(lock.take(), InstanceLock::Outcome::taken);
+}
+
+} // namespace

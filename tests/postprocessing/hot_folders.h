@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSemaphore>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -66,9 +67,16 @@ private:
 };
 
 // Moves the clock on and lets the event loop run until the condition holds;
-// false when it never does.
+// false when it never does. While the fetches' thread has jobs, each step first
+// waits a little for its answers, so that a thread kept from a processor on a
+// busy machine does not see the clock run through every step meanwhile.
 template <typename Condition> inline bool until(TransporterTime& time, Condition condition) {
     for (int pass = 0; pass < 20000 && !condition(); ++pass) {
+        if (const HotFolderIo* io = HotFolderIo::current(); io && io->waiting() > 0) {
+            // Back at the thread's next answer, or at the timer's.
+            QTimer::singleShot(10, [] {});
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
         time.advance(100);
         QCoreApplication::processEvents();
     }

@@ -6,7 +6,6 @@
 FileStamp statStamp(const struct stat& info) {
     FileStamp stamp;
     stamp.exists = true;
-    stamp.isLink = S_ISLNK(info.st_mode);
     if (!S_ISREG(info.st_mode)) return stamp;
     stamp.isFile = true;
     stamp.size = static_cast<qint64>(info.st_size);

@@ -8,7 +8,6 @@
 struct FileStamp {
     bool exists = false; // anything at all, a dangling link included
     bool isFile = false;
-    bool isLink = false; // only from entryStamp
     qint64 size = 0;
     qint64 modifiedMsecs = 0; // since the epoch, UTC
 };

@@ -120,10 +120,6 @@ bool copyNew(const QString& from, const QString& to) {
     return copied;
 }
 
-bool copyNewNoLink(const QString& from, const QString& to) {
-    return copyNew(from, to);
-}
-
 bool saveReplacing(const QString& path, const QByteArray& bytes) {
     if (kindOf(path) == Kind::folder) {
         errno = EISDIR;

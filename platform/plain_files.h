@@ -31,8 +31,6 @@ int openRegular(const QString& path, int flags, Kind* kind = nullptr);
 // already at to is never written through. False when anything fails; a partial
 // copy is then removed.
 bool copyNew(const QString& from, const QString& to);
-// The same as copyNew, for the callers that name it.
-bool copyNewNoLink(const QString& from, const QString& to);
 
 // Copies the bytes of the open file from, from its start, into a new file to,
 // as copyNew does; the file's own position is left as it is.

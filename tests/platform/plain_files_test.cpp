@@ -53,7 +53,6 @@ TEST(PlainFiles, OnlyARegularFileIsOpenedAndAnythingElseIsToldByWhatItIs) {
             EXPECT_EQ(kind, c.kind) << flags;
         }
         EXPECT_FALSE(plainfiles::copyNew(path, root.filePath("copy")));
-        EXPECT_FALSE(plainfiles::copyNewNoLink(path, root.filePath("copy")));
         EXPECT_FALSE(QFile::exists(root.filePath("copy")));
         EXPECT_EQ(plainfiles::kindOf(path), c.kind);
         if (c.what == Hostile::linkToFile) {

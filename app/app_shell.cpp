@@ -50,9 +50,7 @@ void AppShell::bindMenu() {
     bar->bindApplicationHandler(QStringLiteral("Hjälpvarnolahjälp"), this,
                                 [this] { return Hjalpvarnolahjalp_Action(); });
     bar->bindApplicationHandler(QStringLiteral("FileQuit"), this, [this] {
-        // Asks only while ads wait for their post-processing, those of a
-        // journal still being read included.
-        if (m_journal) m_journal->finishOpening();
+        // Asks only while ads wait for their post-processing.
         if (frmMain* window = frmMain::current();
             !m_quitting && window && !window->confirmQuitWithWaitingAds())
             return true;

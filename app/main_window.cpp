@@ -377,6 +377,8 @@ void frmMain::closeEvent(QCloseEvent* event) {
 }
 
 bool frmMain::confirmQuitWithWaitingAds() {
+    // The question counts the ads of a journal still being read, too.
+    HotFolderJournal::waitWhileOpening();
     const int waiting = filesInFlight();
     if (waiting == 0) return true;
     const QString question = waiting == 1 ? lang::kDIALOG_QUIT_WAITING_AD()

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -45,6 +46,13 @@ using ResultMap = std::unordered_map<QString, std::weak_ptr<zvFile>, PathHash>;
 ResultMap& inFlightByResult(const QString& path) {
     static std::array<ResultMap, 256> files;
     return files[(qHash(path) >> 8) % files.size()];
+}
+
+// The EPS files, by their paths, that runs of this session have made and not
+// yet sent.
+QSet<QString>& queuedFiles() {
+    static QSet<QString> paths;
+    return paths;
 }
 
 QString existingFolder(const QString& path) {
@@ -97,8 +105,19 @@ zvFileTransporter::zvFileTransporter(const HotFolderRecord& folders)
       m_clock([] { return QDateTime::currentDateTimeUtc(); }) {}
 
 zvFileTransporter::~zvFileTransporter() {
-    for (const auto& file : std::as_const(inFIles))
+    for (const auto& file : std::as_const(inFIles)) {
         release(*file);
+        unqueue(*file);
+    }
+}
+
+bool zvFileTransporter::queuedHere(const QString& path) {
+    return queuedFiles().contains(path);
+}
+
+void zvFileTransporter::unqueue(const zvFile& file) {
+    if (file.state == zvFile::Queued && !file.takenUp)
+        queuedFiles().remove(inFolderOf(file.startPath, file.name));
 }
 
 void zvFileTransporter::setPollInterval(int milliseconds) {
@@ -150,6 +169,10 @@ bool zvFileTransporter::nameIsFree(const QString& name, const QString& startPath
 }
 
 void zvFileTransporter::appendFile(const std::shared_ptr<zvFile>& file) {
+    // Known before the wait for the journal: the take-up that follows the open
+    // must not send this file as one an earlier session left.
+    if (file->state == zvFile::Queued)
+        queuedFiles().insert(inFolderOf(file->startPath, file->name));
     HotFolderJournal::waitWhileOpening();
     QString name = getTempName();
     while (!nameIsFree(name, file->startPath))
@@ -190,6 +213,7 @@ void zvFileTransporter::admit(zvFile& file) {
         reason = lang::kDIALOG_RUN_JOURNAL_NOT_WRITTEN().arg(journal->errorString());
     }
     if (reason.isEmpty()) return;
+    unqueue(file);
     file.state = zvFile::Failed;
     notSend(reason);
 }
@@ -221,6 +245,7 @@ void zvFileTransporter::run() {
 }
 
 void zvFileTransporter::send(zvFile& file) {
+    unqueue(file);
     // Only a file whose record is in the journal is renamed.
     HotFolderJournal* journal = HotFolderJournal::current();
     if (!journal || file.journalId == 0) {

@@ -308,6 +308,9 @@ public:
     static QList<std::shared_ptr<zvFileTransporter>> takeUp();
     // Files of the journal that a take-up has still to go through.
     static int filesBeingTakenUp();
+    // True while a transporter of this session holds the EPS file at path made
+    // and not yet sent: a take-up leaves it to that run.
+    static bool queuedHere(const QString& path);
 
     int32_t convertMode = 0;
     bool deleteOriginal = false;
@@ -402,6 +405,8 @@ private:
     void fail(zvFile& file, const QString& reason = QString());
     // True when no EPS file of the file is left under its temporary name.
     static bool restoreName(zvFile& file);
+    // The file is no longer waiting to be sent by this session's run.
+    static void unqueue(const zvFile& file);
     bool record(zvFile& file);
     static void forget(zvFile& file);
     static void recordState(const zvFile& file);

@@ -239,11 +239,12 @@ bool JournalTakeUp::resume(zvFileTransporter& transporter, zvFile& file, int32_t
     const bool outputThere = out.hasFile(tempName);
     if (!epsThere && !outputThere) {
         // Made and recorded, but the program stopped before the run sent it:
-        // it is sent now, where its EPS file still has its own name. Otherwise
-        // nothing of it is under its temporary name: fetched already.
+        // it is sent now, where its EPS file still has its own name and is not
+        // the file of a run of this session. Otherwise nothing of it is under
+        // its temporary name: fetched already.
         const bool neverSent =
             journalState == zvFile::Queued && in.exists && out.exists &&
-            start.hasFile(file.name.toUtf8()) &&
+            start.hasFile(file.name.toUtf8()) && !zvFileTransporter::queuedHere(file.sourceFile) &&
             plainfiles::renameNew(file.sourceFile, inFolderOf(file.startPath, file.tempName));
         if (!neverSent) {
             zvFileTransporter::forget(file);

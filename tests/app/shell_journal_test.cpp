@@ -166,6 +166,58 @@ TEST_F(Shell, StartUpTakesUpTheJournalAndQuitAsksWhileAdsWait) {
     EXPECT_EQ(kept.size(), 1);
 }
 
+// A quit asked for while the journal is still read a few bytes a step counts
+// the ads it holds, by the menu as by the window's close box; "Avbryt" keeps
+// the program and its journal.
+TEST_F(Shell, AQuitWhileTheJournalIsReadCountsItsAds) {
+    shell.reset();
+    for (const bool byMenu : {true, false}) {
+        SCOPED_TRACE(byMenu ? "the menu" : "the close box");
+        TempHome caseHome;
+        ScriptedDialogs caseDialogs;
+        QTemporaryDir hot;
+        for (const char* folder : {"/ads", "/in", "/out"})
+            QDir().mkpath(hot.path() + folder);
+        QDir().mkpath(caseHome.programFolder());
+        {
+            HotFolderJournal earlier(HotFolderJournal::fileIn(caseHome.programFolder()));
+            ASSERT_TRUE(earlier.open());
+            HotFolderRecord record;
+            record.state = zvFile::InHotFolder;
+            record.startPath = hot.path() + "/ads";
+            record.inFolder = hot.path() + "/in";
+            record.outFolder = hot.path() + "/out";
+            record.exportExtension = ".pdf";
+            for (int i = 1; i <= 3; ++i) {
+                record.name = QString("Ad%1.eps").arg(i);
+                record.tempName = QString("tmp-0-03151407-%1.pdf").arg(i, 5, 10, QChar('0'));
+                ASSERT_GT(earlier.add(record), 0);
+                write(record.startPath + "/" + record.tempName, "eps");
+            }
+        }
+        QList<int> caseExits;
+        AppShell start([&caseExits](int code) { caseExits << code; });
+        start.bindMenu();
+        HotFolderJournal::setOpenStepSize(8);
+        start.Event_Open();
+        HotFolderJournal::setOpenStepSize(0);
+        ASSERT_TRUE(HotFolderJournal::anyOpening());
+        caseDialogs.answer(1); // "Avbryt"
+        if (byMenu)
+            EXPECT_TRUE(menuMain::instance()->dispatch("FileQuit"));
+        else
+            EXPECT_FALSE(mainWindow()->close());
+        EXPECT_TRUE(caseExits.isEmpty());
+        EXPECT_EQ(caseDialogs.messages(),
+                  QStringList{"3 annonser väntar fortfarande på efterbehandling. Vill du "
+                              "avsluta ändå?"});
+        start.quit(0);
+        HotFolderJournal kept(HotFolderJournal::fileIn(caseHome.programFolder()));
+        ASSERT_TRUE(kept.open());
+        EXPECT_EQ(kept.size(), 3);
+    }
+}
+
 // A run started as soon as the window shows, while the journal is still read a
 // few bytes a step: its ads wait for the journal inside the worker, the event
 // loop going on with the reading, and are then sent through the hot folders;

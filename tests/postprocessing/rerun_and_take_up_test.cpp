@@ -151,4 +151,31 @@ TEST_F(HotFolders, ATakeUpWaitsForAConverterAtWorkBeforeItSendsAgain) {
     }
 }
 
+// A session that stopped during a run left an ad made and never sent; the ad
+// is made again as soon as the program starts, before the take-up comes to the
+// old record. The take-up leaves the new file to the new run, which sends it
+// without a word, and the old record goes.
+TEST_F(HotFolders, ATakeUpLeavesTheFileOfARunOfThisSessionToThatRun) {
+    CaseJournal caseJournal;
+    auto stopped = std::make_unique<zvFileTransporter>(1, false, in, out, "pdf", 0, false);
+    eps(*stopped, "Ad", "before the stop");
+    stopped.reset();
+    caseJournal.restart();
+    ASSERT_EQ(caseJournal.journal->size(), 1);
+
+    // The take-up takes the records the open found; the run's file comes after.
+    JournalTakeUp takeUp;
+    zvFileTransporter again(1, false, in, out, "pdf", 1, false);
+    auto remade = eps(again, "Ad", "made again");
+    takeUp.finish();
+    EXPECT_EQ(filesIn(ads), QStringList{"Ad.eps"});
+    EXPECT_TRUE(filesIn(in).isEmpty());
+
+    again.run();
+    EXPECT_EQ(again.notSent(), 0) << again.notSentReason().toStdString();
+    EXPECT_EQ(filesIn(in), QStringList{remade->tempName});
+    EXPECT_EQ(readAll(in + "/" + remade->tempName), "made again");
+    EXPECT_EQ(caseJournal.journal->size(), 1);
+}
+
 } // namespace

@@ -145,7 +145,6 @@ void AppShell::journalOpened(bool opened, frmMain* window) {
     // while a message is shown.
     if (!opened) {
         // Without a journal runs make their ads without post-processing.
-        HotFolderJournal::install(nullptr);
         dialogs::DisplayDialog(QString(), lang::kDIALOG_JOURNAL_NOT_OPENED().arg(
                                               m_journal->filePath(), m_journal->errorString()));
         return;

@@ -2,21 +2,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QSet>
-#include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "model/lang.h"
-#include "platform/plain_files.h"
 #include "platform/service_slot.h"
-#include "postprocessing/hot_folder_journal_parts.h"
-#include "postprocessing/hot_folder_names.h"
+#include "postprocessing/hot_folder_journal_private.h"
 #include "postprocessing/journal_format.h"
-#include "postprocessing/journal_reader.h"
 
 using namespace journalformat;
 using namespace journallimits;

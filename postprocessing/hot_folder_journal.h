@@ -123,8 +123,9 @@ public:
     // The file with this id; an id of 0 when there is none.
     HotFolderRecord record(qint64 id) const;
     // The hashes of the files' temporary names, as hotfoldernames::nameHash
-    // makes them, added to the set; with those of files read at open and
-    // removed since, which costs a new file nothing but a number.
+    // makes them, added to the set; with those of every file the journal's file
+    // named when it was opened, removed ones too, which costs a new file nothing
+    // but a number.
     void addTempNameHashes(QSet<size_t>& hashes) const;
 
     // Records a file and answers its id; 0 when the record could not be

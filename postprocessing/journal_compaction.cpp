@@ -14,7 +14,7 @@
 
 #include "platform/plain_files.h"
 #include "postprocessing/hot_folder_journal.h"
-#include "postprocessing/hot_folder_journal_parts.h"
+#include "postprocessing/hot_folder_journal_private.h"
 #include "postprocessing/journal_format.h"
 
 using namespace journalformat;

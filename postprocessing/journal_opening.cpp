@@ -14,84 +14,30 @@
 #include "platform/coop.h"
 #include "platform/plain_files.h"
 #include "postprocessing/hot_folder_journal.h"
-#include "postprocessing/hot_folder_journal_parts.h"
+#include "postprocessing/hot_folder_journal_private.h"
 #include "postprocessing/journal_reader.h"
 
 using namespace journallimits;
+using plainfiles::Kind;
 
 namespace {
-
-// What is at a path, the entry itself: a link is never followed.
-enum class Kind { None, File, Link, Folder, Pipe, Other, Unknown };
-
-Kind kindOfMode(mode_t mode) {
-    return S_ISREG(mode)    ? Kind::File
-           : S_ISLNK(mode)  ? Kind::Link
-           : S_ISDIR(mode)  ? Kind::Folder
-           : S_ISFIFO(mode) ? Kind::Pipe
-                            : Kind::Other;
-}
-
-// Unknown, with errno set, when it cannot be looked at.
-Kind kindOf(const QString& path) {
-    struct stat info {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) == 0) return kindOfMode(info.st_mode);
-    return errno == ENOENT ? Kind::None : Kind::Unknown;
-}
-
-// The one rule for the journal's files: a regular file only, opened without
-// following a link and without waiting on a pipe, and looked at once opened.
-// -1 with kind (or errno, where kind is File or None) saying why not.
-int openRegular(const QString& path, int flags, Kind& kind) {
-    kind = kindOf(path);
-    if (kind != Kind::File && kind != Kind::None) return -1;
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        const int error = errno;
-        // Something else took the name meanwhile.
-        if (const Kind now = kindOf(path); now != Kind::File && now != Kind::None) kind = now;
-        errno = error;
-        return -1;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        kind = ::fstat(fd, &info) == 0 ? kindOfMode(info.st_mode) : Kind::Other;
-        ::close(fd);
-        return -1;
-    }
-    kind = Kind::File;
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
-}
 
 // Why a file of the journal is refused: the journal itself, or one beside it.
 QString notAFile(const QString& path, Kind kind, bool journal) {
     switch (kind) {
-    case Kind::Folder:
+    case Kind::folder:
         return journal ? lang::kDIALOG_JOURNAL_IS_FOLDER()
                        : lang::kDIALOG_JOURNAL_BESIDE_IS_FOLDER().arg(path);
-    case Kind::Link:
+    case Kind::link:
         return journal ? lang::kDIALOG_JOURNAL_IS_LINK()
                        : lang::kDIALOG_JOURNAL_BESIDE_IS_LINK().arg(path);
-    case Kind::Pipe:
+    case Kind::pipe:
         return journal ? lang::kDIALOG_JOURNAL_IS_PIPE()
                        : lang::kDIALOG_JOURNAL_BESIDE_IS_PIPE().arg(path);
     default:
         return journal ? lang::kDIALOG_JOURNAL_NOT_A_FILE()
                        : lang::kDIALOG_JOURNAL_BESIDE_NOT_A_FILE().arg(path);
     }
-}
-
-bool writeAll(int fd, const char* data, qint64 size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= n;
-    }
-    return true;
 }
 
 constexpr qint64 kReadChunk = qint64(64) << 10;
@@ -302,8 +248,12 @@ void HotFolderJournal::copyStep(qint64 bytes) {
         copied(got == 0);
         return;
     }
+    // The copy holds the file from its start: each piece goes where it was read.
+    if (writeSome(o.copyFd, o.at, o.buffer.constData(), got) != got) {
+        copied(false);
+        return;
+    }
     o.at += got;
-    if (!writeAll(o.copyFd, o.buffer.constData(), got)) copied(false);
 }
 
 void HotFolderJournal::copied(bool whole) {
@@ -362,33 +312,30 @@ bool HotFolderJournal::openFile() {
     const QString paths[] = {m_filePath, fresh, old};
     Kind kinds[3];
     for (int i = 0; i < 3; ++i) {
-        kinds[i] = kindOf(paths[i]);
-        if (kinds[i] == Kind::Unknown) {
-            m_error = systemError(errno);
-            return false;
-        }
-        if (kinds[i] != Kind::None && kinds[i] != Kind::File) {
+        // One that cannot be looked at counts as missing: the open below says why.
+        kinds[i] = plainfiles::kindOf(paths[i]);
+        if (kinds[i] != Kind::missing && kinds[i] != Kind::regular) {
             m_error = notAFile(paths[i], kinds[i], i == 0);
             return false;
         }
     }
     // A program stopped while it put a new file in place left the new one
     // whole; one stopped while it wrote a new file left the old one whole.
-    if (kinds[0] == Kind::None && kinds[1] == Kind::File &&
+    if (kinds[0] == Kind::missing && kinds[1] == Kind::regular &&
         !plainfiles::renameNew(fresh, m_filePath)) {
         m_error = systemError(errno);
         return false;
     }
-    if (kinds[0] == Kind::None && kinds[1] == Kind::None && kinds[2] == Kind::File &&
+    if (kinds[0] == Kind::missing && kinds[1] == Kind::missing && kinds[2] == Kind::regular &&
         !plainfiles::renameNew(old, m_filePath)) {
         m_error = systemError(errno);
         return false;
     }
-    Kind kind = Kind::None;
-    m_fd = openRegular(m_filePath, O_RDWR | O_CREAT, kind);
+    Kind kind = Kind::missing;
+    m_fd = plainfiles::openRegular(m_filePath, O_RDWR | O_CREAT, &kind);
     if (m_fd < 0) {
-        m_error = kind == Kind::File || kind == Kind::None ? systemError(errno)
-                                                           : notAFile(m_filePath, kind, true);
+        m_error = kind == Kind::regular || kind == Kind::missing ? systemError(errno)
+                                                                 : notAFile(m_filePath, kind, true);
         return false;
     }
     plainfiles::remove(fresh);

@@ -136,6 +136,8 @@ void JournalReader::readAdd(QByteArrayView payload, QByteArrayView text, qint64 
         ++m_lostWithoutId;
         return;
     }
+    // Its id is never given again, whatever its names.
+    m_largest = std::max(m_largest, id);
     // A record whose names are not the program's own is never taken up: it
     // could have a file renamed or removed that is none of the program's.
     if (!ownNames(all[4], all[5], all[9])) {
@@ -146,7 +148,6 @@ void JournalReader::readAdd(QByteArrayView payload, QByteArrayView text, qint64 
                                        static_cast<int32_t>(state), 1});
     m_tempNameHashes.insert(tempNameHash(all[5]));
     ++m_liveLines;
-    m_largest = std::max(m_largest, id);
 }
 
 void JournalReader::readState(QByteArrayView* fields, int count, qint64 id) {

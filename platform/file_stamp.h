@@ -6,7 +6,7 @@
 // The size and modification time of a regular file, read with one look at the
 // file system and without converting the time to local time.
 struct FileStamp {
-    bool exists = false; // anything at all, a dangling link included
+    bool exists = false; // anything at all (entryStamp: a dangling link too)
     bool isFile = false;
     qint64 size = 0;
     qint64 modifiedMsecs = 0; // since the epoch, UTC

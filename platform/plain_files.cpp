@@ -49,18 +49,6 @@ bool copyOpen(int in, int out) {
     }
 }
 
-// A new file at to, never one written through a link.
-int createNew(const QByteArray& to) {
-    return ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-}
-
-bool copyInto(int in, const QByteArray& target, int out) {
-    bool copied = copyOpen(in, out);
-    if (::close(out) != 0) copied = false;
-    if (!copied) ::unlink(target.constData());
-    return copied;
-}
-
 Kind kindOfMode(mode_t mode) {
     if (S_ISREG(mode)) return Kind::regular;
     if (S_ISLNK(mode)) return Kind::link;
@@ -109,13 +97,7 @@ int openRegular(const QString& path, int flags, Kind* kind) {
 bool copyNew(const QString& from, const QString& to) {
     const int in = openRegular(from, O_RDONLY);
     if (in < 0) return false;
-    const QByteArray target = QFile::encodeName(to);
-    const int out = createNew(target);
-    if (out < 0) {
-        ::close(in);
-        return false;
-    }
-    const bool copied = copyInto(in, target, out);
+    const bool copied = copyOpenNew(in, to);
     ::close(in);
     return copied;
 }
@@ -148,9 +130,14 @@ bool saveReplacing(const QString& path, const QByteArray& bytes) {
 }
 
 bool copyOpenNew(int from, const QString& to) {
+    // A new file at to, never one written through a link.
     const QByteArray target = QFile::encodeName(to);
-    const int out = createNew(target);
-    return out >= 0 && copyInto(from, target, out);
+    const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (out < 0) return false;
+    bool copied = copyOpen(from, out);
+    if (::close(out) != 0) copied = false;
+    if (!copied) ::unlink(target.constData());
+    return copied;
 }
 
 bool replace(const QString& from, const QString& to) {

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "model/file_kind_text.h"
 #include "model/lang.h"
 #include "platform/coop.h"
 #include "platform/plain_files.h"
@@ -24,19 +25,16 @@ namespace {
 
 // Why a file of the journal is refused: the journal itself, or one beside it.
 QString notAFile(const QString& path, Kind kind, bool journal) {
+    if (!journal) return filekinds::pathIs(path, kind);
     switch (kind) {
     case Kind::folder:
-        return journal ? lang::kDIALOG_JOURNAL_IS_FOLDER()
-                       : lang::kDIALOG_JOURNAL_BESIDE_IS_FOLDER().arg(path);
+        return lang::kDIALOG_JOURNAL_IS_FOLDER();
     case Kind::link:
-        return journal ? lang::kDIALOG_JOURNAL_IS_LINK()
-                       : lang::kDIALOG_JOURNAL_BESIDE_IS_LINK().arg(path);
+        return lang::kDIALOG_JOURNAL_IS_LINK();
     case Kind::pipe:
-        return journal ? lang::kDIALOG_JOURNAL_IS_PIPE()
-                       : lang::kDIALOG_JOURNAL_BESIDE_IS_PIPE().arg(path);
+        return lang::kDIALOG_JOURNAL_IS_PIPE();
     default:
-        return journal ? lang::kDIALOG_JOURNAL_NOT_A_FILE()
-                       : lang::kDIALOG_JOURNAL_BESIDE_NOT_A_FILE().arg(path);
+        return lang::kDIALOG_JOURNAL_NOT_A_FILE();
     }
 }
 

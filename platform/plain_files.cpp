@@ -65,21 +65,30 @@ int refuse(Kind what, Kind* kind) {
 } // namespace
 
 Kind kindOf(const QString& path) {
+    return kindAt(AT_FDCWD, path);
+}
+
+Kind kindAt(int dir, const QString& name) {
     struct stat info {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) return Kind::missing;
+    if (::fstatat(dir, QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return Kind::missing;
     return kindOfMode(info.st_mode);
 }
 
 int openRegular(const QString& path, int flags, Kind* kind) {
+    return openRegularAt(AT_FDCWD, path, flags, kind);
+}
+
+int openRegularAt(int dir, const QString& name, int flags, Kind* kind) {
     // A device is not even opened: opening some has effects of its own.
-    if (const Kind seen = kindOf(path); seen != Kind::regular && seen != Kind::missing)
+    if (const Kind seen = kindAt(dir, name); seen != Kind::regular && seen != Kind::missing)
         return refuse(seen, kind);
     // Whatever comes in the meantime is still neither followed nor waited on.
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int fd = ::openat(dir, QFile::encodeName(name).constData(),
+                            flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) {
         const int error = errno;
-        if (kind) *kind = error == ENOENT ? Kind::missing : kindOf(path);
+        if (kind) *kind = error == ENOENT ? Kind::missing : kindAt(dir, name);
         errno = error;
         return -1;
     }
@@ -130,13 +139,22 @@ bool saveReplacing(const QString& path, const QByteArray& bytes) {
 }
 
 bool copyOpenNew(int from, const QString& to) {
+    return copyOpenNewAt(from, AT_FDCWD, to);
+}
+
+bool copyOpenNewAt(int from, int dir, const QString& to) {
     // A new file at to, never one written through a link.
     const QByteArray target = QFile::encodeName(to);
-    const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int out =
+        ::openat(dir, target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (out < 0) return false;
     bool copied = copyOpen(from, out);
     if (::close(out) != 0) copied = false;
-    if (!copied) ::unlink(target.constData());
+    if (!copied) {
+        const int error = errno;
+        ::unlinkat(dir, target.constData(), 0);
+        errno = error;
+    }
     return copied;
 }
 
@@ -145,19 +163,32 @@ bool replace(const QString& from, const QString& to) {
 }
 
 bool renameNew(const QString& from, const QString& to) {
+    return renameNewAt(AT_FDCWD, from, AT_FDCWD, to);
+}
+
+bool renameNewAt(int fromDir, const QString& from, int toDir, const QString& to) {
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
 #if defined(Q_OS_LINUX) && defined(RENAME_NOREPLACE)
     // One step where the file system can: nothing can come between the look and
     // the rename.
-    if (::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD,
-                    QFile::encodeName(to).constData(), RENAME_NOREPLACE) == 0)
+    if (::renameat2(fromDir, source.constData(), toDir, target.constData(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
 #endif
-    return !exists(to) && replace(from, to);
+    if (existsAt(toDir, to)) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::renameat(fromDir, source.constData(), toDir, target.constData()) == 0;
 }
 
 bool exists(const QString& path) {
     return kindOf(path) != Kind::missing;
+}
+
+bool existsAt(int dir, const QString& name) {
+    return kindAt(dir, name) != Kind::missing;
 }
 
 QString inFolder(const QString& folder, const QString& name) {
@@ -170,7 +201,11 @@ bool isFolder(const QString& path) {
 }
 
 bool remove(const QString& path) {
-    return ::unlink(QFile::encodeName(path).constData()) == 0;
+    return removeAt(AT_FDCWD, path);
+}
+
+bool removeAt(int dir, const QString& name) {
+    return ::unlinkat(dir, QFile::encodeName(name).constData(), 0) == 0;
 }
 
 } // namespace plainfiles

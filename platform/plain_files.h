@@ -16,6 +16,8 @@ enum class Kind { missing, regular, link, folder, pipe, other };
 // The kind of the entry at path, the link itself where it is one. missing also
 // where the path cannot be looked at (a folder on the way that cannot be read).
 Kind kindOf(const QString& path);
+// The same for the name inside the open folder dir.
+Kind kindAt(int dir, const QString& name);
 
 // Opens the regular file at path with open(2)'s flags (O_RDONLY, O_WRONLY |
 // O_APPEND, O_RDWR | O_CREAT, ...), adding O_NOFOLLOW, O_NONBLOCK and O_CLOEXEC;
@@ -25,6 +27,8 @@ Kind kindOf(const QString& path);
 // given) says what is there; after any other failure it says what was seen
 // (missing for ENOENT).
 int openRegular(const QString& path, int flags, Kind* kind = nullptr);
+// The same for the name inside the open folder dir.
+int openRegularAt(int dir, const QString& name, int flags, Kind* kind = nullptr);
 
 // Copies the bytes of the regular file from into a new file to. A link at from
 // is not followed and a pipe there is not waited on: both fail. A file or link
@@ -35,6 +39,8 @@ bool copyNew(const QString& from, const QString& to);
 // Copies the bytes of the open file from, from its start, into a new file to,
 // as copyNew does; the file's own position is left as it is.
 bool copyOpenNew(int from, const QString& to);
+// The same into the new file of that name inside the open folder dir.
+bool copyOpenNewAt(int from, int dir, const QString& to);
 
 // Saves the bytes as the file at path the way applications save: into a new
 // file beside it, which then takes the name's place. A link at path is
@@ -49,9 +55,12 @@ bool replace(const QString& from, const QString& to);
 
 // Renames from to to where nothing is at to yet (not even a dangling link).
 bool renameNew(const QString& from, const QString& to);
+// The same for names inside open folders (the same one or two).
+bool renameNewAt(int fromDir, const QString& from, int toDir, const QString& to);
 
 // True when anything is at path, a dangling link included.
 bool exists(const QString& path);
+bool existsAt(int dir, const QString& name);
 
 bool isFolder(const QString& path);
 
@@ -62,5 +71,7 @@ QString inFolder(const QString& folder, const QString& name);
 
 // Removes the file (or link) at path.
 bool remove(const QString& path);
+// The same for the name inside the open folder dir.
+bool removeAt(int dir, const QString& name);
 
 } // namespace plainfiles

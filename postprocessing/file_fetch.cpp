@@ -7,15 +7,14 @@
 #include <unistd.h>
 
 #include "model/lang.h"
+#include "platform/held_folder.h"
 #include "platform/plain_files.h"
 #include "postprocessing/file_transporter.h"
 #include "postprocessing/hot_folder_io.h"
 #include "postprocessing/hot_folder_names.h"
 
-using hotfoldernames::freePartName;
 using hotfoldernames::inFolderOf;
-using hotfoldernames::partName;
-using hotfoldernames::pathTaken;
+using hotfoldernames::partFileName;
 
 namespace {
 // A copy of the text of its own, which the fetches' thread then shares with
@@ -33,6 +32,11 @@ struct OpenFile {
         if (fd >= 0) ::close(fd);
     }
 };
+
+bool removedFolder(int dir) {
+    struct stat info {};
+    return ::fstat(dir, &info) == 0 && info.st_nlink == 0;
+}
 } // namespace
 
 bool zvFileTransporter::fetch(int index, qint64 nowMs) {
@@ -42,21 +46,20 @@ bool zvFileTransporter::fetch(int index, qint64 nowMs) {
         fail(file, lang::kDIALOG_FETCH_NO_NAME().arg(file.name));
         return false;
     }
-    FetchJob job;
-    job.output = inFolderOf(outFolder, file.tempName);
-    job.startPath = own(file.startPath);
-    job.epsFolder = own(epsFolder(file));
-    job.tempName = own(file.tempName);
-    job.target = inFolderOf(file.startPath, name);
-    job.documentPath = own(file.documentPath);
-    job.size = file.fileSize;
-    job.modifiedSeconds = file.fileModificationDateSeconds;
-    job.partLeft = std::exchange(file.m_partLeft, QString());
-    job.folderDevice = file.m_folderDevice;
-    job.folderInode = file.m_folderInode;
-    job.claim = std::make_shared<std::atomic<int>>(FetchJob::Waiting);
-    job.beforePut = m_beforePut;
-    file.m_fetchClaim = job.claim;
+    auto job = std::make_shared<FetchJob>();
+    job->output = inFolderOf(outFolder, file.tempName);
+    // A descriptor of its own: the job closes it, whatever becomes of the file.
+    if (file.m_folder) job->folderFd = ::fcntl(file.m_folder->fd(), F_DUPFD_CLOEXEC, 0);
+    job->folderPath = own(file.startPath);
+    job->folderId = file.m_folderId;
+    job->tempName = own(file.tempName);
+    job->finalName = own(name);
+    job->documentId = file.m_documentId;
+    job->size = file.fileSize;
+    job->modifiedSeconds = file.fileModificationDateSeconds;
+    job->claim = std::make_shared<std::atomic<int>>(FetchJob::Waiting);
+    job->beforePut = m_beforePut;
+    file.m_fetchClaim = job->claim;
     file.m_supersededWhileFetching = false;
     file.state = zvFile::Fetching;
     const std::shared_ptr<zvFile> held = inFIles[index];
@@ -64,29 +67,53 @@ bool zvFileTransporter::fetch(int index, qint64 nowMs) {
         // The file work goes to a thread of its own; the poll passes the file
         // by until it is done.
         io->submit<FetchOutcome>(
-            [job = std::move(job)] { return job.run(); }, this,
+            [job = std::move(job)] { return job->run(); }, this,
             [this, held](FetchOutcome outcome) { fetched(held, outcome, now(), true); });
         return true;
     }
-    return fetched(held, job.run(), nowMs, false);
+    return fetched(held, job->run(), nowMs, false);
+}
+
+FetchJob::~FetchJob() {
+    if (folderFd >= 0) ::close(folderFd);
 }
 
 FetchOutcome FetchJob::run() const {
-    FetchOutcome outcome;
-    if (!partLeft.isEmpty()) plainfiles::remove(partLeft);
-    if (!documentPath.isEmpty() && sameFile(target, documentPath)) {
-        outcome.result = FetchOutcome::DocumentInTheWay;
+    if (folderFd >= 0) return runIn(folderFd);
+    // No folder held: the one at the path, while it is the folder it was.
+    const int folder = openFolder(folderPath, folderId);
+    if (folder < 0) {
+        FetchOutcome outcome;
+        outcome.result = errno == ESTALE                       ? FetchOutcome::AdFolderMoved
+                         : errno == ENOENT || errno == ENOTDIR ? FetchOutcome::AdFolderGone
+                                                               : FetchOutcome::NotNow;
         return outcome;
     }
-    struct stat info {};
-    if (folderInode != 0 && ::stat(QFile::encodeName(startPath).constData(), &info) == 0 &&
-        (quint64(info.st_dev) != folderDevice || quint64(info.st_ino) != folderInode)) {
-        outcome.result = FetchOutcome::AdFolderMoved;
+    const OpenFile held{folder};
+    return runIn(folder);
+}
+
+FetchOutcome FetchJob::runIn(int dir) const {
+    FetchOutcome outcome;
+    // Removed, or moved to another disk (a copy, then a removal), since it was held.
+    if (removedFolder(dir)) {
+        outcome.result = FetchOutcome::AdFolderGone;
+        return outcome;
+    }
+    // The EPS file under its temporary name marks the folder it was sent from:
+    // without it, this is not the folder to put the output in.
+    if (plainfiles::kindAt(dir, tempName) != plainfiles::Kind::regular) {
+        outcome.result = FetchOutcome::EpsGone;
+        return outcome;
+    }
+    if (documentId.known() && fileIdAt(dir, finalName) == documentId) {
+        outcome.result = FetchOutcome::DocumentInTheWay;
         return outcome;
     }
     // The output is opened once: what is checked is what is copied. A link is
     // not followed, and a pipe does not hold the open up.
     const OpenFile in{plainfiles::openRegular(output, O_RDONLY, &outcome.kind)};
+    struct stat info {};
     if (in.fd < 0 || ::fstat(in.fd, &info) != 0) {
         outcome.result = outcome.kind == plainfiles::Kind::missing   ? FetchOutcome::Gone
                          : outcome.kind != plainfiles::Kind::regular ? FetchOutcome::OutputNotAFile
@@ -102,27 +129,37 @@ FetchOutcome FetchJob::run() const {
         outcome.result = FetchOutcome::Changed;
         return outcome;
     }
+    const FileId opened = fileIdOf(in.fd);
+    // The output's name still leads to what was opened, and that is as it was
+    // seen: a converter that writes again, or puts a new output in its place,
+    // is not taken for the one copied.
+    const auto stillTheOutput = [&] {
+        return fileIdAt(AT_FDCWD, output) == opened && ::fstat(in.fd, &info) == 0 &&
+               unchanged(statStamp(info));
+    };
     // The output is copied beside the EPS file under a name of its own; only the
     // rename makes it the result. The usual case costs no look beyond the copy
     // and the rename; the looks that tell one failure from another follow a
     // failure.
-    QString part = partName(startPath, tempName);
-    bool copied = plainfiles::copyOpenNew(in.fd, part);
-    if (!copied && pathTaken(part)) {
-        part = freePartName(startPath, tempName);
-        copied = plainfiles::copyOpenNew(in.fd, part);
+    QString part = partFileName(tempName);
+    bool copied = plainfiles::copyOpenNewAt(in.fd, dir, part);
+    for (int n = 1; !copied && plainfiles::existsAt(dir, part); ++n) {
+        part = partFileName(tempName, n);
+        copied = plainfiles::copyOpenNewAt(in.fd, dir, part);
     }
     if (!copied) {
-        outcome.result =
-            !plainfiles::isFolder(startPath) ? FetchOutcome::AdFolderGone : FetchOutcome::NotNow;
+        outcome.result = removedFolder(dir) ? FetchOutcome::AdFolderGone : FetchOutcome::NotNow;
         return outcome;
     }
     if (beforePut) beforePut();
-    // Written to while it was copied: the copy is of no use.
-    if (::fstat(in.fd, &info) != 0 || !unchanged(statStamp(info))) {
-        outcome.seen = statStamp(info);
+    const auto dropPart = [&] {
+        if (!plainfiles::removeAt(dir, part) && errno != ENOENT) outcome.partLeft = part;
+    };
+    // Written to, or replaced, while it was copied: the copy is of no use.
+    if (!stillTheOutput()) {
+        outcome.seen = entryStamp(output);
         outcome.result = FetchOutcome::Changed;
-        if (!plainfiles::remove(part)) outcome.partLeft = part;
+        dropPart();
         return outcome;
     }
     // A later run's file may have taken the ad meanwhile: then nothing of this
@@ -130,27 +167,34 @@ FetchOutcome FetchJob::run() const {
     int waiting = Waiting;
     if (!claim || !claim->compare_exchange_strong(waiting, Putting)) {
         outcome.result = FetchOutcome::CalledOff;
-        if (!plainfiles::remove(part)) outcome.partLeft = part;
+        dropPart();
         return outcome;
     }
     // An older result goes just before: renaming over it would make the file
     // system write the copy out to disk there and then. Should the program stop
     // in between, the journal fetches it again.
-    bool put = plainfiles::renameNew(part, target);
-    if (!put && !plainfiles::isFolder(target)) {
-        plainfiles::remove(target);
-        put = plainfiles::renameNew(part, target);
+    bool put = plainfiles::renameNewAt(dir, part, dir, finalName);
+    if (!put && plainfiles::kindAt(dir, finalName) != plainfiles::Kind::folder) {
+        plainfiles::removeAt(dir, finalName);
+        put = plainfiles::renameNewAt(dir, part, dir, finalName);
     }
     if (!put) {
-        outcome.result = !plainfiles::isFolder(startPath) ? FetchOutcome::AdFolderGone
-                         : plainfiles::isFolder(target)   ? FetchOutcome::FolderInTheWay
-                                                          : FetchOutcome::NotNow;
-        if (!plainfiles::remove(part) && outcome.result != FetchOutcome::AdFolderGone)
-            outcome.partLeft = part;
+        outcome.result = removedFolder(dir) ? FetchOutcome::AdFolderGone
+                         : plainfiles::kindAt(dir, finalName) == plainfiles::Kind::folder
+                             ? FetchOutcome::FolderInTheWay
+                             : FetchOutcome::NotNow;
+        dropPart();
         return outcome;
     }
-    plainfiles::remove(inFolderOf(epsFolder, tempName));
+    // The output is removed only while it is still the file that was copied; a
+    // newer one stays, with the EPS file that marks its folder, to be fetched
+    // in its turn.
+    if (!stillTheOutput()) {
+        outcome.result = FetchOutcome::NewerOutput;
+        return outcome;
+    }
     plainfiles::remove(output);
+    plainfiles::removeAt(dir, tempName);
     outcome.result = FetchOutcome::Fetched;
     return outcome;
 }
@@ -159,7 +203,7 @@ bool zvFileTransporter::fetched(const std::shared_ptr<zvFile>& held, const Fetch
                                 qint64 nowMs, bool later) {
     zvFile& file = *held;
     file.m_fetchClaim.reset();
-    file.m_partLeft = outcome.partLeft;
+    if (!outcome.partLeft.isEmpty()) removePart(file, outcome.partLeft);
     if (file.listIndex < 0 || file.listIndex >= inFIles.size() || inFIles[file.listIndex] != held)
         return true; // left the list meanwhile
     if (outcome.result == FetchOutcome::Fetched) {
@@ -173,6 +217,8 @@ bool zvFileTransporter::fetched(const std::shared_ptr<zvFile>& held, const Fetch
         supersede(file);
         return true;
     }
+    const QString outputLeft = QLatin1Char('\n') + lang::kDIALOG_FETCH_OUTPUT_LEFT().arg(
+                                                       inFolderOf(outFolder, file.tempName));
     switch (outcome.result) {
     case FetchOutcome::Changed:
         // The converter is writing again: the wait begins afresh.
@@ -180,7 +226,9 @@ bool zvFileTransporter::fetched(const std::shared_ptr<zvFile>& held, const Fetch
         stillFor(file, outcome.seen, nowMs);
         return true;
     case FetchOutcome::Gone:
-        // The output went away after it was seen: watch for it again.
+    case FetchOutcome::NewerOutput:
+        // The output went away after it was seen, or a newer one took its
+        // name: watch for what comes.
         file.state = zvFile::InHotFolder;
         forgetOutput(file);
         return true;
@@ -190,33 +238,46 @@ bool zvFileTransporter::fetched(const std::shared_ptr<zvFile>& held, const Fetch
         failNotAFile(file, outcome.kind);
         return true;
     case FetchOutcome::AdFolderMoved:
-        // The EPS file gets its own name back where it was sent from; the
-        // output stays in the out-folder.
-        fail(file, lang::kDIALOG_FETCH_FOLDER_MOVED().arg(file.startPath, epsFolder(file)));
+        // The folder it was sent from cannot be reached: its EPS file stays
+        // there under the temporary name, the output in the out-folder.
+        fail(file, lang::kDIALOG_FETCH_FOLDER_MOVED().arg(file.startPath) + QLatin1Char('\n') +
+                       lang::kDIALOG_FETCH_EPS_LEFT_IN_MOVED_FOLDER().arg(file.tempName) +
+                       outputLeft);
+        return true;
+    case FetchOutcome::EpsGone:
+        fail(file,
+             lang::kDIALOG_FETCH_EPS_GONE().arg(inAdFolder(file, file.tempName)) + outputLeft);
         return true;
     case FetchOutcome::DocumentInTheWay:
         // The output would take the place of the ad's own layout document: the
         // document is kept, the output stays in the out-folder.
         fail(file, lang::kDIALOG_FETCH_WOULD_REPLACE_DOCUMENT().arg(
-                       inFolderOf(file.startPath, finalName(file.name))));
+                       inAdFolder(file, finalName(file.name))) +
+                       outputLeft);
         return true;
     case FetchOutcome::AdFolderGone:
         // The ad's folder has gone, and with it the EPS file.
-        tell(file, lang::kDIALOG_FETCH_FOLDER_GONE().arg(file.startPath));
+        tell(file, folderGone(file) + outputLeft);
         release(file);
         file.state = zvFile::Failed;
         forget(file);
         return false;
     case FetchOutcome::FolderInTheWay:
         // A folder stands where the result belongs; the output stays where it is.
-        fail(file, lang::kDIALOG_FETCH_FOLDER_IN_THE_WAY().arg(
-                       inFolderOf(file.startPath, finalName(file.name))));
+        fail(file,
+             lang::kDIALOG_FETCH_FOLDER_IN_THE_WAY().arg(inAdFolder(file, finalName(file.name))) +
+                 outputLeft);
         return false;
     default:
         // The ad's folder cannot be written just now (no right, a full disk): the
         // output waits in the out-folder and is fetched at a later look.
         return true;
     }
+}
+
+QString zvFileTransporter::folderGone(const zvFile& file) {
+    return lang::kDIALOG_FETCH_FOLDER_GONE().arg(file.startPath) + QLatin1Char('\n') +
+           lang::kDIALOG_FETCH_EPS_WAS_THERE().arg(inFolderOf(file.startPath, file.tempName));
 }
 
 void zvFileTransporter::leaveAfterFetch(zvFile& file, bool later) {

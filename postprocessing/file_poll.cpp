@@ -106,10 +106,18 @@ bool zvFileTransporter::visit(qsizetype index, qint64 nowMs) {
         tidy(static_cast<int>(index), nowMs);
         return true;
     case zvFile::Restoring:
-        if (restoreName(file)) {
-            file.state = zvFile::Failed;
-            forget(file);
+        switch (restoreName(file)) {
+        case NameBack::NotFree:
+            return true;
+        case NameBack::Unreachable:
+            tell(file, folderGone(file));
+            break;
+        case NameBack::Given:
+            break;
         }
+        release(file);
+        file.state = zvFile::Failed;
+        forget(file);
         return true;
     default:
         // Fetching: the poll passes it by until the fetch is done.
@@ -118,6 +126,7 @@ bool zvFileTransporter::visit(qsizetype index, qint64 nowMs) {
 }
 
 void zvFileTransporter::pollEnded() {
+    if (!m_partsLeft.empty()) removePartsLeft();
     if (m_untold > 0) {
         // The ads that the poll could not fetch, told once for the poll.
         const QString told =
@@ -188,7 +197,10 @@ void zvFileTransporter::resendIfDue(zvFile& file, qint64 nowMs) {
         file.resendAtMs = nowMs + resendGrace();
         return;
     }
-    if (!plainfiles::isFolder(inFolder)) {
+    if (const AdFolder folder(file); folder.fd() < 0) {
+        // Nothing to send again from: where its EPS file was is told.
+        fail(file, folderGone(file));
+    } else if (!plainfiles::isFolder(inFolder)) {
         fail(file, lang::kDIALOG_RUN_NO_IN_FOLDER().arg(inFolder));
     } else if (!plainfiles::isFolder(outFolder)) {
         fail(file, lang::kDIALOG_RUN_NO_OUT_FOLDER().arg(outFolder));

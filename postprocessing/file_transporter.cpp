@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -212,10 +212,37 @@ void zvFileTransporter::admit(zvFile& file) {
         // Unrecorded, a file renamed now could be left under its temporary name.
         reason = lang::kDIALOG_RUN_JOURNAL_NOT_WRITTEN().arg(journal->errorString());
     }
-    if (reason.isEmpty()) return;
+    if (reason.isEmpty()) {
+        holdFolder(file);
+        return;
+    }
     unqueue(file);
     file.state = zvFile::Failed;
     notSend(reason);
+}
+
+void zvFileTransporter::holdFolder(zvFile& file) {
+    file.m_folder = HeldFolder::hold(file.startPath);
+    file.m_folderId = file.m_folder ? file.m_folder->id() : fileIdOf(file.startPath);
+    if (!file.documentPath.isEmpty()) file.m_documentId = fileIdOf(file.documentPath);
+}
+
+zvFileTransporter::AdFolder::AdFolder(const zvFile& file) {
+    if (file.m_folder) {
+        m_fd = file.m_folder->fd();
+    } else {
+        m_fd = openFolder(file.startPath, file.m_folderId);
+        m_owned = m_fd >= 0;
+    }
+}
+
+zvFileTransporter::AdFolder::~AdFolder() {
+    if (m_owned) ::close(m_fd);
+}
+
+QString zvFileTransporter::inAdFolder(const zvFile& file, const QString& name) {
+    const QString now = file.m_folder ? file.m_folder->whereNow() : QString();
+    return inFolderOf(now.isEmpty() ? file.startPath : now, name);
 }
 
 void zvFileTransporter::run() {
@@ -252,7 +279,13 @@ void zvFileTransporter::send(zvFile& file) {
         file.state = zvFile::Failed;
         return;
     }
-    if (!plainfiles::renameNew(file.sourceFile, inFolderOf(file.startPath, file.tempName))) {
+    bool renamed = false;
+    {
+        const AdFolder folder(file);
+        renamed = folder.fd() >= 0 &&
+                  plainfiles::renameNewAt(folder.fd(), file.name, folder.fd(), file.tempName);
+    }
+    if (!renamed) {
         const int error = errno;
         file.state = zvFile::Failed;
         forget(file);
@@ -265,25 +298,9 @@ void zvFileTransporter::send(zvFile& file) {
         return;
     }
     file.state = zvFile::InHotFolder;
-    noteFolder(file);
     // Should this not be written, a later start finds the file queued and not in
     // the in-folder, and sends it again.
     recordState(file);
-}
-
-void zvFileTransporter::noteFolder(zvFile& file) {
-    struct stat info {};
-    const QByteArray folder = QFile::encodeName(file.startPath);
-    if (::stat(folder.constData(), &info) != 0) return;
-    char real[PATH_MAX];
-    if (!::realpath(folder.constData(), real)) return;
-    file.m_sentFrom = QFile::decodeName(real);
-    file.m_folderDevice = static_cast<quint64>(info.st_dev);
-    file.m_folderInode = static_cast<quint64>(info.st_ino);
-}
-
-QString zvFileTransporter::epsFolder(const zvFile& file) {
-    return file.m_sentFrom.isEmpty() ? file.startPath : file.m_sentFrom;
 }
 
 void zvFileTransporter::forgetOutput(zvFile& file) {
@@ -334,7 +351,8 @@ void zvFileTransporter::supersede(zvFile& file) {
     case zvFile::Stable:
         // The ad has been made again: its EPS file under the temporary name is
         // of no use, and what the converter makes of it is not wanted.
-        plainfiles::remove(inFolderOf(epsFolder(file), file.tempName));
+        if (const AdFolder folder(file); folder.fd() >= 0)
+            plainfiles::removeAt(folder.fd(), file.tempName);
         file.state = zvFile::Superseded;
         file.resendAtMs = -1;
         file.lastSignMs = now();
@@ -343,7 +361,8 @@ void zvFileTransporter::supersede(zvFile& file) {
         break;
     case zvFile::Restoring:
         // Its own name now belongs to the newer file's EPS file.
-        plainfiles::remove(inFolderOf(epsFolder(file), file.tempName));
+        if (const AdFolder folder(file); folder.fd() >= 0)
+            plainfiles::removeAt(folder.fd(), file.tempName);
         file.state = zvFile::Failed;
         forget(file);
         break;
@@ -374,12 +393,20 @@ void zvFileTransporter::recordState(const zvFile& file) {
 }
 
 int zvFileTransporter::copyIntoInFolder(const zvFile& file) const {
+    int eps = -1;
+    {
+        const AdFolder folder(file);
+        if (folder.fd() < 0) return errno != 0 ? errno : ENOENT;
+        eps = plainfiles::openRegularAt(folder.fd(), file.tempName, O_RDONLY);
+    }
+    if (eps < 0) return errno != 0 ? errno : EIO;
     // The converter sees the file only once it is whole.
     const QString part = freePartName(inFolder, file.tempName);
-    if (plainfiles::copyNew(inFolderOf(epsFolder(file), file.tempName), part) &&
-        plainfiles::replace(part, inFolderOf(inFolder, file.tempName)))
-        return 0;
+    const bool copied = plainfiles::copyOpenNew(eps, part) &&
+                        plainfiles::replace(part, inFolderOf(inFolder, file.tempName));
     const int error = errno != 0 ? errno : EIO;
+    ::close(eps);
+    if (copied) return 0;
     plainfiles::remove(part);
     return error;
 }
@@ -417,6 +444,8 @@ void zvFileTransporter::forget(zvFile& file) {
     if (HotFolderJournal* journal = HotFolderJournal::current(); journal && file.journalId != 0)
         journal->remove(file.journalId);
     file.journalId = 0;
+    // Nothing more is done in its folder.
+    file.m_folder.reset();
 }
 
 void zvFileTransporter::stop() {
@@ -442,6 +471,7 @@ int zvFileTransporter::filesInFlight() const {
 }
 
 bool zvFileTransporter::hasWork() const {
+    if (!m_partsLeft.empty()) return true;
     for (const auto& file : inFIles)
         if (looksAt(*file)) return true;
     return false;
@@ -475,24 +505,45 @@ QString zvFileTransporter::finalName(const QString& epsName) const {
     return finalName(epsName, exportExtension, removeExtension);
 }
 
-bool zvFileTransporter::restoreName(zvFile& file) {
-    const QString folder = epsFolder(file);
-    const QString tempPath = inFolderOf(folder, file.tempName);
-    if (!pathTaken(tempPath)) return true;
-    return plainfiles::renameNew(tempPath, inFolderOf(folder, file.name));
+zvFileTransporter::NameBack zvFileTransporter::restoreName(zvFile& file) {
+    const AdFolder folder(file);
+    if (folder.fd() < 0) return NameBack::Unreachable;
+    if (!plainfiles::existsAt(folder.fd(), file.tempName)) return NameBack::Given;
+    return plainfiles::renameNewAt(folder.fd(), file.tempName, folder.fd(), file.name)
+               ? NameBack::Given
+               : NameBack::NotFree;
 }
 
 void zvFileTransporter::fail(zvFile& file, const QString& reason) {
     tell(file, reason);
-    if (!file.m_partLeft.isEmpty() && plainfiles::remove(file.m_partLeft)) file.m_partLeft.clear();
-    if (restoreName(file)) {
-        release(file);
-        file.state = zvFile::Failed;
-        forget(file);
-    } else {
+    if (restoreName(file) == NameBack::NotFree) {
         // Still the ad's file in flight: a later run's file for the ad removes
         // its EPS file under the temporary name.
         file.state = zvFile::Restoring;
         recordState(file);
+        return;
     }
+    // Given back, or out of reach where the reason has told where it lies.
+    release(file);
+    file.state = zvFile::Failed;
+    forget(file);
+}
+
+void zvFileTransporter::removePart(const zvFile& file, const QString& name) {
+    PartLeft part{file.m_folder, file.startPath, file.m_folderId, name};
+    m_partsLeft.push_back(std::move(part));
+    removePartsLeft();
+}
+
+void zvFileTransporter::removePartsLeft() {
+    std::erase_if(m_partsLeft, [](const PartLeft& part) {
+        const int fd = part.folder ? part.folder->fd() : openFolder(part.folderPath, part.folderId);
+        if (fd < 0) {
+            // A folder that is gone, or another one now, holds nothing to remove.
+            return errno == ENOENT || errno == ENOTDIR || errno == ESTALE;
+        }
+        const bool done = plainfiles::removeAt(fd, part.name) || errno == ENOENT;
+        if (!part.folder) ::close(fd);
+        return done;
+    });
 }

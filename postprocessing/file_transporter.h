@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/file_stamp.h"
+#include "platform/held_folder.h"
 #include "platform/plain_files.h"
 #include "postprocessing/hot_folder_journal.h"
 
@@ -45,10 +46,13 @@ class TransporterClock;
 //  InHotFolder  the output is no regular file                  Failed|Restoring  R id|S id -1
 //  Stable       a look: the fetch is handed to the file work   Fetching      -
 //  Fetching     the output changed or went since it was seen   InHotFolder   -
+//  Fetching     another output took its name after the copy    InHotFolder   -
 //  Fetching     the ad's folder cannot be written just now     Stable        -
 //  Fetching     fetched, no other output to come               (leaves)      R id
 //  Fetching     fetched, another copy's output still to come   Fetched       S id 4 n-1
 //  Fetching     the ad's folder gone                           (leaves)      R id
+//  Fetching     no EPS file under the temporary name in the
+//               ad's folder (replaced, or not the one it was)  Failed        R id
 //  Fetching     a folder or the ad's document in the way       Failed|Restoring  R id|S id -1
 //  InHotFolder, Stable, Fetching
 //               a later run sends a file for the same ad       Superseded    S id 4 n
@@ -57,8 +61,17 @@ class TransporterClock;
 //               the last output removed, or nothing seen of
 //               the file for the grace                         (leaves)      R id
 //  Restoring    its own name given back                        Failed        R id
+//  Restoring    the ad's folder gone                           Failed        R id
 //  Restoring    a later run sends a file for the same ad: its
 //               EPS file under the temporary name is removed   Failed        R id
+//
+// The ad's folder is held open from the file's queueing (or take-up) on, and
+// every file of the ad's is renamed, fetched into and removed through it: a
+// folder renamed or moved on its disk meanwhile gets the output where it is
+// now, and nothing goes into whatever has taken its name. Where the folder can
+// no longer be reached, the files stay where they are and the ad is told with
+// the place of each: its EPS file under the temporary name and its output in
+// the out-folder.
 //
 // A Fetching file superseded while its fetch waits on the fetches' thread has
 // the fetch called off; a fetch that has begun to put the output in place
@@ -132,16 +145,16 @@ private:
     std::shared_ptr<std::atomic<int>> m_fetchClaim;
     // A later run sent a file for the same ad while this one was Fetching.
     bool m_supersededWhileFetching = false;
-    // A copy of the output that a failed fetch could not remove; the next
-    // fetch removes it.
-    QString m_partLeft;
-    // The folder the EPS file was sent from, as it really is (no link on the
-    // way), and which folder that is (device and inode): should the ad's
-    // folder be another later, its EPS file is still found there. Empty and 0
-    // for a file taken up.
-    QString m_sentFrom;
-    quint64 m_folderDevice = 0;
-    quint64 m_folderInode = 0;
+    // The folder the EPS file lies in, held from when the file was queued or
+    // taken up. Null where none could be held: the folder at startPath is
+    // used then, and only while it is the folder it was (m_folderId; unknown
+    // for a file taken up, whose EPS file under the temporary name must be
+    // there).
+    std::shared_ptr<HeldFolder> m_folder;
+    FileId m_folderId;
+    // The ad's layout document as it was when the file was queued or taken up:
+    // the fetch never puts an output in its place.
+    FileId m_documentId;
 };
 
 // A transporter's list grows by moving its block, not each file's pointer in
@@ -165,45 +178,59 @@ struct FetchOutcome {
         DocumentInTheWay,
         // Something that is no regular file stands at the output's name.
         OutputNotAFile,
-        // The ad's folder is no longer the folder the EPS file was sent from
-        // (a link on its way leads elsewhere now).
-        AdFolderMoved
+        // The ad's folder is no longer the folder the EPS file was sent from,
+        // and that one cannot be reached (none is held).
+        AdFolderMoved,
+        // No EPS file under the temporary name in the ad's folder: it is not
+        // the folder the file was sent from, or the file was removed.
+        EpsGone,
+        // Put in place, but another output has taken the output's name since it
+        // was copied: that one stays to be fetched in its turn.
+        NewerOutput
     };
     Result result = NotNow;
     FileStamp seen;
     // What stands at the output's name, for OutputNotAFile.
     plainfiles::Kind kind = plainfiles::Kind::regular;
-    // A copy of the output that could not be removed again.
+    // A copy of the output, by its name in the ad's folder, that could not be
+    // removed again.
     QString partLeft;
 };
 
 // The file work of one fetch, wherever it runs: it touches nothing but files
 // and its own fields. The output is opened once, checked against the length
 // and time it was seen still with, copied beside the EPS file from what was
-// opened, and checked again after the copy.
+// opened, checked again after the copy, and removed only while it is still the
+// file that was copied. Everything in the ad's folder is done through the
+// folder itself, never by its path again.
 struct FetchJob {
     // The claim's values: the poll calls a waiting fetch off by moving it from
     // Waiting to CalledOff, the file work takes it by moving it to Putting just
     // before the output takes the ad's name. Whichever moves first wins.
     enum Claim : int { Waiting = 0, CalledOff = 1, Putting = 2 };
 
+    FetchJob() = default;
+    ~FetchJob();
+    FetchJob(const FetchJob&) = delete;
+    FetchJob& operator=(const FetchJob&) = delete;
+
     QString output;
-    QString startPath;
-    // Where the EPS file lies under its temporary name: the folder it was sent
-    // from.
-    QString epsFolder;
+    // The ad's folder: a descriptor of the job's own, or, where none is held,
+    // -1 and the folder at folderPath, while it is the one folderId says.
+    int folderFd = -1;
+    QString folderPath;
+    FileId folderId;
     QString tempName;
-    QString target;
-    QString documentPath;
+    QString finalName;
+    FileId documentId;
     qint64 size = 0;
     double modifiedSeconds = 0;
-    // Which folder the ad's folder must still be; 0 and 0: any.
-    quint64 folderDevice = 0;
-    quint64 folderInode = 0;
-    QString partLeft;
     std::shared_ptr<std::atomic<int>> claim;
     std::function<void()> beforePut;
     FetchOutcome run() const;
+
+private:
+    FetchOutcome runIn(int folder) const;
 };
 
 // Sends the EPS files of one run of an ad set through a converter's hot folders:
@@ -365,10 +392,16 @@ private:
     void watch(zvFile& file, qint64 nowMs);
     // Fails the file whose output's name holds something that is no regular file.
     void failNotAFile(zvFile& file, plainfiles::Kind kind);
-    // Notes which folder the EPS file was sent from.
-    static void noteFolder(zvFile& file);
-    // Where the file's EPS file lies under its temporary name.
-    static QString epsFolder(const zvFile& file);
+    // Why the ad was not fetched when its folder has gone: where its EPS file was.
+    static QString folderGone(const zvFile& file);
+    // Holds the folder the EPS file lies in, and notes its document.
+    static void holdFolder(zvFile& file);
+    // The path of the name in the ad's folder, where the folder is now.
+    static QString inAdFolder(const zvFile& file, const QString& name);
+    // A copy of an output, by its name in the file's folder, that is to be removed.
+    void removePart(const zvFile& file, const QString& name);
+    // Tries again to remove the copies that could not be removed before.
+    void removePartsLeft();
     static void forgetOutput(zvFile& file);
     // Sends the file once more when nothing has come back in time.
     void resendIfDue(zvFile& file, qint64 nowMs);
@@ -403,8 +436,28 @@ private:
     // A failed file gets its EPS file's own name back where possible; a reason
     // is told at the end of the poll.
     void fail(zvFile& file, const QString& reason = QString());
-    // True when no EPS file of the file is left under its temporary name.
-    static bool restoreName(zvFile& file);
+    // The folder the file's EPS file lies in, open while this lives: the one
+    // held, or else the folder at its path while it is still the one it was.
+    // fd() is -1 where there is none.
+    class AdFolder {
+    public:
+        explicit AdFolder(const zvFile& file);
+        ~AdFolder();
+        AdFolder(const AdFolder&) = delete;
+        AdFolder& operator=(const AdFolder&) = delete;
+        int fd() const { return m_fd; }
+
+    private:
+        int m_fd = -1;
+        bool m_owned = false;
+    };
+    // What became of the EPS file's own name.
+    enum class NameBack {
+        Given,      // no EPS file of the file is left under its temporary name
+        NotFree,    // its own name is taken: tried again later
+        Unreachable // its folder cannot be reached: the EPS file stays as it is
+    };
+    static NameBack restoreName(zvFile& file);
     // The file is no longer waiting to be sent by this session's run.
     static void unqueue(const zvFile& file);
     bool record(zvFile& file);
@@ -430,6 +483,15 @@ private:
     QString m_untoldFile;
     QString m_checkedFolder;
     bool m_checkedFolderIsHot = false;
+    // Copies of outputs that a fetch left and that could not be removed yet
+    // (a folder that cannot be written just now): every poll tries again.
+    struct PartLeft {
+        std::shared_ptr<HeldFolder> folder;
+        QString folderPath;
+        FileId folderId;
+        QString name;
+    };
+    std::vector<PartLeft> m_partsLeft;
 };
 
 // Takes up the files that the current journal holds from an earlier session, a

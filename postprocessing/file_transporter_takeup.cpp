@@ -15,6 +15,7 @@
 #include "postprocessing/hot_folder_names.h"
 
 using hotfoldernames::inFolderOf;
+using hotfoldernames::partFileName;
 using hotfoldernames::partName;
 using SteadyClock = std::chrono::steady_clock;
 
@@ -194,35 +195,47 @@ void JournalTakeUp::takeUp(const HotFolderRecord& record, const Listing& start, 
     file->journalId = record.id;
     file->outputsToCome = std::max(1, record.outputsToCome);
     file->takenUp = true;
-    if (!resume(*transporter, *file, record.state, start, in, out)) return;
-    zvFileTransporter::recordState(*file);
-    if (transporter->inFIles.isEmpty()) {
+    // Held from here on, as a file of this session's is from its queueing.
+    file->m_folder = HeldFolder::hold(record.startPath);
+    if (!record.documentPath.isEmpty()) file->m_documentId = fileIdOf(record.documentPath);
+    const bool kept = resume(*transporter, *file, record.state, start, in, out);
+    if (kept) zvFileTransporter::recordState(*file);
+    // A transporter that has something to tell polls once at least to tell it.
+    if (!kept && transporter->m_untold == 0) return;
+    if (!m_transporters.contains(transporter)) {
         m_transporters.append(transporter);
         if (m_receiver) m_receiver(transporter);
     }
-    file->listIndex = transporter->inFIles.size();
-    transporter->inFIles.append(file);
-    if (file->state == zvFile::InHotFolder || file->state == zvFile::Restoring)
-        transporter->claim(file);
+    if (kept) {
+        file->listIndex = transporter->inFIles.size();
+        transporter->inFIles.append(file);
+        if (file->state == zvFile::InHotFolder || file->state == zvFile::Restoring)
+            transporter->claim(file);
+    }
     transporter->start();
 }
 
 bool JournalTakeUp::resume(zvFileTransporter& transporter, zvFile& file, int32_t journalState,
                            const Listing& start, const Listing& in, const Listing& out) {
     const QByteArray tempName = file.tempName.toUtf8();
+    const zvFileTransporter::AdFolder folder(file);
     // Copies that were being written when the program stopped are of no use.
     QVarLengthArray<char, 320> part;
     part.append('.');
     part.append(tempName.constData(), tempName.size());
     part.append(".part", 5);
-    if (start.has(QByteArrayView(part.data(), part.size())))
-        plainfiles::remove(partName(file.startPath, file.tempName));
+    if (start.has(QByteArrayView(part.data(), part.size())) && folder.fd() >= 0)
+        plainfiles::removeAt(folder.fd(), partFileName(file.tempName));
     if (in.has(QByteArrayView(part.data(), part.size())))
         plainfiles::remove(partName(transporter.inFolder, file.tempName));
 
-    const bool epsThere = start.has(tempName);
+    const bool epsThere = start.has(tempName) && folder.fd() >= 0;
     if (journalState == zvFile::Failed) {
-        if (!epsThere || zvFileTransporter::restoreName(file)) {
+        // Failed with its own name not free: the EPS file waits under the
+        // temporary name.
+        if (!start.exists) transporter.tell(file, zvFileTransporter::folderGone(file));
+        if (!epsThere ||
+            zvFileTransporter::restoreName(file) == zvFileTransporter::NameBack::Given) {
             zvFileTransporter::forget(file);
             return false;
         }
@@ -231,22 +244,26 @@ bool JournalTakeUp::resume(zvFileTransporter& transporter, zvFile& file, int32_t
     }
     if (journalState == zvFile::Superseded) {
         // The ad was made again: what is left of this file is removed as it comes.
-        if (epsThere) plainfiles::remove(inFolderOf(file.startPath, file.tempName));
+        if (epsThere) plainfiles::removeAt(folder.fd(), file.tempName);
         file.state = zvFile::Superseded;
         file.lastSignMs = zvFileTransporter::now();
         return true;
     }
     const bool outputThere = out.hasFile(tempName);
-    if (!epsThere && !outputThere) {
+    if (!epsThere && !outputThere && !in.has(tempName)) {
         // Made and recorded, but the program stopped before the run sent it:
         // it is sent now, where its EPS file still has its own name and is not
         // the file of a run of this session. Otherwise nothing of it is under
         // its temporary name: fetched already.
         const bool neverSent =
-            journalState == zvFile::Queued && in.exists && out.exists &&
+            journalState == zvFile::Queued && in.exists && out.exists && folder.fd() >= 0 &&
             start.hasFile(file.name.toUtf8()) && !zvFileTransporter::queuedHere(file.sourceFile) &&
-            plainfiles::renameNew(file.sourceFile, inFolderOf(file.startPath, file.tempName));
+            plainfiles::renameNewAt(folder.fd(), file.name, folder.fd(), file.tempName);
         if (!neverSent) {
+            // Sent from a folder that is gone: its EPS file went, or lies under
+            // the temporary name wherever the folder is now.
+            if (!start.exists && journalState == zvFile::InHotFolder)
+                transporter.tell(file, zvFileTransporter::folderGone(file));
             zvFileTransporter::forget(file);
             return false;
         }

@@ -34,16 +34,22 @@ inline QString inFolderOf(const QString& folder, const QString& name) {
     return folder + QLatin1Char('/') + name;
 }
 
-// The copy's name while it is written; only the rename makes it the file.
+// The copy's name while it is written, without its folder; only the rename
+// makes it the file. n > 0 numbers a name of its own where the first is taken.
+inline QString partFileName(const QString& tempName, int n = 0) {
+    return QLatin1Char('.') + tempName + (n > 0 ? QString::number(n) : QString()) +
+           QStringLiteral(".part");
+}
+
 inline QString partName(const QString& folder, const QString& tempName) {
-    return inFolderOf(folder, QLatin1Char('.') + tempName + QStringLiteral(".part"));
+    return inFolderOf(folder, partFileName(tempName));
 }
 
 // The copy's name where partName is taken already.
 inline QString freePartName(const QString& folder, const QString& tempName) {
     QString part = partName(folder, tempName);
     for (int n = 1; pathTaken(part); ++n)
-        part = partName(folder, tempName + QString::number(n));
+        part = inFolderOf(folder, partFileName(tempName, n));
     return part;
 }
 

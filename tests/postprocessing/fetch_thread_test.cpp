@@ -115,7 +115,10 @@ TEST_F(HotFolders, FetchesOnTheirOwnThreadEndAsTheyDoHere) {
                   FakeConverter::outputFor(QByteArray::number(i)));
     EXPECT_EQ(filesIn(out), QStringList{files[3]->tempName});
     ASSERT_EQ(told.size(), 1);
-    EXPECT_TRUE(told[0].endsWith("Där resultatet ska sparas finns en mapp: " + ads + "/Ad3.pdf"))
+    // Where the output was left is told with it.
+    EXPECT_TRUE(told[0].endsWith("Där resultatet ska sparas finns en mapp: " + ads +
+                                 "/Ad3.pdf\nResultatet ligger kvar i utmappen: " + out + "/" +
+                                 files[3]->tempName))
         << told[0].toStdString();
     EXPECT_EQ(journal.journal().size(), 0);
 }

@@ -33,6 +33,26 @@ inline QStringList filesIn(const QString& folder) {
                                   QDir::System);
 }
 
+// A journal of its own for one case of a table, installed while it lives.
+struct CaseJournal {
+    QTemporaryDir dir;
+    std::unique_ptr<HotFolderJournal> journal =
+        std::make_unique<HotFolderJournal>(HotFolderJournal::fileIn(dir.path()));
+    HotFolderJournal* previous = nullptr;
+    CaseJournal() {
+        journal->open();
+        previous = HotFolderJournal::install(journal.get());
+    }
+    ~CaseJournal() { HotFolderJournal::install(previous); }
+    // Opened again, as a new start opens it.
+    void restart() {
+        HotFolderJournal::install(nullptr);
+        journal = std::make_unique<HotFolderJournal>(HotFolderJournal::fileIn(dir.path()));
+        journal->open();
+        HotFolderJournal::install(journal.get());
+    }
+};
+
 // The fetches' thread for one test, installed while it lives.
 struct IoScope {
     HotFolderIo io;

@@ -1,6 +1,5 @@
-// Outputs that are no regular file (links, folders, pipes) and an ad folder
-// whose link leads elsewhere by the fetch: nothing is read or written through
-// them, and the ad is told.
+// Outputs that are no regular file (links, folders, pipes): nothing is read or
+// written through them, and the ad is told.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -76,47 +75,6 @@ TEST_F(HotFolders, AnOutputThatIsNoRegularFileIsNeverFetchedAndIsTold) {
                 QFile::remove(ads + "/Ad.eps");
             }
         }
-    }
-}
-
-// The ad's folder reached through a link that leads to another folder by the
-// time the output is fetched: the EPS file gets its own name back in the folder
-// it was sent from, nothing is put in the other folder, and the ad is told.
-TEST_F(HotFolders, AnAdFolderThatIsAnotherFolderAtTheFetchGetsNothing) {
-    for (const bool thread : {false, true}) {
-        SCOPED_TRACE(thread ? "thread" : "no thread");
-        std::unique_ptr<hotfolderstest::IoScope> io;
-        if (thread) io = std::make_unique<hotfolderstest::IoScope>();
-        const QString first = root.path() + "/first", second = root.path() + "/second";
-        const QString link = root.path() + "/adlink";
-        QDir().mkpath(first);
-        QDir().mkpath(second);
-        ASSERT_TRUE(QFile::link(first, link));
-        write(link + "/Ad.eps", "eps");
-        zvFileTransporter transporter(1, false, in, out, "pdf", 0, false);
-        auto file = std::make_shared<zvFile>(link + "/Ad");
-        transporter.appendFile(file);
-        QStringList told;
-        QObject::connect(&transporter, &zvFileTransporter::notPostProcessed,
-                         [&](const QString& message) { told << message; });
-        transporter.run();
-        FakeConverter(in, out).step();
-        ASSERT_TRUE(QFile::remove(link));
-        ASSERT_TRUE(QFile::link(second, link));
-        ASSERT_TRUE(hotfolderstest::until(
-            time, [&] { return transporter.idle() && !transporter.timerActive(); }));
-        EXPECT_EQ(filesIn(first), QStringList{"Ad.eps"});
-        EXPECT_EQ(readAll(first + "/Ad.eps"), "eps");
-        EXPECT_TRUE(filesIn(second).isEmpty());
-        EXPECT_EQ(filesIn(out), QStringList{file->tempName});
-        ASSERT_EQ(told.size(), 1);
-        EXPECT_TRUE(told[0].contains("är inte längre mappen som EPS-filen skickades från"))
-            << told[0].toStdString();
-        EXPECT_EQ(journal.journal().size(), 0);
-        for (const QString& folder : {first, second, out})
-            for (const QString& name : filesIn(folder))
-                QFile::remove(folder + "/" + name);
-        QFile::remove(link);
     }
 }
 

@@ -13,29 +13,10 @@
 
 namespace {
 
+using hotfolderstest::CaseJournal;
 using hotfolderstest::filesIn;
 using hotfolderstest::readAll;
 using hotfolderstest::write;
-
-// A journal of its own for one case of a table, installed while it lives.
-struct CaseJournal {
-    QTemporaryDir dir;
-    std::unique_ptr<HotFolderJournal> journal =
-        std::make_unique<HotFolderJournal>(HotFolderJournal::fileIn(dir.path()));
-    HotFolderJournal* previous = nullptr;
-    CaseJournal() {
-        journal->open();
-        previous = HotFolderJournal::install(journal.get());
-    }
-    ~CaseJournal() { HotFolderJournal::install(previous); }
-    // Opened again, as a new start opens it.
-    void restart() {
-        HotFolderJournal::install(nullptr);
-        journal = std::make_unique<HotFolderJournal>(HotFolderJournal::fileIn(dir.path()));
-        journal->open();
-        HotFolderJournal::install(journal.get());
-    }
-};
 
 // The same ad run again, corrected, while the first run's file is at the
 // converter: the second run's output stands, whichever output comes first and

@@ -1,0 +1,189 @@
+// An ad folder renamed, replaced, switched or removed while its outputs wait,
+// in this session and across a restart: the outputs reach the folder the EPS
+// files were sent from wherever it is now, nothing goes into what has taken its
+// name, and whatever cannot be reached is told by where it lies.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+#include "hot_folders.h"
+#include "platform/held_folder.h"
+#include "postprocessing/file_transporter.h"
+#include "postprocessing/hot_folder_journal.h"
+#include "support/fake_converter.h"
+
+namespace {
+
+using hotfolderstest::filesIn;
+using hotfolderstest::readAll;
+using hotfolderstest::write;
+
+// Holds no folder while it lives: every file goes by its folder's path.
+struct NoFolderHeld {
+    NoFolderHeld() { HeldFolder::setLimit(0); }
+    ~NoFolderHeld() { HeldFolder::setLimit(-1); }
+};
+
+struct Move {
+    const char* name;
+    // The ads are saved through a link to the ad folder.
+    bool throughLink;
+    // Changes the ad folder; answers where the EPS files are now.
+    std::function<QString(const QString& root, const QString& ads)> move;
+    bool restart; // the program stopped after the change, and started again
+    bool heldNone;
+    // Told and left where they lie; otherwise fetched where the files are now.
+    const char* told;
+};
+
+const QByteArray kUserText = "the user's own text";
+
+// The folder another folder or a link at the ad folder's name leads to.
+QString otherFolder(const QString& root) {
+    const QString other = root + "/other";
+    QDir().mkpath(other);
+    write(other + "/user.txt", kUserText);
+    return other;
+}
+
+QString renamedAway(const QString& root, const QString& ads) {
+    EXPECT_TRUE(QDir().rename(ads, root + "/moved"));
+    return root + "/moved";
+}
+
+// Renamed away, and a new folder made at its name.
+QString renamedNewFolderAtName(const QString& root, const QString& ads) {
+    const QString moved = renamedAway(root, ads);
+    otherFolder(root);
+    EXPECT_TRUE(QDir().rename(root + "/other", ads));
+    return moved;
+}
+
+const Move kMoves[] = {
+    {"renamed, a new folder at its name", false, renamedNewFolderAtName, false, false, nullptr},
+    {"renamed, a link to another folder at its name", false,
+     [](const QString& root, const QString& ads) {
+         const QString moved = renamedAway(root, ads);
+         EXPECT_TRUE(QFile::link(otherFolder(root), ads));
+         return moved;
+     },
+     false, false, nullptr},
+    {"renamed, nothing at its name", false, renamedAway, false, false, nullptr},
+    {"its link switched to another folder", true,
+     [](const QString& root, const QString& ads) {
+         EXPECT_TRUE(QFile::remove(root + "/adlink"));
+         EXPECT_TRUE(QFile::link(otherFolder(root), root + "/adlink"));
+         return ads;
+     },
+     false, false, nullptr},
+    {"removed", false,
+     [](const QString&, const QString& ads) {
+         EXPECT_TRUE(QDir(ads).removeRecursively());
+         return QString();
+     },
+     false, false, "Annonsens mapp finns inte längre: "},
+    {"removed, a new folder at its name", false,
+     [](const QString& root, const QString& ads) {
+         EXPECT_TRUE(QDir(ads).removeRecursively());
+         otherFolder(root);
+         EXPECT_TRUE(QDir().rename(root + "/other", ads));
+         return QString();
+     },
+     false, false, "Annonsens mapp finns inte längre: "},
+    {"renamed, a new folder at its name, none held", false, renamedNewFolderAtName, false, true,
+     "är inte längre mappen som EPS-filen skickades från: "},
+    {"renamed, a new folder at its name, restarted", false, renamedNewFolderAtName, true, false,
+     "EPS-filen finns inte kvar under sitt tillfälliga namn i annonsens mapp"},
+    {"renamed, nothing at its name, restarted", false, renamedAway, true, false,
+     "Annonsens mapp finns inte längre: "},
+};
+
+TEST_F(HotFolders, AnAdFolderThatMovesWhileItsOutputsWaitGetsThemWhereItIsOrIsTold) {
+    for (const Move& move : kMoves) {
+        for (const bool thread : {false, true}) {
+            SCOPED_TRACE(std::string(move.name) + (thread ? ", thread" : ""));
+            QTemporaryDir caseRoot;
+            const QString base = caseRoot.path();
+            hotfolderstest::CaseJournal caseJournal;
+            const QString adFolder = base + "/ads";
+            QDir().mkpath(adFolder);
+            const QString savedIn = move.throughLink ? base + "/adlink" : adFolder;
+            if (move.throughLink) {
+                ASSERT_TRUE(QFile::link(adFolder, savedIn));
+            }
+            std::unique_ptr<hotfolderstest::IoScope> io;
+            if (thread) io = std::make_unique<hotfolderstest::IoScope>();
+            std::unique_ptr<NoFolderHeld> heldNone;
+            if (move.heldNone) heldNone = std::make_unique<NoFolderHeld>();
+
+            auto transporter =
+                std::make_shared<zvFileTransporter>(1, false, in, out, "pdf", 0, false);
+            QStringList tempNames;
+            for (const char* ad : {"Ad1", "Ad2"}) {
+                write(savedIn + "/" + ad + ".eps", ad);
+                auto file = std::make_shared<zvFile>(savedIn + "/" + ad);
+                transporter->appendFile(file);
+                tempNames << file->tempName;
+            }
+            transporter->run();
+            ASSERT_EQ(filesIn(in).size(), 2);
+            const QString movedTo = move.move(base, adFolder);
+            QList<std::shared_ptr<zvFileTransporter>> polled{transporter};
+            if (move.restart) {
+                // Stopped as a killed program stops, and started again.
+                polled.clear();
+                transporter.reset();
+                caseJournal.restart();
+                polled = zvFileTransporter::takeUp();
+            }
+            QStringList told;
+            for (const auto& t : polled)
+                QObject::connect(t.get(), &zvFileTransporter::notPostProcessed,
+                                 [&](const QString& message) { told << message; });
+            FakeConverter(in, out).step();
+            ASSERT_TRUE(hotfolderstest::until(time, [&] {
+                for (const auto& t : polled)
+                    if (!t->idle() || t->timerActive()) return false;
+                return true;
+            }));
+
+            // Nothing was put into what has taken the folder's name, nor into
+            // where a link now leads.
+            if (QFileInfo::exists(base + "/other")) {
+                EXPECT_EQ(filesIn(base + "/other"), QStringList{"user.txt"});
+                EXPECT_EQ(readAll(base + "/other/user.txt"), kUserText);
+            }
+            if (QFileInfo(adFolder).isDir() && movedTo != adFolder) {
+                EXPECT_EQ(filesIn(adFolder), QStringList{"user.txt"});
+            }
+            EXPECT_TRUE(filesIn(in).isEmpty());
+            if (!move.told) {
+                EXPECT_EQ(filesIn(movedTo), (QStringList{"Ad1.pdf", "Ad2.pdf"}));
+                EXPECT_EQ(readAll(movedTo + "/Ad1.pdf"), FakeConverter::outputFor("Ad1"));
+                EXPECT_TRUE(filesIn(out).isEmpty());
+                EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+            } else {
+                // Left where they lie, and told by where that is.
+                EXPECT_EQ(filesIn(out), tempNames);
+                if (!movedTo.isEmpty()) {
+                    EXPECT_EQ(filesIn(movedTo), tempNames);
+                }
+                ASSERT_FALSE(told.isEmpty());
+                const QString all = told.join('\n');
+                EXPECT_TRUE(all.contains(move.told)) << all.toStdString();
+                EXPECT_TRUE(all.contains("Resultatet ligger kvar i utmappen: " + out + "/tmp-"))
+                    << all.toStdString();
+                EXPECT_FALSE(all.contains("fått tillbaka")) << all.toStdString();
+            }
+            EXPECT_EQ(caseJournal.journal->size(), 0);
+            for (const QString& name : filesIn(out))
+                QFile::remove(out + "/" + name);
+        }
+    }
+}
+
+} // namespace

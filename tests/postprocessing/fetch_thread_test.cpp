@@ -1,8 +1,16 @@
 // The fetches' file work on a thread of its own, as the program does it.
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <atomic>
+#include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "hot_folders.h"
@@ -204,11 +212,22 @@ TEST_F(HotFolders, AFileSupersededWhileItsFetchWaitsNeverTakesTheAdsName) {
 }
 
 // The ad's folder turns read-only between the copy and the rename: the copy
-// cannot be removed then, and goes at the next fetch, or at the take-up of a
-// later start.
+// cannot be removed then, and goes as soon as it can, however many looks the
+// folder stays read-only and whatever has become of its file meanwhile, or at
+// the take-up of a later start.
 TEST_F(HotFolders, AFetchThatCannotPutItsCopyLeavesNoCopyBehind) {
-    for (const bool restart : {false, true}) {
-        SCOPED_TRACE(restart ? "after a restart" : "at the next fetch");
+    struct Case {
+        const char* name;
+        int looksReadOnly; // more looks before the folder can be written again
+        bool restart;
+        bool failsMeanwhile; // a folder takes the output's name meanwhile
+    };
+    const Case cases[] = {{"at the next fetch", 0, false, false},
+                          {"read-only past two looks", 3, false, false},
+                          {"the file failed meanwhile", 3, false, true},
+                          {"after a restart", 0, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         auto transporter = std::make_unique<zvFileTransporter>(1, false, in, out, "pdf", 0, false);
         auto file = eps(*transporter, "Ad", "eps");
         std::unique_ptr<ReadOnlyFolder> readOnly;
@@ -223,10 +242,17 @@ TEST_F(HotFolders, AFetchThatCannotPutItsCopyLeavesNoCopyBehind) {
         if (!readOnly->holds()) GTEST_SKIP() << "nothing here can make a folder read-only";
         EXPECT_EQ(file->state, zvFile::Stable);
         EXPECT_EQ(filesIn(ads).size(), 2); // the EPS file and the copy
+        const QString output = out + "/" + file->tempName;
+        if (c.failsMeanwhile) {
+            ASSERT_TRUE(QFile::remove(output));
+            ASSERT_TRUE(QDir().mkpath(output));
+        }
+        ticks(*transporter, c.looksReadOnly);
+        EXPECT_EQ(filesIn(ads).size(), 2);
         readOnly->release();
         QList<std::shared_ptr<zvFileTransporter>> takenUp;
         zvFileTransporter* working = transporter.get();
-        if (restart) {
+        if (c.restart) {
             transporter.reset();
             const QString path = journal.journal().filePath();
             HotFolderJournal again(path);
@@ -238,13 +264,126 @@ TEST_F(HotFolders, AFetchThatCannotPutItsCopyLeavesNoCopyBehind) {
             ticks(*working, 4);
             HotFolderJournal::install(before);
         } else {
-            ticks(*working, 1);
+            ticks(*working, 2);
         }
-        EXPECT_EQ(filesIn(ads), QStringList{"Ad.pdf"});
-        EXPECT_EQ(readAll(ads + "/Ad.pdf"), FakeConverter::outputFor("eps"));
+        if (c.failsMeanwhile) {
+            EXPECT_EQ(filesIn(ads), QStringList{"Ad.eps"});
+            EXPECT_TRUE(QDir(output).removeRecursively());
+        } else {
+            EXPECT_EQ(filesIn(ads), QStringList{"Ad.pdf"});
+            EXPECT_EQ(readAll(ads + "/Ad.pdf"), FakeConverter::outputFor("eps"));
+        }
         EXPECT_TRUE(filesIn(out).isEmpty());
+        for (const QString& name : filesIn(ads))
+            QFile::remove(ads + "/" + name);
+    }
+}
+
+// The converter writes to the output again, or puts a newer one in its place by
+// a rename, while the fetch copies it: the copy is not put in place, and the
+// newest output reaches the ad once it is still.
+TEST_F(HotFolders, AnOutputChangedDuringItsCopyIsFetchedAgainAsItEnds) {
+    const std::pair<const char*, std::function<void(const QString& output)>> changes[] = {
+        {"written to", [](const QString& output) { write(output, "newer output, longer"); }},
+        {"replaced by a rename",
+         [](const QString& output) {
+             write(output + ".new", "newer output");
+             ASSERT_TRUE(::rename(QFile::encodeName(output + ".new").constData(),
+                                  QFile::encodeName(output).constData()) == 0);
+         }},
+        {"replaced by a rename, same length and time",
+         [](const QString& output) {
+             const QDateTime modified = QFileInfo(output).lastModified();
+             write(output + ".new", QByteArray(readAll(output).size(), 'N'));
+             QFile touched(output + ".new");
+             ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(touched.setFileTime(modified, QFileDevice::FileModificationTime));
+             touched.close();
+             ASSERT_TRUE(::rename(QFile::encodeName(output + ".new").constData(),
+                                  QFile::encodeName(output).constData()) == 0);
+         }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        zvFileTransporter transporter(1, false, in, out, "pdf", 0, false);
+        auto file = eps(transporter, "Ad", "eps");
+        const QString output = out + "/" + file->tempName;
+        QByteArray newest;
+        bool changed = false;
+        transporter.setBeforePut([&] {
+            if (changed) return;
+            changed = true;
+            change(output);
+            newest = readAll(output);
+        });
+        transporter.run();
+        FakeConverter(in, out).step();
+        ASSERT_TRUE(until(time, [&] { return transporter.idle() && !transporter.timerActive(); }));
+        EXPECT_TRUE(changed);
+        EXPECT_EQ(filesIn(ads), QStringList{"Ad.pdf"});
+        EXPECT_EQ(readAll(ads + "/Ad.pdf"), newest);
+        EXPECT_TRUE(filesIn(out).isEmpty());
+        EXPECT_EQ(journal.journal().size(), 0);
         QFile::remove(ads + "/Ad.pdf");
     }
+}
+
+// The ad folder is reached through a link that another program switches back
+// and forth between it and a folder of the user's, which holds files of every
+// name the fetches use, while many outputs are fetched on the thread: every
+// output reaches the folder the EPS files were sent from, and nothing of the
+// user's folder is touched.
+TEST_F(HotFolders, ALinkSwitchedUnderManyFetchesSendsNothingElsewhere) {
+    IoScope io;
+    constexpr int kFiles = 200;
+    const QString user = root.path() + "/user";
+    const QString link = root.path() + "/adlink";
+    QDir().mkpath(user);
+    ASSERT_TRUE(QFile::link(ads, link));
+    zvFileTransporter transporter(1, false, in, out, "pdf", 0, false);
+    std::vector<std::shared_ptr<zvFile>> files;
+    for (int i = 0; i < kFiles; ++i) {
+        write(link + QString("/Ad%1.eps").arg(i), QByteArray::number(i));
+        files.push_back(std::make_shared<zvFile>(link + QString("/Ad%1").arg(i)));
+        transporter.appendFile(files.back());
+    }
+    transporter.run();
+    for (int i = 0; i < kFiles; ++i)
+        for (const QString& name :
+             {QString("Ad%1.pdf").arg(i), files[i]->tempName, "." + files[i]->tempName + ".part"})
+            write(user + "/" + name, "the user's " + name.toUtf8());
+    const QStringList userFiles = filesIn(user);
+    FakeConverter(in, out).step();
+
+    std::atomic<bool> stop{false};
+    const QByteArray targets[2] = {QFile::encodeName(ads), QFile::encodeName(user)};
+    const QByteArray fresh = QFile::encodeName(link + ".new"), linkName = QFile::encodeName(link);
+    std::thread switcher([&] {
+        for (int n = 0; !stop.load(); ++n) {
+            if (::symlink(targets[n % 2].constData(), fresh.constData()) == 0)
+                ::rename(fresh.constData(), linkName.constData());
+        }
+    });
+    const bool done = until(time, [&] { return transporter.idle() && !transporter.timerActive(); });
+    stop = true;
+    switcher.join();
+    ASSERT_TRUE(done);
+
+    QStringList fetched;
+    for (int i = 0; i < kFiles; ++i) {
+        fetched << QString("Ad%1.pdf").arg(i);
+        EXPECT_EQ(readAll(ads + QString("/Ad%1.pdf").arg(i)),
+                  FakeConverter::outputFor(QByteArray::number(i)));
+    }
+    fetched.sort();
+    QStringList inAds = filesIn(ads);
+    inAds.sort();
+    EXPECT_EQ(inAds, fetched);
+    EXPECT_EQ(filesIn(user), userFiles);
+    for (const QString& name : userFiles)
+        EXPECT_EQ(readAll(user + "/" + name), "the user's " + name.toUtf8()) << name.toStdString();
+    EXPECT_TRUE(filesIn(out).isEmpty());
+    EXPECT_EQ(journal.journal().size(), 0);
 }
 
 } // namespace

@@ -157,11 +157,23 @@ bool plainName(QByteArrayView field) {
     const QString name = unescaped(field);
     return name != QLatin1String(".") && name != QLatin1String("..");
 }
-} // namespace
 
-bool ownNames(QByteArrayView name, QByteArrayView tempName, QByteArrayView ending) {
-    if (!plainName(name) || !tempName.startsWith("tmp-") || !tempName.endsWith(ending) ||
-        ending.contains('/') || ending.contains('\0'))
+// An absolute path without "." or ".." parts, as the program records its folders.
+bool ownFolder(QByteArrayView field) {
+    if (!field.startsWith('/') || field.contains('\0')) return false;
+    for (qsizetype at = 1; at <= field.size();) {
+        qsizetype end = field.indexOf('/', at);
+        if (end < 0) end = field.size();
+        const QByteArrayView part = field.sliced(at, end - at);
+        if (part == "." || part == "..") return false;
+        at = end + 1;
+    }
+    return true;
+}
+
+bool ownTempName(QByteArrayView tempName, QByteArrayView ending) {
+    if (!tempName.startsWith("tmp-") || !tempName.endsWith(ending) || ending.contains('/') ||
+        ending.contains('\0'))
         return false;
     const QByteArrayView stem = tempName.chopped(ending.size());
     qsizetype at = 4;
@@ -171,6 +183,12 @@ bool ownNames(QByteArrayView name, QByteArrayView tempName, QByteArrayView endin
     at = digits(stem, at + 1, 8, 8);
     if (at < 0 || at >= stem.size() || stem[at] != '-') return false;
     return digits(stem, at + 1, 5, stem.size()) == stem.size();
+}
+} // namespace
+
+bool ownRecord(const QByteArrayView (&f)[kAddFields]) {
+    return plainName(f[4]) && f[4].endsWith(".eps") && ownTempName(f[5], f[9]) && ownFolder(f[6]) &&
+           ownFolder(f[7]) && ownFolder(f[8]) && (f[10].isEmpty() || ownFolder(f[10]));
 }
 
 size_t tempNameHash(QByteArrayView field) {

@@ -52,12 +52,14 @@ bool number(QByteArrayView field, qint64& value);
 bool validId(qint64 id);
 // The fields of an addition; false when it is no addition.
 bool decodeAdd(QByteArrayView payload, HotFolderRecord& record);
-// The names of an addition, as written: the EPS file's name is a name (not
-// empty, ".", "..", nor with "/" or a null in it), and the temporary name is
-// one of the program's own for the ending, as zvFileTransporter::getTempName
-// makes them: "tmp-", the index, "-", MMddHHmm, "-", at least five digits, and
-// the ending exactly. A take-up renames and removes files by these names only.
-bool ownNames(QByteArrayView name, QByteArrayView tempName, QByteArrayView ending);
+// An addition's fields as the program itself writes them: the EPS file's name
+// is a name (not empty, ".", "..", nor with "/" or a null in it) with the
+// ending a run gives it, ".eps"; the temporary name is one of the program's own
+// for the ending, as zvFileTransporter::getTempName makes them: "tmp-", the
+// index, "-", MMddHHmm, "-", at least five digits, and the ending exactly; and
+// every folder is an absolute path without "." or ".." parts. A take-up
+// renames and removes files by these names and in these folders only.
+bool ownRecord(const QByteArrayView (&fields)[kAddFields]);
 // The hash of a temporary name as written, as hotfoldernames::nameHash makes
 // it of the name.
 size_t tempNameHash(QByteArrayView field);

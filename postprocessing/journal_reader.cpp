@@ -140,7 +140,7 @@ void JournalReader::readAdd(QByteArrayView payload, QByteArrayView text, qint64 
     m_largest = std::max(m_largest, id);
     // A record whose names are not the program's own is never taken up: it
     // could have a file renamed or removed that is none of the program's.
-    if (!ownNames(all[4], all[5], all[9])) {
+    if (!ownRecord(all)) {
         damagedAdd(payload);
         return;
     }

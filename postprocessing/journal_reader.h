@@ -15,9 +15,9 @@
 //   addition: by its id, unless a later record removed the file or the file is
 //   read after all; one for each addition without an id that can be read. A
 //   damaged state or removal record loses none.
-// - An addition whose EPS name or temporary name is not of the program's own
-//   form (journalformat::ownNames) is damage, and loses its ad as above: the
-//   take-up renames and removes files by these names.
+// - An addition whose names or folders are not of the program's own form
+//   (journalformat::ownRecord) is damage, and loses its ad as above: the
+//   take-up renames and removes files by these names in these folders.
 // - A second addition of an id is damage and loses an ad, unless it repeats the
 //   first byte for byte: a record written twice loses nothing and is no damage.
 // - A state record of an id that no addition names, neither before it nor after

@@ -181,16 +181,19 @@ TEST(HotFolderJournal, AJournalCutShortOrFullOfNoiseTellsTheAdsItLost) {
     }
 }
 
-// The take-up renames and removes files by the names a record gives: a record
-// whose EPS name is no plain name, or whose temporary name is not one the
-// program makes for its ending, is damage, counted, kept in the copy and
-// never taken up.
+// The take-up renames and removes files by the names a record gives, in the
+// folders it gives: a record whose EPS name is no plain name with the ending a
+// run gives it, whose temporary name is not one the program makes for its
+// ending, or whose folders are not absolute paths without "." or ".." parts,
+// is damage, counted, kept in the copy and never taken up.
 TEST(HotFolderJournal, ARecordWhoseNamesAreNotTheProgramsOwnIsDamage) {
     struct Case {
         QString name;
         QString tempName;
         QString ending;
         bool own;
+        QString folder = "/ads/Kampanj"; // the ad's folder, and its document's
+        QString inFolder = "/hot/in";
     };
     const QString temp = "tmp-0-03151407-00001.pdf";
     const Case cases[] = {
@@ -212,6 +215,16 @@ TEST(HotFolderJournal, ARecordWhoseNamesAreNotTheProgramsOwnIsDamage) {
         {".", temp, ".pdf", false},
         {"", temp, ".pdf", false},
         {QString("Ad") + QChar(0) + ".eps", temp, ".pdf", false},
+        {"kund.pdf", temp, ".pdf", false},
+        {"Ad.EPS", temp, ".pdf", false},
+        {"Ad.eps", temp, ".pdf", true, "/ads//Kampanj/"},
+        {"Ad.eps", temp, ".pdf", false, "ads/Kampanj"},
+        {"Ad.eps", temp, ".pdf", false, ""},
+        {"Ad.eps", temp, ".pdf", false, "/ads/../Users/kund"},
+        {"Ad.eps", temp, ".pdf", false, "/ads/./Kampanj"},
+        {"Ad.eps", temp, ".pdf", false, "/ads/Kampanj/.."},
+        {"Ad.eps", temp, ".pdf", false, "/ads/Kampanj", "/hot/in/.."},
+        {"Ad.eps", temp, ".pdf", false, "/ads/Kampanj", "hot/in"},
     };
     QTemporaryDir root;
     const QString path = HotFolderJournal::fileIn(root.path());
@@ -224,6 +237,9 @@ TEST(HotFolderJournal, ARecordWhoseNamesAreNotTheProgramsOwnIsDamage) {
             HotFolderRecord record = sample(c.name, zvFile::InHotFolder);
             record.tempName = c.tempName;
             record.exportExtension = c.ending;
+            record.startPath = c.folder;
+            record.documentPath = c.folder + "/Ad";
+            record.inFolder = c.inFolder;
             ASSERT_GT(journal.add(record), 0);
             if (c.own)
                 own << c.tempName;
@@ -251,6 +267,9 @@ TEST(HotFolderJournal, ATakeUpNeverTouchesFilesThatAreNotTheProgramsOwn) {
     write(folders.ads + "/user.txt", "the user's own text");
     write(folders.root.path() + "/outside.txt", "outside");
     write(folders.out + "/user.txt", "an output of the user's");
+    const QString elsewhere = folders.root.path() + "/elsewhere";
+    QDir().mkpath(elsewhere);
+    write(elsewhere + "/Ad.eps", "the user's own EPS file");
     {
         HotFolderJournal journal(path);
         ASSERT_TRUE(journal.open());
@@ -266,10 +285,22 @@ TEST(HotFolderJournal, ATakeUpNeverTouchesFilesThatAreNotTheProgramsOwn) {
                 ASSERT_GT(journal.add(record), 0);
             }
         }
+        // Queued, never sent, naming a file of the user's: in the ad folder, and
+        // through "..".
+        HotFolderRecord userFile = sample("user.txt", zvFile::Queued);
+        userFile.startPath = folders.ads;
+        userFile.inFolder = folders.in;
+        userFile.outFolder = folders.out;
+        ASSERT_GT(journal.add(userFile), 0);
+        HotFolderRecord throughParent = sample("Ad.eps", zvFile::Queued);
+        throughParent.startPath = folders.ads + "/../elsewhere";
+        throughParent.inFolder = folders.in;
+        throughParent.outFolder = folders.out;
+        ASSERT_GT(journal.add(throughParent), 0);
     }
     HotFolderJournal journal(path);
     ASSERT_TRUE(journal.open());
-    EXPECT_EQ(journal.damagedRecords(), 8);
+    EXPECT_EQ(journal.damagedRecords(), 10);
     HotFolderJournal* previous = HotFolderJournal::install(&journal);
     const auto transporters = zvFileTransporter::takeUp();
     for (const auto& transporter : transporters)
@@ -280,6 +311,8 @@ TEST(HotFolderJournal, ATakeUpNeverTouchesFilesThatAreNotTheProgramsOwn) {
     EXPECT_EQ(readAll(folders.root.path() + "/outside.txt"), "outside");
     EXPECT_EQ(readAll(folders.out + "/user.txt"), "an output of the user's");
     EXPECT_EQ(filesBelow(folders.ads), QStringList{"user.txt"});
+    EXPECT_EQ(filesBelow(elsewhere), QStringList{"Ad.eps"});
+    EXPECT_EQ(readAll(elsewhere + "/Ad.eps"), "the user's own EPS file");
     EXPECT_TRUE(filesBelow(folders.in).isEmpty());
 }
 

@@ -4,12 +4,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QUrl>
 
 #include "app/main_window.h"
 #include "app/menu_main.h"
 #include "app/opener.h"
 #include "app/set_editor_link.h"
+#include "model/ad_object_set.h"
 #include "model/app_folders.h"
 #include "model/db.h"
 #include "model/dialogs.h"
@@ -158,15 +160,17 @@ void AppShell::journalOpened(bool opened, frmMain* window) {
         [window](const std::shared_ptr<zvFileTransporter>& transporter) {
             window->addTransporter(transporter);
         });
+    // A damaged journal is told once the take-up has found what it could of
+    // the ads it lost: how many, and where their files are.
+    if (m_journal->damaged()) m_takeUp->lookAlsoIn(zvAdObjectSet::storedHotFolders());
+    connect(m_takeUp.get(), &JournalTakeUp::finished, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (const QString report = m_takeUp ? m_takeUp->damageReport() : QString();
+                !report.isEmpty())
+                dialogs::DisplayDialog(QString(), report);
+        });
+    });
     m_takeUp->start();
-    const QString copy = m_journal->damagedCopyPath();
-    if (const int damaged = m_journal->damagedRecords(); damaged > 0)
-        dialogs::DisplayDialog(
-            QString(),
-            damaged == 1 ? lang::kDIALOG_JOURNAL_DAMAGED_AD().arg(copy)
-                         : lang::kDIALOG_JOURNAL_DAMAGED_ADS().arg(QString::number(damaged), copy));
-    else if (m_journal->lossUncounted())
-        dialogs::DisplayDialog(QString(), lang::kDIALOG_JOURNAL_DAMAGED_UNCOUNTED().arg(copy));
 }
 
 void AppShell::Event_Close() {

@@ -103,6 +103,21 @@ private:
 
 } // namespace
 
+QStringList zvAdObjectSet::storedHotFolders() {
+    auto rows = Db::sqlSelect(
+        QStringLiteral("SELECT proscript_in_folder, proscript_out_folder FROM ad_object_sets"));
+    QStringList folders;
+    if (!rows) return folders;
+    for (; !rows->eof(); rows->moveNext()) {
+        for (const char* column : {"proscript_in_folder", "proscript_out_folder"}) {
+            const auto field = rows->field(QLatin1String(column));
+            const QString folder = field ? decodedPath(*field) : QString();
+            if (!folder.isEmpty() && !folders.contains(folder)) folders.append(folder);
+        }
+    }
+    return folders;
+}
+
 zvAdObjectSet::zvAdObjectSet() = default;
 
 zvAdObjectSet::~zvAdObjectSet() = default;

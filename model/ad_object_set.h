@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <memory>
 
@@ -52,6 +53,9 @@ public:
     // The stored set of that id, read from its row with its ad objects; null,
     // without a message, when there is no such row.
     static std::unique_ptr<zvAdObjectSet> readStored(int32_t setId);
+    // The converter's in- and out-folders that the stored sets name, each once;
+    // empty when none can be read.
+    static QStringList storedHotFolders();
 
     // The page editor and the transporter belong to one set object only.
     zvAdObjectSet(const zvAdObjectSet&) = delete;

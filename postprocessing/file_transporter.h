@@ -518,6 +518,17 @@ public:
     bool done() const;
     QList<std::shared_ptr<zvFileTransporter>> transporters() const { return m_transporters; }
 
+    // Where the journal has lost ads, the folders of its records are looked
+    // through for files of the program's temporary names that no record
+    // accounts for, and these folders as well (the converters' folders of the
+    // stored sets).
+    void lookAlsoIn(const QStringList& folders) { m_alsoLookIn = folders; }
+    // Once done: the folders where such files were found, and how many.
+    const QList<std::pair<QString, int>>& leftBehind() const { return m_leftBehind; }
+    // Once done: what the user is told of a damaged journal, with the ads lost
+    // and where files of theirs were found; empty when the journal was whole.
+    QString damageReport() const;
+
 signals:
     void finished();
 
@@ -525,6 +536,8 @@ private:
     struct Listing;
     // Works until the deadline; true when all is done.
     bool step(std::chrono::steady_clock::time_point until);
+    // Looks through the folders for files that lost records left; true when done.
+    bool lookForLeftFiles(HotFolderJournal& journal, std::chrono::steady_clock::time_point until);
     void takeUp(const HotFolderRecord& record, const Listing& start, const Listing& in,
                 const Listing& out);
     // The folder's names, listed on the first call; null while the listing
@@ -545,6 +558,13 @@ private:
     size_t m_nextRecent = 0;
     // The record being taken up while its folders are listed.
     std::optional<HotFolderRecord> m_current;
+    QStringList m_alsoLookIn;
+    // The folders looked through for files that lost records left, the next
+    // one, and the temporary names that the journal's records account for.
+    std::optional<QStringList> m_lookIn;
+    qsizetype m_nextLook = 0;
+    QSet<QByteArray> m_accounted;
+    QList<std::pair<QString, int>> m_leftBehind;
     QTimer* m_timer = nullptr;
     bool m_finished = false;
 };

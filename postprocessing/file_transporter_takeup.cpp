@@ -128,6 +128,10 @@ bool JournalTakeUp::step(SteadyClock::time_point until) {
         ++m_next;
         --filesLeft;
     }
+    if (journal) {
+        journal->settleLoss();
+        if (!lookForLeftFiles(*journal, until)) return false;
+    }
     // Nothing more to go through: the listings are let go.
     m_recent = {};
     m_listings.clear();
@@ -136,6 +140,58 @@ bool JournalTakeUp::step(SteadyClock::time_point until) {
         emit finished();
     }
     return true;
+}
+
+bool JournalTakeUp::lookForLeftFiles(HotFolderJournal& journal, SteadyClock::time_point until) {
+    if (journal.damagedRecords() == 0 && !journal.lossUncounted()) return true;
+    if (!m_lookIn) {
+        // Every folder a record named, listed already, and the others given.
+        m_lookIn.emplace(m_listings.keys());
+        for (const QString& folder : std::as_const(m_alsoLookIn))
+            if (!m_lookIn->contains(folder)) m_lookIn->append(folder);
+        m_lookIn->sort();
+        for (const HotFolderRecord& record : journal.records())
+            m_accounted.insert(record.tempName.toUtf8());
+    }
+    for (; m_nextLook < m_lookIn->size(); ++m_nextLook) {
+        const QString& folder = m_lookIn->at(m_nextLook);
+        if (folder.isEmpty()) continue;
+        const Listing* found = listing(folder, until);
+        if (!found) return false;
+        int left = 0;
+        for (const QByteArrayView name : found->names)
+            if (hotfoldernames::ofTemporaryForm(name) &&
+                !hotfoldernames::accountedFor(name, m_accounted))
+                ++left;
+        if (left > 0) m_leftBehind.append({folder, left});
+    }
+    return true;
+}
+
+QString JournalTakeUp::damageReport() const {
+    const HotFolderJournal* journal = HotFolderJournal::current();
+    if (!journal || !journal->damaged()) return QString();
+    const QString copy = journal->damagedCopyPath();
+    const int lost = journal->damagedRecords();
+    QString report =
+        lost == 1  ? lang::kDIALOG_JOURNAL_DAMAGED_AD().arg(copy)
+        : lost > 1 ? lang::kDIALOG_JOURNAL_DAMAGED_ADS().arg(QString::number(lost), copy)
+        : journal->lossUncounted() ? lang::kDIALOG_JOURNAL_DAMAGED_UNCOUNTED().arg(copy)
+                                   : lang::kDIALOG_JOURNAL_DAMAGED_NONE_LOST().arg(copy);
+    if (m_leftBehind.isEmpty()) return report;
+    report += QLatin1Char('\n') + lang::kDIALOG_JOURNAL_FILES_LEFT();
+    constexpr qsizetype kShown = 10;
+    for (qsizetype i = 0; i < m_leftBehind.size() && i < kShown; ++i) {
+        const auto& [folder, count] = m_leftBehind[i];
+        report += QLatin1Char('\n') +
+                  (count == 1
+                       ? lang::kDIALOG_JOURNAL_FILE_LEFT_IN().arg(folder)
+                       : lang::kDIALOG_JOURNAL_FILES_LEFT_IN().arg(QString::number(count), folder));
+    }
+    if (m_leftBehind.size() > kShown)
+        report += QLatin1Char('\n') + lang::kDIALOG_JOURNAL_MORE_FOLDERS().arg(
+                                          QString::number(m_leftBehind.size() - kShown));
+    return report;
 }
 
 const JournalTakeUp::Listing* JournalTakeUp::listing(const QString& folder,
@@ -195,6 +251,13 @@ void JournalTakeUp::takeUp(const HotFolderRecord& record, const Listing& start, 
     file->journalId = record.id;
     file->outputsToCome = std::max(1, record.outputsToCome);
     file->takenUp = true;
+    // Whether anything of the file is still in its folders: a damaged journal's
+    // loss is counted with it.
+    const QByteArray tempName = record.tempName.toUtf8();
+    const bool found = start.has(tempName) || in.has(tempName) || out.has(tempName) ||
+                       (record.state == zvFile::Queued && start.hasFile(record.name.toUtf8()));
+    if (HotFolderJournal* journal = HotFolderJournal::current())
+        journal->noteTakenUp(record.id, found);
     // Held from here on, as a file of this session's is from its queueing.
     file->m_folder = HeldFolder::hold(record.startPath);
     if (!record.documentPath.isEmpty()) file->m_documentId = fileIdOf(record.documentPath);

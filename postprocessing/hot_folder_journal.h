@@ -53,6 +53,9 @@ struct JournalEntry {
     int32_t state;
     int32_t addedState;
     int32_t outputsToCome;
+    // Read back from a damaged file, and counted by its first line: the take-up
+    // tells whether it was still in flight.
+    bool countedAtHeader = false;
     // Lines a new file holds for it: the addition and, if it changed, its state.
     int lines() const { return state != addedState || outputsToCome != 1 ? 2 : 1; }
 };
@@ -108,10 +111,20 @@ public:
     static void setOpenStepSize(qint64 bytes);
     // Why the journal could not be opened, or why its last change was not written.
     QString errorString() const { return m_error; }
+    // Anything in the file could not be read: it was copied aside, and is told.
+    bool damaged() const { return m_wasDamaged; }
     // Waiting ads whose records open() found damaged, and the copy of the file as
     // it was ("hotfolder.journal.damaged", numbered after the first so that no
-    // copy replaces another); 0 when no waiting ad was lost.
+    // copy replaces another); 0 when no waiting ad was lost. Where the file was
+    // cut, the count is settled once the take-up has found which files read
+    // back were still in flight.
     int damagedRecords() const { return m_damaged; }
+    // The take-up has come to the file with this id, and found something of it
+    // in its folders, or nothing.
+    void noteTakenUp(qint64 id, bool found);
+    // The take-up is done: the ads lost are counted against the first line
+    // with what it found.
+    void settleLoss();
     QString damagedCopyPath() const { return m_damagedCopy; }
     // Damage that may have lost waiting ads that cannot be counted (a file of
     // noise): told with the copy as well.
@@ -216,7 +229,14 @@ private:
     QString m_filePath;
     QString m_error;
     int m_damaged = 0;
+    bool m_wasDamaged = false;
     bool m_lossUncounted = false;
+    // A damaged file's count against its first line (JournalReader::HeaderCount),
+    // and the files the take-up found of those it counted.
+    qint64 m_headerLive = -1;
+    qint64 m_removedLater = 0;
+    qint64 m_lostByRecords = 0;
+    qint64 m_foundAtHeader = 0;
     QString m_damagedCopy;
     int m_fd = -1;
     std::map<qint64, JournalEntry> m_live;

@@ -53,4 +53,18 @@ inline QString freePartName(const QString& folder, const QString& tempName) {
     return part;
 }
 
+// How much of the name's start is a temporary name's without its ending: "tmp-",
+// an index, "-", MMddHHmm, "-" and at least five digits; -1 when it is not.
+qsizetype temporaryStemLength(QByteArrayView name);
+
+// True when the entry's name is of the form of the program's temporary names
+// ("tmp-", an index, "-", MMddHHmm, "-", at least five digits, and an ending
+// that is empty or begins with "."), or of a copy of one being written.
+bool ofTemporaryForm(QByteArrayView entry);
+
+// The temporary names an entry of that form may be of: itself, or for a copy
+// being written the name it copies, with and without the number that sets a
+// second copy apart. Answers the first of them that known holds.
+bool accountedFor(QByteArrayView entry, const QSet<QByteArray>& known);
+
 } // namespace hotfoldernames

@@ -143,15 +143,6 @@ bool decodeAdd(QByteArrayView payload, HotFolderRecord& record) {
 }
 
 namespace {
-// Digits from at, at least least of them and at most most; answers where they end, or
-// -1.
-qsizetype digits(QByteArrayView text, qsizetype at, qsizetype least, qsizetype most) {
-    qsizetype end = at;
-    while (end < text.size() && end - at < most && text[end] >= '0' && text[end] <= '9')
-        ++end;
-    return end - at >= least ? end : -1;
-}
-
 bool plainName(QByteArrayView field) {
     if (field.isEmpty() || field.contains('/') || field.contains('\0')) return false;
     const QString name = unescaped(field);
@@ -172,17 +163,9 @@ bool ownFolder(QByteArrayView field) {
 }
 
 bool ownTempName(QByteArrayView tempName, QByteArrayView ending) {
-    if (!tempName.startsWith("tmp-") || !tempName.endsWith(ending) || ending.contains('/') ||
-        ending.contains('\0'))
-        return false;
+    if (!tempName.endsWith(ending) || ending.contains('/') || ending.contains('\0')) return false;
     const QByteArrayView stem = tempName.chopped(ending.size());
-    qsizetype at = 4;
-    if (at < stem.size() && stem[at] == '-') ++at;
-    at = digits(stem, at, 1, 10);
-    if (at < 0 || at >= stem.size() || stem[at] != '-') return false;
-    at = digits(stem, at + 1, 8, 8);
-    if (at < 0 || at >= stem.size() || stem[at] != '-') return false;
-    return digits(stem, at + 1, 5, stem.size()) == stem.size();
+    return hotfoldernames::temporaryStemLength(stem) == stem.size();
 }
 } // namespace
 

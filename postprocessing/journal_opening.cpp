@@ -3,8 +3,10 @@
 // file written anew.
 #include <QFile>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
@@ -111,7 +113,12 @@ void HotFolderJournal::beginOpening(std::function<void(bool)> done) {
     m_nextId = 1;
     m_error.clear();
     m_damaged = 0;
+    m_wasDamaged = false;
     m_lossUncounted = false;
+    m_headerLive = -1;
+    m_removedLater = 0;
+    m_lostByRecords = 0;
+    m_foundAtHeader = 0;
     m_damagedCopy.clear();
     m_hasHeader = false;
     m_lines = 0;
@@ -301,6 +308,23 @@ void HotFolderJournal::rewritten() {
     o.phase = Opening::Phase::Done;
 }
 
+void HotFolderJournal::noteTakenUp(qint64 id, bool found) {
+    const auto it = m_live.find(id);
+    if (it == m_live.end() || !it->second.countedAtHeader) return;
+    it->second.countedAtHeader = false;
+    if (found) ++m_foundAtHeader;
+}
+
+void HotFolderJournal::settleLoss() {
+    if (m_headerLive < 0) return;
+    // A file read back but found nowhere had left: its removal was what was
+    // lost, and it fills no place of an ad that was.
+    const qint64 lost = std::max(m_lostByRecords, m_headerLive - m_removedLater - m_foundAtHeader);
+    m_damaged = static_cast<int>(std::clamp<qint64>(lost, m_damaged, INT_MAX));
+    if (m_damaged > 0) m_lossUncounted = false;
+    m_headerLive = -1;
+}
+
 bool HotFolderJournal::openFile() {
     // The journal and the two files that writing it anew leaves beside it are
     // regular files or nothing: a link is never followed nor moved into the
@@ -349,7 +373,14 @@ void HotFolderJournal::takeRecords(JournalReader& reader) {
     m_size = reader.wholeSize();
     m_nextId = reader.largestId() + 1;
     m_damaged = reader.lostAds();
+    m_wasDamaged = reader.damaged();
     m_lossUncounted = reader.lossUncounted();
+    const JournalReader::HeaderCount count = reader.headerCount();
+    m_headerLive = count.headerLive;
+    m_removedLater = count.removedLater;
+    m_lostByRecords = count.lostByRecords;
+    for (const qint64 id : count.stillRead)
+        if (const auto it = m_live.find(id); it != m_live.end()) it->second.countedAtHeader = true;
     m_hasHeader = reader.hasHeader();
     // A file without its first line (written before it existed) gets one.
     m_rewriteAtOpen =

@@ -40,8 +40,15 @@ void JournalReader::finish() {
         checkAgainstHeader();
     }
     QByteArrayView torn = m_carry;
-    while (!torn.isEmpty() && torn.front() == '\0')
+    if (m_offset == 0 && !torn.isEmpty()) {
+        // The file ends inside its first line: nothing of it can be read or counted.
+        m_damage = true;
+        m_unaccounted = true;
+    }
+    while (!torn.isEmpty() && torn.front() == '\0') {
         torn = torn.sliced(1);
+        if (!m_hasHeader) m_unaccounted = true;
+    }
     if (!torn.isEmpty() && m_damage) damagedLine(torn, m_offset);
     m_carry.clear();
     // A file whose addition was damaged once and is read whole later is not lost.
@@ -57,6 +64,20 @@ void JournalReader::checkAgainstHeader() {
     m_checked = true;
     m_shortfall = std::max<qint64>(0, m_headerLive - qint64(m_entries.size()));
     if (m_shortfall > 0) m_damage = true;
+    m_atHeader.reserve(qsizetype(m_entries.size()));
+    for (const auto& entry : m_entries)
+        m_atHeader.insert(entry.first, false);
+}
+
+JournalReader::HeaderCount JournalReader::headerCount() const {
+    HeaderCount count;
+    count.lostByRecords = m_lostIds.size() + m_lostWithoutId;
+    if (!m_hasHeader || !m_damage) return count;
+    count.headerLive = m_headerLive;
+    count.removedLater = m_removedLater;
+    for (auto it = m_atHeader.begin(); it != m_atHeader.end(); ++it)
+        if (!it.value()) count.stillRead.insert(it.key());
+    return count;
 }
 
 void JournalReader::readLine(QByteArrayView text, qint64 start) {
@@ -68,15 +89,28 @@ void JournalReader::readLine(QByteArrayView text, qint64 start) {
     while (zeros < text.size() && text[zeros] == '\0')
         ++zeros;
     text = text.sliced(zeros);
+    if (zeros > 0 && !m_hasHeader) {
+        // No first line to say these bytes were given back.
+        m_damage = true;
+        m_unaccounted = true;
+    }
     if (zeros == 0 || text.size() > 1) readRecord(text, start);
     if (m_hasHeader && !m_checked && m_offset >= m_headerLength) checkAgainstHeader();
 }
 
 void JournalReader::readRecord(QByteArrayView text, qint64 start) {
     const QByteArrayView payload = payloadOf(text.chopped(1));
-    if (start == 0 && decodeHeader(payload, m_headerLength, m_headerLive)) {
-        m_hasHeader = true;
-        return;
+    if (start == 0) {
+        if (decodeHeader(payload, m_headerLength, m_headerLive)) {
+            m_hasHeader = true;
+            return;
+        }
+        // A file that is not empty begins with its first line: missing or
+        // damaged, it is damage, and the records are judged by themselves.
+        m_damage = true;
+        // A damaged first line of its full length, which is no record, stands
+        // where the first line stands and loses nothing by itself.
+        if (text.size() == kHeaderSize && payload.isEmpty()) return;
     }
     ++m_lines;
     if (payload.isEmpty()) {
@@ -168,6 +202,10 @@ void JournalReader::readState(QByteArrayView* fields, int count, qint64 id) {
 }
 
 void JournalReader::readRemoval(qint64 id) {
+    if (const auto at = m_atHeader.find(id); at != m_atHeader.end() && !at.value()) {
+        at.value() = true;
+        ++m_removedLater;
+    }
     if (const auto it = m_entries.find(id); it != m_entries.end()) {
         m_liveLines -= it->second.lines();
         m_entries.erase(it);

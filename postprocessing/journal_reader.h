@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QSet>
 #include <map>
 
@@ -28,11 +29,19 @@
 // - The first line gives the file's length up to its last whole record and the
 //   files then in flight, as the program last wrote it (after the changes of a
 //   turn of the event loop: records written after it are read as any). A file
-//   shorter than that has been cut: damage, and the ads that line counted and
-//   that were not read back are lost (those of changes after it cannot be
-//   counted). Where the file is whole, the files in flight read up to that
-//   length are counted against it as well. A file without that line (one
-//   written before it existed) can only be judged by its records.
+//   that is not empty begins with it: one whose first line is missing (it
+//   begins with a record), torn (it ends inside that line) or damaged is
+//   damaged, and judged by its records alone. A damaged first line of its full
+//   length loses nothing by itself; a torn one, or bytes that are no record in
+//   its place, may have lost ads that no count covers.
+// - A file shorter than the length its first line gives has been cut: damage.
+//   The ads lost then are those that line counted and that were not read back
+//   in flight. Which of the files read back were still in flight when the line
+//   was written, the reading cannot say (their removals may be what was cut):
+//   lostAds() counts them all as in flight, and the take-up, which finds the
+//   files of each, settles the count (HotFolderJournal::settleLoss). Where the
+//   file is whole but damaged, the files in flight read up to that length are
+//   counted against it the same way.
 // - A last line without its line feed is torn. Torn after that length, it is a
 //   write that a stopped program did not finish, which renamed no file: left out,
 //   and no damage as long as nothing else is wrong. Where anything else is
@@ -40,8 +49,9 @@
 // - Damage that no count covers (lines that are no record, beyond the length the
 //   first line gives or in a file without it) may have lost ads that cannot be
 //   counted: lossUncounted() says so.
-// Bytes given back to the disk read as zeros: they held records of files that
-// had left.
+// Bytes given back to the disk read as zeros after the first line: they held
+// records of files that had left. Zeros where no whole first line stands are
+// damage that no count covers.
 class JournalReader {
 public:
     // Reads the next bytes of the file.
@@ -67,6 +77,18 @@ public:
     int lostAds() const;
     // Damage that may have lost ads no count covers.
     bool lossUncounted() const { return m_unaccounted && lostAds() == 0; }
+    // The damaged file's count against its first line: the files that line
+    // counted, those read back then that later records removed, and those that
+    // no later record removed, which the take-up is to find. Only where the
+    // file has that line and is damaged; otherwise headerLive is -1.
+    struct HeaderCount {
+        qint64 headerLive = -1;
+        qint64 removedLater = 0;
+        QSet<qint64> stillRead;
+        // Ads lost by damaged additions, whatever the first line counts.
+        qint64 lostByRecords = 0;
+    };
+    HeaderCount headerCount() const;
 
 private:
     // One line with its line feed, beginning at start.
@@ -96,6 +118,10 @@ private:
     QSet<qint64> m_orphanStates;
     bool m_hasHeader = false;
     bool m_checked = false;
+    // The files read back in flight by the length the first line gives, and
+    // whether a later record removed each.
+    QHash<qint64, bool> m_atHeader;
+    qint64 m_removedLater = 0;
     qint64 m_headerLength = 0;
     qint64 m_headerLive = 0;
     qint64 m_shortfall = 0; // files the first line counts that were not read

@@ -9,6 +9,7 @@
 
 #include "postprocessing/file_transporter.h"
 #include "postprocessing/hot_folder_journal.h"
+#include "postprocessing/journal_format.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -89,6 +90,14 @@ TEST_F(Shell, DamagedJournalRecordsAreToldOnceWithTheKeptCopy) {
          "Listan över annonser som väntar på efterbehandling var skadad, och annonser som "
          "väntade kan ha gått förlorade utan att det går att säga hur många. Den skadade listan "
          "har sparats som %1."},
+        // Cut inside its first line.
+        {"4f1c\tH\t00000000", "Listan över annonser som väntar på efterbehandling var skadad, "
+                              "och annonser som väntade kan ha gått förlorade utan att det går "
+                              "att säga hur många. Den skadade listan har sparats som %1."},
+        // A record whole, without the first line a journal begins with.
+        {journalformat::line("A\t1\t2\t0\tAd.eps\ttmp-0-01010000-00001.pdf\t/a\t/in\t/out\t.pdf\t"),
+         "Listan över annonser som väntar på efterbehandling var skadad, men ingen annons som "
+         "väntade gick förlorad. Den skadade listan har sparats som %1."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -100,7 +109,8 @@ TEST_F(Shell, DamagedJournalRecordsAreToldOnceWithTheKeptCopy) {
 
         AppShell start([](int) {});
         start.Event_Open();
-        while (HotFolderJournal::anyOpening())
+        // Told once the journal is read and its take-up done.
+        for (int pass = 0; pass < 1000 && caseDialogs.messages().isEmpty(); ++pass)
             QCoreApplication::processEvents();
         const QString copy = journalFile + ".damaged";
         EXPECT_EQ(caseDialogs.messages(), QStringList{QString::fromUtf8(c.message).arg(copy)});

@@ -132,25 +132,35 @@ TEST(HotFolderJournal, AJournalCutShortOrFullOfNoiseTellsTheAdsItLost) {
     for (char& c : noise)
         c = char(random.bounded(256));
     const QByteArray addLine = whole.mid(fifthAdd, whole.indexOf('\n', fifthAdd) + 1 - fifthAdd);
+    QByteArray headerByte = whole;
+    headerByte[12] = headerByte[12] == '0' ? '1' : '0';
     struct Case {
         const char* name;
         QByteArray journal;
+        bool damaged; // copied and told
         int lost;
         bool uncounted;
         int read; // files in flight read back
     };
     const Case cases[] = {
-        {"cut at two thirds", whole.left(whole.size() * 2 / 3), 2, false, 4},
-        {"cut after a whole record", whole.left(fifthAdd), 2, false, 4},
-        {"the additions cut out", whole.left(firstLine) + whole.mid(whole.indexOf("\tS\t") - 4), 6,
+        {"cut at two thirds", whole.left(whole.size() * 2 / 3), true, 2, false, 4},
+        {"cut after a whole record", whole.left(fifthAdd), true, 2, false, 4},
+        {"the additions cut out", whole.left(firstLine) + whole.mid(whole.indexOf("\tS\t") - 4),
+         true, 6, false, 0},
+        {"no first line, the additions cut out", whole.mid(whole.indexOf("\tS\t") - 4), true, 6,
          false, 0},
-        {"no first line, the additions cut out", whole.mid(whole.indexOf("\tS\t") - 4), 6, false,
-         0},
-        {"random bytes", noise, 0, true, 0},
-        {"random bytes after the first line", whole.left(firstLine) + noise.mid(firstLine), 6,
+        {"random bytes", noise, true, 0, true, 0},
+        {"random bytes after the first line", whole.left(firstLine) + noise.mid(firstLine), true, 6,
          false, 0},
-        {"an addition written twice", whole + addLine, 0, false, 6},
-        {"a torn record of a stopped program", whole + addLine.left(20), 0, false, 6},
+        {"cut inside the first line", whole.left(firstLine / 2), true, 0, true, 0},
+        {"cut one byte into the file", whole.left(1), true, 0, true, 0},
+        {"zeros from inside the first line to the end",
+         whole.left(10) + QByteArray(whole.size() - 10, '\0'), true, 0, true, 0},
+        {"zeros from the first byte to the end", QByteArray(whole.size(), '\0'), true, 0, true, 0},
+        {"one damaged byte in the first line, every record whole", headerByte, true, 0, false, 6},
+        {"no first line, every record whole", whole.mid(firstLine), true, 0, false, 6},
+        {"an addition written twice", whole + addLine, false, 0, false, 6},
+        {"a torn record of a stopped program", whole + addLine.left(20), false, 0, false, 6},
     };
     // Two thirds of this journal end inside the fifth addition.
     ASSERT_GT(whole.size() * 2 / 3, fifthAdd);
@@ -162,10 +172,11 @@ TEST(HotFolderJournal, AJournalCutShortOrFullOfNoiseTellsTheAdsItLost) {
         write(path, c.journal);
         HotFolderJournal journal(path);
         ASSERT_TRUE(journal.open());
+        EXPECT_EQ(journal.damaged(), c.damaged);
         EXPECT_EQ(journal.damagedRecords(), c.lost);
         EXPECT_EQ(journal.lossUncounted(), c.uncounted);
         EXPECT_EQ(journal.size(), c.read);
-        if (c.lost > 0 || c.uncounted) {
+        if (c.damaged) {
             EXPECT_EQ(journal.damagedCopyPath(), path + ".damaged");
             EXPECT_EQ(readAll(path + ".damaged"), c.journal);
         } else {
@@ -175,10 +186,70 @@ TEST(HotFolderJournal, AJournalCutShortOrFullOfNoiseTellsTheAdsItLost) {
         // Told once: the file written anew holds what was read, whole.
         HotFolderJournal again(path);
         ASSERT_TRUE(again.open());
+        EXPECT_FALSE(again.damaged());
         EXPECT_EQ(again.damagedRecords(), 0);
         EXPECT_FALSE(again.lossUncounted());
         EXPECT_EQ(again.size(), c.read);
     }
+}
+
+// A journal cut where it had records of files that left and of files added
+// after them: the files read back that the take-up finds nowhere had left, and
+// fill no place of the ads that were lost. The ads lost are counted right, and
+// the files they left under the program's temporary names are told by their
+// folder.
+TEST(HotFolderJournal, ACutThatTookRemovalsCountsTheAdsItLostWithTheTakeUp) {
+    const HotFolderRoot folders;
+    QTemporaryDir made;
+    const QString path = HotFolderJournal::fileIn(made.path());
+    QByteArray whole;
+    qsizetype cut = 0;
+    {
+        HotFolderJournal journal(path);
+        ASSERT_TRUE(journal.open());
+        QList<qint64> ids;
+        for (int i = 1; i <= 8; ++i) {
+            HotFolderRecord record = sample(QString("Ad-%1.eps").arg(i), zvFile::InHotFolder);
+            record.tempName = QString("tmp-0-03151407-%1.pdf").arg(i, 5, 10, QChar('0'));
+            record.startPath = folders.ads;
+            record.inFolder = folders.in;
+            record.outFolder = folders.out;
+            record.documentPath.clear();
+            if (i == 7) {
+                // The first two leave before the last two come.
+                ASSERT_TRUE(journal.remove(ids[0]));
+                ASSERT_TRUE(journal.remove(ids[1]));
+            }
+            ids << journal.add(record);
+            // Every file in flight has its EPS file under the temporary name.
+            if (i > 2) write(folders.ads + "/" + record.tempName, "eps");
+            if (i == 6) cut = QFileInfo(path).size();
+        }
+        QCoreApplication::processEvents();
+        whole = readAll(path);
+    }
+    write(path, whole.left(cut));
+    HotFolderJournal journal(path);
+    ASSERT_TRUE(journal.open());
+    HotFolderJournal* previous = HotFolderJournal::install(&journal);
+    // Six read back against the six the first line counts: nothing seems lost yet.
+    EXPECT_EQ(journal.size(), 6);
+    EXPECT_EQ(journal.damagedRecords(), 0);
+    {
+        TransporterTime time;
+        JournalTakeUp takeUp;
+        takeUp.finish();
+        EXPECT_EQ(journal.damagedRecords(), 2);
+        ASSERT_EQ(takeUp.leftBehind().size(), 1);
+        EXPECT_EQ(takeUp.leftBehind()[0], std::make_pair(folders.ads, 2));
+        EXPECT_EQ(takeUp.damageReport(),
+                  QString("2 annonser som väntade på efterbehandling kunde inte läsas ur listan. "
+                          "Den skadade listan har sparats som %1.\n"
+                          "Filer med programmets tillfälliga namn som ingen annons i listan står "
+                          "för ligger kvar här:\n2 filer i %2")
+                      .arg(path + ".damaged", folders.ads));
+    }
+    HotFolderJournal::install(previous);
 }
 
 // The take-up renames and removes files by the names a record gives, in the

@@ -193,9 +193,11 @@ FetchOutcome FetchJob::runIn(int dir) const {
         outcome.result = FetchOutcome::NewerOutput;
         return outcome;
     }
-    plainfiles::remove(output);
+    // An out-folder that cannot be written keeps the output: it is removed
+    // once it can be.
+    const bool outputRemoved = plainfiles::remove(output) || errno == ENOENT;
     plainfiles::removeAt(dir, tempName);
-    outcome.result = FetchOutcome::Fetched;
+    outcome.result = outputRemoved ? FetchOutcome::Fetched : FetchOutcome::FetchedOutputLeft;
     return outcome;
 }
 
@@ -206,9 +208,10 @@ bool zvFileTransporter::fetched(const std::shared_ptr<zvFile>& held, const Fetch
     if (!outcome.partLeft.isEmpty()) removePart(file, outcome.partLeft);
     if (file.listIndex < 0 || file.listIndex >= inFIles.size() || inFIles[file.listIndex] != held)
         return true; // left the list meanwhile
-    if (outcome.result == FetchOutcome::Fetched) {
+    if (outcome.result == FetchOutcome::Fetched ||
+        outcome.result == FetchOutcome::FetchedOutputLeft) {
         // Put in place before a later run's file took the ad, if one did.
-        leaveAfterFetch(file, later);
+        leaveAfterFetch(file, later, outcome.result == FetchOutcome::FetchedOutputLeft);
         return true;
     }
     file.state = zvFile::Stable;
@@ -280,11 +283,13 @@ QString zvFileTransporter::folderGone(const zvFile& file) {
            lang::kDIALOG_FETCH_EPS_WAS_THERE().arg(inFolderOf(file.startPath, file.tempName));
 }
 
-void zvFileTransporter::leaveAfterFetch(zvFile& file, bool later) {
+void zvFileTransporter::leaveAfterFetch(zvFile& file, bool later, bool outputLeft) {
     release(file);
-    if (file.outputsToCome > 1) {
-        // Sent twice: the other output may still come, and is removed when it does.
-        --file.outputsToCome;
+    if (outputLeft || file.outputsToCome > 1) {
+        // Sent twice: the other output may still come, and is removed when it
+        // does; or the output fetched is still in the out-folder, and is removed
+        // once it can be.
+        if (!outputLeft) --file.outputsToCome;
         file.state = zvFile::Fetched;
         file.lastSignMs = now();
         forgetOutput(file);

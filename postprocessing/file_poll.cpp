@@ -2,8 +2,13 @@
 // leads to, from watching an output until it is still to tidying up after a
 // file that a later run superseded.
 #include <QFile>
+#include <QSet>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 #include "model/file_kind_text.h"
 #include "model/lang.h"
@@ -20,6 +25,22 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 // Files a slice of the clock's poll looks at, at most; 0: as many as its time allows.
 int looksPerSlice = 0;
+
+// The hot folders that could not be used and have been told so: each is told
+// again only once it has worked in between.
+QSet<QString>& toldUnusable() {
+    static QSet<QString> folders;
+    return folders;
+}
+
+// 0 when the folder is there and can be listed and written, or why it cannot.
+int unusableFolder(const QString& folder) {
+    const QByteArray path = QFile::encodeName(folder);
+    struct stat info {};
+    if (::stat(path.constData(), &info) != 0) return errno;
+    if (!S_ISDIR(info.st_mode)) return ENOTDIR;
+    return ::access(path.constData(), R_OK | W_OK | X_OK) == 0 ? 0 : errno;
+}
 
 bool fetchHasRoom() {
     const HotFolderIo* io = HotFolderIo::current();
@@ -125,6 +146,21 @@ bool zvFileTransporter::visit(qsizetype index, qint64 nowMs) {
     }
 }
 
+void zvFileTransporter::checkHotFolders() {
+    const std::pair<const QString*, QString (*)()> folders[] = {
+        {&inFolder, lang::kDIALOG_IN_FOLDER_UNUSABLE},
+        {&outFolder, lang::kDIALOG_OUT_FOLDER_UNUSABLE}};
+    for (const auto& [folder, text] : folders) {
+        if (folder->isEmpty()) continue;
+        if (const int error = unusableFolder(*folder); error == 0) {
+            toldUnusable().remove(*folder);
+        } else if (!toldUnusable().contains(*folder)) {
+            toldUnusable().insert(*folder);
+            emit notPostProcessed(text().arg(*folder, qt_error_string(error)));
+        }
+    }
+}
+
 void zvFileTransporter::pollEnded() {
     if (!m_partsLeft.empty()) removePartsLeft();
     if (m_untold > 0) {
@@ -138,7 +174,10 @@ void zvFileTransporter::pollEnded() {
         emit notPostProcessed(told);
     }
     // Nothing left to wait for: the timer rests until files are sent again.
-    if (hasWork()) return;
+    if (hasWork()) {
+        checkHotFolders();
+        return;
+    }
     stop();
     if (idle()) emit finished();
 }
@@ -233,7 +272,8 @@ void zvFileTransporter::tidy(int index, qint64 nowMs) {
         if (!stillFor(file, output, nowMs) ||
             nowMs - file.stillSinceMs < stabilityWait() + pollInterval())
             return;
-        plainfiles::remove(outputPath);
+        // An out-folder that cannot be written keeps it until it can be.
+        if (!plainfiles::remove(outputPath) && errno != ENOENT) return;
         forgetOutput(file);
         if (--file.outputsToCome > 0) {
             recordState(file);

@@ -50,6 +50,8 @@ class TransporterClock;
 //  Fetching     the ad's folder cannot be written just now     Stable        -
 //  Fetching     fetched, no other output to come               (leaves)      R id
 //  Fetching     fetched, another copy's output still to come   Fetched       S id 4 n-1
+//  Fetching     fetched, the output not removed from the out-folder
+//                                                              Fetched       S id 4 n
 //  Fetching     the ad's folder gone                           (leaves)      R id
 //  Fetching     no EPS file under the temporary name in the
 //               ad's folder (replaced, or not the one it was)  Failed        R id
@@ -186,7 +188,9 @@ struct FetchOutcome {
         EpsGone,
         // Put in place, but another output has taken the output's name since it
         // was copied: that one stays to be fetched in its turn.
-        NewerOutput
+        NewerOutput,
+        // Put in place, but the output could not be removed from the out-folder.
+        FetchedOutputLeft
     };
     Result result = NotNow;
     FileStamp seen;
@@ -381,6 +385,9 @@ private:
     static bool looksAt(const zvFile& file);
     // After a whole poll: stops the timer when nothing is left to wait for.
     void pollEnded();
+    // Tells of a hot folder that cannot be listed or written while files wait
+    // for it: once, and again only after it has worked in between.
+    void checkHotFolders();
     // Refuses the file when it cannot be sent, and records it otherwise.
     void admit(zvFile& file);
     void send(zvFile& file);
@@ -412,8 +419,8 @@ private:
     bool fetched(const std::shared_ptr<zvFile>& held, const FetchOutcome& outcome, qint64 nowMs,
                  bool later);
     // Fetched, or Fetching with a fetch that did not fetch: the file leaves the
-    // list, now or between turns.
-    void leaveAfterFetch(zvFile& file, bool later);
+    // list, now or between turns, unless an output of it is still to be removed.
+    void leaveAfterFetch(zvFile& file, bool later, bool outputLeft = false);
     // A superseded or fetched file: its outputs are removed as they come.
     void tidy(int index, qint64 nowMs);
     // Records the output's length and time when they differ from those seen

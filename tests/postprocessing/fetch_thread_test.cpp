@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 #include <thread>
 #include <unistd.h>
-#include <utility>
 #include <vector>
 
 #include "hot_folders.h"
@@ -283,7 +282,11 @@ TEST_F(HotFolders, AFetchThatCannotPutItsCopyLeavesNoCopyBehind) {
 // a rename, while the fetch copies it: the copy is not put in place, and the
 // newest output reaches the ad once it is still.
 TEST_F(HotFolders, AnOutputChangedDuringItsCopyIsFetchedAgainAsItEnds) {
-    const std::pair<const char*, std::function<void(const QString& output)>> changes[] = {
+    struct Change {
+        const char* name;
+        std::function<void(const QString& output)> apply;
+    };
+    const Change changes[] = {
         {"written to", [](const QString& output) { write(output, "newer output, longer"); }},
         {"replaced by a rename",
          [](const QString& output) {
@@ -303,8 +306,8 @@ TEST_F(HotFolders, AnOutputChangedDuringItsCopyIsFetchedAgainAsItEnds) {
                                   QFile::encodeName(output).constData()) == 0);
          }},
     };
-    for (const auto& [name, change] : changes) {
-        SCOPED_TRACE(name);
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
         zvFileTransporter transporter(1, false, in, out, "pdf", 0, false);
         auto file = eps(transporter, "Ad", "eps");
         const QString output = out + "/" + file->tempName;
@@ -313,7 +316,7 @@ TEST_F(HotFolders, AnOutputChangedDuringItsCopyIsFetchedAgainAsItEnds) {
         transporter.setBeforePut([&] {
             if (changed) return;
             changed = true;
-            change(output);
+            change.apply(output);
             newest = readAll(output);
         });
         transporter.run();

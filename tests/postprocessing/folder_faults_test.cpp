@@ -202,3 +202,59 @@ TEST(HotFolderFaults, FolderFaultsNeverLeaveAnAdUnderATemporaryOrWrongName) {
 }
 
 } // namespace
+
+namespace {
+
+// A hot folder that cannot be listed or written while files wait for it is told
+// once, by its path and why, and again only after it has worked in between;
+// once it can be used the outputs are fetched, also an output that the fetch
+// had to leave in the out-folder.
+TEST_F(HotFolders, AHotFolderThatCannotBeUsedIsToldOnceUntilItHasWorked) {
+    for (const bool outFolder : {true, false}) {
+        SCOPED_TRACE(outFolder ? "the out-folder" : "the in-folder");
+        const QString folder = outFolder ? out : in;
+        zvFileTransporter transporter(1, false, in, out, "pdf", 0, false);
+        QStringList told;
+        QObject::connect(&transporter, &zvFileTransporter::notPostProcessed,
+                         [&](const QString& message) { told << message; });
+        auto file = eps(transporter, "Ad", "eps");
+        transporter.run();
+        FakeConverter converter(in, out);
+        converter.take();
+        for (int round = 0; round < 2; ++round) {
+            auto readOnly = std::make_unique<ReadOnlyFolder>(folder);
+            if (!readOnly->holds()) GTEST_SKIP() << "nothing here can make a folder read-only";
+            ticks(transporter, 4);
+            ASSERT_EQ(told.size(), round + 1);
+            EXPECT_TRUE(told.back().startsWith(outFolder ? "Utmappen går inte att läsa eller "
+                                                         : "Inmappen går inte att läsa eller "))
+                << told.back().toStdString();
+            EXPECT_TRUE(told.back().endsWith(": " + folder)) << told.back().toStdString();
+            readOnly.reset();
+            // It works again: the next time it cannot be used is told again.
+            ticks(transporter, 1);
+            EXPECT_EQ(told.size(), round + 1);
+        }
+        EXPECT_EQ(file->state, zvFile::InHotFolder);
+
+        // The output is fetched, but cannot be taken out of the out-folder:
+        // the ad has it, and the output goes once it can.
+        converter.deliver(file->tempName);
+        std::unique_ptr<ReadOnlyFolder> readOnly;
+        transporter.setBeforePut([&] {
+            if (outFolder && !readOnly) readOnly = std::make_unique<ReadOnlyFolder>(out);
+        });
+        ticks(transporter, 5);
+        EXPECT_EQ(filesIn(ads), QStringList{"Ad.pdf"});
+        EXPECT_EQ(filesIn(out).size(), outFolder ? 1 : 0);
+        readOnly.reset();
+        ticks(transporter, 5);
+        EXPECT_TRUE(filesIn(out).isEmpty());
+        EXPECT_TRUE(transporter.idle());
+        EXPECT_EQ(journal.journal().size(), 0);
+        EXPECT_EQ(told.size(), outFolder ? 3 : 2) << told.join('\n').toStdString();
+        QFile::remove(ads + "/Ad.pdf");
+    }
+}
+
+} // namespace

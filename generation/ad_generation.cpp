@@ -52,6 +52,7 @@ std::shared_ptr<zvFileTransporter> zvAdObjectSet::generateAds(int32_t index) {
     if (runRefused) return FileTransporter;
     const qint64 ads =
         std::max<qint64>(0, qint64(maxHeight) - minHeight + 1) * qint64(adWidths.size());
+    if (converter > 0) FileTransporter->reserve(ads);
     qint64 notMade = 0;
     QString firstFailure;
     QStringList namesTaken;

@@ -30,6 +30,9 @@ using hotfoldernames::inFolderOf;
 using hotfoldernames::pathTaken;
 
 constexpr qint64 kResendGraceMs = 10 * 60 * 1000;
+// A run reserves room for this many files at most ahead: beyond it the list
+// grows as files come.
+constexpr qsizetype kMostReserved = qsizetype(1) << 22;
 
 // Not declared noexcept, so that the map keeps each key's hash: growing it
 // then moves the entries without hashing every path again, which would hold up
@@ -49,10 +52,11 @@ ResultMap& inFlightByResult(const QString& path) {
 }
 
 // The EPS files, by their paths, that runs of this session have made and not
-// yet sent.
-QSet<QString>& queuedFiles() {
-    static QSet<QString> paths;
-    return paths;
+// yet sent, in many small sets by the path's hash, as the files in flight are:
+// one set of a run's size would hold up the window while it grew.
+QSet<QString>& queuedFiles(const QString& path) {
+    static std::array<QSet<QString>, 256> paths;
+    return paths[(qHash(path) >> 8) % paths.size()];
 }
 
 QString existingFolder(const QString& path) {
@@ -112,12 +116,16 @@ zvFileTransporter::~zvFileTransporter() {
 }
 
 bool zvFileTransporter::queuedHere(const QString& path) {
-    return queuedFiles().contains(path);
+    return queuedFiles(path).contains(path);
 }
 
 void zvFileTransporter::unqueue(const zvFile& file) {
-    if (file.state == zvFile::Queued && !file.takenUp)
-        queuedFiles().remove(inFolderOf(file.startPath, file.name));
+    if (file.state != zvFile::Queued || file.takenUp) return;
+    const QString path = inFolderOf(file.startPath, file.name);
+    QSet<QString>& paths = queuedFiles(path);
+    paths.remove(path);
+    // An empty set gives its buckets back.
+    if (paths.isEmpty()) paths = QSet<QString>();
 }
 
 void zvFileTransporter::setPollInterval(int milliseconds) {
@@ -168,11 +176,17 @@ bool zvFileTransporter::nameIsFree(const QString& name, const QString& startPath
     return true;
 }
 
+void zvFileTransporter::reserve(qsizetype files) {
+    inFIles.reserve(inFIles.size() + std::min<qsizetype>(files, kMostReserved));
+}
+
 void zvFileTransporter::appendFile(const std::shared_ptr<zvFile>& file) {
     // Known before the wait for the journal: the take-up that follows the open
     // must not send this file as one an earlier session left.
-    if (file->state == zvFile::Queued)
-        queuedFiles().insert(inFolderOf(file->startPath, file->name));
+    if (file->state == zvFile::Queued) {
+        const QString path = inFolderOf(file->startPath, file->name);
+        queuedFiles(path).insert(path);
+    }
     HotFolderJournal::waitWhileOpening();
     QString name = getTempName();
     while (!nameIsFree(name, file->startPath))

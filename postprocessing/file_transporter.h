@@ -278,6 +278,9 @@ public:
     // Its files in flight are no longer the ones in flight for their ads.
     ~zvFileTransporter() override;
 
+    // Room for this many more files, made ahead: the list then never grows by
+    // a run's size in one step while the run makes its ads.
+    void reserve(qsizetype files);
     // Gives the file a free temporary name and queues it. A file that cannot be
     // sent (a hot folder missing, no journal to record it in) fails here and
     // keeps its own name; notSent() counts it.

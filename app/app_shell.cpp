@@ -111,7 +111,7 @@ void AppShell::Event_Open() {
             QString(), m_lock->otherHost().isEmpty()
                            ? lang::kDIALOG_ALREADY_RUNNING_ON_OTHER_HOST().arg(m_lock->filePath())
                            : lang::kDIALOG_ALREADY_RUNNING_ON_HOST().arg(m_lock->otherHost(),
-                                                                          m_lock->filePath()));
+                                                                         m_lock->filePath()));
         quit(0);
         return;
     }

@@ -148,9 +148,14 @@ TEST_F(Shell, ADamagedDatabaseIsUsedAsNewOrShownWithItsReasonAndLeftAsItWas) {
             QStringList messages = caseDialogs.messages();
             // Root's file is made read-only by working as another user, who
             // cannot make the lock file beside it either.
-            if (c.readOnly && messages.size() == c.messages.size() + 1 &&
-                messages.last().startsWith("Låsfilen "))
-                messages.removeLast();
+            if (c.readOnly && messages.size() == c.messages.size() + 1) {
+                EXPECT_EQ(messages.takeLast(),
+                          "Låsfilen " + caseHome.programFolder() +
+                              "/Varnola.lock kunde inte skapas, så Varnola kan inte hindra att "
+                              "ett annat Varnola arbetar med samma data. Se till att den kan "
+                              "skapas och starta sedan om Varnola; till dess skapas annonserna "
+                              "utan efterbehandling.");
+            }
             EXPECT_EQ(messages, QStringList(c.messages).replaceInStrings("%1", file));
             ASSERT_NE(mainWindow(), nullptr);
             EXPECT_EQ(rows(), c.rows);
@@ -261,7 +266,8 @@ TEST_F(Shell, AProgramFolderThatCannotBeWrittenIsToldOnceAndEverySaveSaysWhy) {
     EXPECT_EQ(dialogs.messages(),
               QStringList{"Mappen " + home.programFolder() +
                           " är skrivskyddad: uppsättningarna kan läsas men inte sparas, och "
-                          "tills programmet startas om skapas annonserna utan efterbehandling."});
+                          "annonserna skapas utan efterbehandling. Gör mappen skrivbar och starta "
+                          "sedan om Varnola."});
     ASSERT_NE(mainWindow(), nullptr);
     EXPECT_TRUE(mainWindow()->isVisible());
     EXPECT_EQ(rows(), QStringList{"Kampanj"});

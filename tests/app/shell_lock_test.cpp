@@ -241,7 +241,7 @@ TEST_F(Shell, TheLockFileDecidesWhetherAStartGoesOn) {
          Outcome::notAFile,
          notAFile("en symbolisk länk"),
          linkTo("/dev/zero")},
-        {"a pipe", {}, false, 0, Outcome::notAFile, notAFile("en namngiven pipe"), pipe},
+        {"a pipe", {}, false, 0, Outcome::notAFile, notAFile("en namngiven kanal (FIFO)"), pipe},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -142,6 +142,9 @@ QList<bool> messageLineBreaks(const QString& text) {
     }
     for (qsizetype start = 0; start < n; ++start) {
         if (text.at(start) != u'/' || (start > 0 && !opensPath(text.at(start - 1)))) continue;
+        // A path after a blank may begin a line, as a word does (the
+        // language's rules keep "/" with what stands before it).
+        if (start > 0 && text.at(start - 1).isSpace()) breaks[start] = true;
         qsizetype end = start;
         while (end < n && !text.at(end).isSpace())
             ++end;

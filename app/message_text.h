@@ -11,8 +11,9 @@ class QTextLayout;
 // Where the lines of a message may break. Between words as the language
 // breaks them; in a path (a run that begins with "/" after a blank or an
 // opening bracket or quote) only right after a separator that follows a name,
-// so never after its leading "/", at a hyphen or inside a name. Index i tells
-// whether a line may begin at i; the first and the last index never.
+// so never after its leading "/", at a hyphen or inside a name; a path after a
+// blank may begin a line. Index i tells whether a line may begin at i; the
+// first and the last index never.
 QList<bool> messageLineBreaks(const QString& text);
 
 // The layout of a message's text: each paragraph broken at those places into

@@ -149,13 +149,15 @@ TEST(MessageBoxService, ALongNameWrapsInsideTheBoxAsItIs) {
 }
 
 // A path breaks only right after a separator between two names: never after
-// its leading "/" (a line ending in "(/"), at a hyphen or inside a name. A
-// name too long for the box's usual line widens the box instead.
+// its leading "/" (a line ending in "(/"), at a hyphen or inside a name; after
+// a blank it may begin a line. A name too long for the box's usual line widens
+// the box instead.
 TEST(MessageBoxService, APathWrapsOnlyAfterItsSeparators) {
     MessageBoxService service;
     struct Case {
         const char* name;
         QString before, path, after;
+        bool beginsALine = false; // the path begins a line
     };
     const QString deep = "/home/annonsör/.local/share/selvane/Varnola/kampanjer-hösten/"
                          "tidningar-och-bilagor/lördagsbilagan-kultur/Varnola.sqlite-journal";
@@ -168,6 +170,10 @@ TEST(MessageBoxService, APathWrapsOnlyAfterItsSeparators) {
          "/Annonsavdelningens-gemensamma-arkiv-2024/Varnola", ")."},
         {"in quotes", "Dokumentmallen \"", deep + "/mall.qxt",
          "\" måste vara en fullständig sökväg till en fil som finns."},
+        {"after a blank, its first name too long for the rest of the line",
+         "Det gick inte att få kontakt med databasen (felmeddelande: ",
+         "/Annonsavdelningens-gemensamma-arkiv-2024/Varnola/Varnola.sqlite-wal",
+         " är en namngiven kanal (FIFO))", true},
         {"with a name longer than a line",
          "Målmappen finns inte: ", "/Volumes/Annonser/" + QString(70, 'k') + "/2024", ""},
     };
@@ -179,6 +185,12 @@ TEST(MessageBoxService, APathWrapsOnlyAfterItsSeparators) {
         EXPECT_EQ(shown.lines.join(""), message);
         EXPECT_GT(shown.lines.size(), 1);
         EXPECT_LE(shown.widest, shown.width);
+        if (c.beginsALine) {
+            const QString begin = c.path.first(20);
+            EXPECT_TRUE(std::any_of(shown.lines.begin(), shown.lines.end(),
+                                    [&](const QString& line) { return line.startsWith(begin); }))
+                << shown.lines.join('|').toStdString();
+        }
         qsizetype end = 0;
         for (const QString& line : shown.lines.first(shown.lines.size() - 1)) {
             end += line.size();

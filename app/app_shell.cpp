@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QTimer>
 #include <QUrl>
+#include <cerrno>
 
 #include "app/main_window.h"
 #include "app/menu_main.h"
@@ -25,7 +26,14 @@
 
 namespace {
 const QString kProductName = QStringLiteral("Varnola");
+
+// Why the owner of a lock cannot be read, as the user is told it.
+QString unreadableReason(int error) {
+    if (error == 0) return lang::kDIALOG_LOCK_NO_OWNER();
+    if (error == EACCES || error == EPERM) return lang::kDIALOG_NO_PERMISSION();
+    return qt_error_string(error);
 }
+} // namespace
 
 AppShell::AppShell(std::function<void(int)> exitLoop, QObject* parent)
     : QObject(parent), m_exitLoop(std::move(exitLoop)) {
@@ -91,13 +99,21 @@ void AppShell::Event_Open() {
     case InstanceLock::Outcome::noRoom:
         unlocked = lang::kDIALOG_LOCK_NO_ROOM().arg(m_lock->filePath(), lang::kDIALOG_DISK_FULL());
         break;
+    case InstanceLock::Outcome::unreadable:
+        unlocked = lang::kDIALOG_LOCK_UNREADABLE().arg(m_lock->filePath(),
+                                                       unreadableReason(m_lock->readError()));
+        break;
     case InstanceLock::Outcome::heldByAnother:
         dialogs::DisplayDialog(QString(), lang::kDIALOG_ALREADY_RUNNING());
         quit(0);
         return;
     case InstanceLock::Outcome::heldOnAnotherHost:
-        dialogs::DisplayDialog(QString(), lang::kDIALOG_ALREADY_RUNNING_ON_HOST().arg(
-                                              m_lock->otherHost(), m_lock->filePath()));
+        // A lock may name its computer by its id alone.
+        dialogs::DisplayDialog(
+            QString(), m_lock->otherHost().isEmpty()
+                           ? lang::kDIALOG_ALREADY_RUNNING_ON_OTHER_HOST().arg(m_lock->filePath())
+                           : lang::kDIALOG_ALREADY_RUNNING_ON_HOST().arg(m_lock->otherHost(),
+                                                                         m_lock->filePath()));
         quit(0);
         return;
     }

@@ -26,7 +26,7 @@ const QString kOpenFailed = QStringLiteral("\"OpenFailed\"");
 using adsetcheck::madeName;
 
 // Besides the first failure, a message lists at most this many more names
-// that something other than a file has taken; the count tells the rest.
+// that something other than a file has taken; a last line counts the rest.
 constexpr qsizetype kNamesTakenTold = 10;
 
 // The width as a plain number with a point, as the layout applications read it.
@@ -56,6 +56,7 @@ std::shared_ptr<zvFileTransporter> zvAdObjectSet::generateAds(int32_t index) {
     qint64 notMade = 0;
     QString firstFailure;
     QStringList namesTaken;
+    qint64 namesNotTold = 0;
     for (int32_t height = minHeight; height <= maxHeight; ++height) {
         for (int32_t w = 0; w < adWidths.size(); ++w) {
             QString failure;
@@ -71,9 +72,12 @@ std::shared_ptr<zvFileTransporter> zvAdObjectSet::generateAds(int32_t index) {
             if (outcome != AdOutcome::Made && ++notMade == 1) {
                 firstFailure = failure;
             } else if (outcome == AdOutcome::NameTaken && failure != firstFailure &&
-                       namesTaken.size() < kNamesTakenTold && !namesTaken.contains(failure)) {
-                // Each such name is told: only the user can move it away.
-                namesTaken << failure;
+                       !namesTaken.contains(failure)) {
+                // Each such name is told, or counted: only the user can move it away.
+                if (namesTaken.size() < kNamesTakenTold)
+                    namesTaken << failure;
+                else
+                    ++namesNotTold;
             }
             coopYield();
         }
@@ -85,7 +89,12 @@ std::shared_ptr<zvFileTransporter> zvAdObjectSet::generateAds(int32_t index) {
                                       : lang::kDIALOG_RUN_ADS_NOT_MADE().arg(
                                             QString::number(notMade), QString::number(ads), name);
         QStringList lines{told, firstFailure};
-        dialogs::DisplayDialog(QString(), (lines << namesTaken).join(QLatin1Char('\n')));
+        lines << namesTaken;
+        if (namesNotTold == 1)
+            lines << lang::kDIALOG_RUN_MORE_NAME_TAKEN();
+        else if (namesNotTold > 1)
+            lines << lang::kDIALOG_RUN_MORE_NAMES_TAKEN().arg(QString::number(namesNotTold));
+        dialogs::DisplayDialog(QString(), lines.join(QLatin1Char('\n')));
     }
     // The set's EPS files go to the converter now, so that those that cannot be
     // sent are told with the set.

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "generation/set_check_ads.h"
+#include "model/control_character_text.h"
 #include "model/lang.h"
 #include "platform/mac_roman.h"
 #include "postprocessing/file_transporter.h"
@@ -88,9 +89,8 @@ QString fieldName(const QString& label) {
 std::optional<Fault> controlCharacter(Field field, const QString& label, const QString& text) {
     for (const QChar c : text) {
         if (c.unicode() >= 0x20 && c.unicode() != 0x7f) continue;
-        const QString code = QStringLiteral("U+") +
-                             QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0');
-        return fault(field, lang::kDIALOG_CONTROL_CHARACTER().arg(fieldName(label), code));
+        return fault(
+            field, lang::kDIALOG_CONTROL_CHARACTER().arg(fieldName(label), controlchars::text(c)));
     }
     return std::nullopt;
 }

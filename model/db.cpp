@@ -352,6 +352,22 @@ bool makeReady(DbConnection* db) {
     return false;
 }
 
+// Where the database file, or one of the files that SQLite keeps beside it
+// (its rollback journal, its write-ahead log and that log's shared index), is
+// something other than a regular file: that one, told by its path and what it
+// is. Empty where each is a regular file or missing. SQLite opens the files
+// beside the database as it meets them, waiting on a pipe there for good and
+// writing through a link, so they are looked at before the database opens.
+QString notAFile(const QString& file) {
+    for (const QString& path : {file, file + QStringLiteral("-journal"),
+                                file + QStringLiteral("-wal"), file + QStringLiteral("-shm")}) {
+        if (const plainfiles::Kind kind = plainfiles::kindOf(path);
+            kind != plainfiles::Kind::regular && kind != plainfiles::Kind::missing)
+            return filekinds::pathIs(path, kind);
+    }
+    return QString();
+}
+
 // A database file with the journal that SQLite may have left beside it.
 void removeDatabaseFile(const QString& file) {
     QFile::remove(file);
@@ -378,9 +394,8 @@ bool InitDatabase(const QString& file) {
     DbConnection* db = newConnection();
     // SQLite would write through a link (a link to an empty file gets the
     // schema) and report a pipe or a folder only by an error of its own.
-    if (const plainfiles::Kind kind = plainfiles::kindOf(file);
-        kind != plainfiles::Kind::regular && kind != plainfiles::Kind::missing) {
-        db->setError(filekinds::pathIs(file, kind));
+    if (const QString refused = notAFile(file); !refused.isEmpty()) {
+        db->setError(refused);
         return false;
     }
     if (!db->open(file, false)) return false;
@@ -389,7 +404,13 @@ bool InitDatabase(const QString& file) {
 
 bool createDbFile() {
     const QString file = databaseFilePath();
-    if (file.isEmpty() || QFileInfo::exists(file) || QFileInfo(file).isSymLink()) return false;
+    if (file.isEmpty() || plainfiles::exists(file)) return false;
+    // The new file would be opened with what is beside it: nothing is made
+    // while something there is not a file.
+    if (const QString refused = notAFile(file); !refused.isEmpty()) {
+        newConnection()->setError(refused);
+        return false;
+    }
     // Made under this name and renamed into place once it is whole; one that
     // is there already was left by a creation cut short.
     const QString fresh = file + QStringLiteral(".new");

@@ -110,13 +110,18 @@ QString databaseFilePath();
 // is given the schema. False, with the reason in errorMessage(), when the file
 // cannot be opened, is not a database, lacks the program's tables or cannot be
 // written; the file is then left as it is. Only a file that cannot be written
-// stays connected, for reading.
+// stays connected, for reading. The file and those SQLite keeps beside it
+// ("-journal", "-wal", "-shm") must each be a regular file or missing: the
+// first that is not is the reason, told by its path and what it is, and
+// nothing is opened.
 bool InitDatabase(const QString& file);
 
 // Creates the database file from the schema text: it is made under a
 // temporary name beside it and takes its place once the schema has committed,
-// so the file is whole or absent. False when the file exists already, or
-// creating it, connecting or running the schema failed (nothing is then left).
+// so the file is whole or absent. False when the file exists already, when
+// one that SQLite would keep beside it is not a regular file (the reason in
+// errorMessage(), as InitDatabase tells it), or when creating it, connecting
+// or running the schema failed (nothing is then left).
 bool createDbFile();
 
 // For tests: called while a new database file is made, after its schema has

@@ -55,6 +55,9 @@ qint64 systemFreeSpace(const QString& folder) {
 // file and never waiting on one.
 struct Owner {
     bool readable = false;
+    // Why it could not be read: the error of opening or reading the file, 0
+    // where what it holds is no owner.
+    int error = 0;
     qint64 pid = 0;
     QByteArray program;
     QString host;
@@ -65,16 +68,21 @@ struct Owner {
 Owner ownerIn(const QString& path) {
     Owner owner;
     const int fd = plainfiles::openRegular(path, O_RDONLY);
-    if (fd < 0) return owner;
+    if (fd < 0) {
+        owner.error = errno;
+        return owner;
+    }
     QByteArray bytes(kLongestLockFile + 1, Qt::Uninitialized);
     qint64 size = 0;
     while (size < bytes.size()) {
         const ssize_t got = ::read(fd, bytes.data() + size, size_t(bytes.size() - size));
         if (got < 0 && errno == EINTR) continue;
+        if (got < 0) owner.error = errno;
         if (got <= 0) break;
         size += got;
     }
     ::close(fd);
+    if (owner.error != 0) return owner;
     if (size > kLongestLockFile) return owner;
     const QList<QByteArray> lines = bytes.left(size).split('\n');
     bool isNumber = false;
@@ -129,6 +137,7 @@ InstanceLock::InstanceLock(const QString& filePath) : m_file(filePath) {
 
 InstanceLock::Outcome InstanceLock::take() {
     m_otherHost.clear();
+    m_readError = 0;
     if (m_file.isLocked()) return Outcome::taken;
     // QLockFile reads what is there to the end: a pipe, or a link to a device
     // that never ends, would hold the start for good.
@@ -179,7 +188,17 @@ InstanceLock::Outcome InstanceLock::takeUnreadable() {
     m_file.setStaleLockTime(0);
     if (took) return Outcome::taken;
     if (m_file.error() != QLockFile::LockFailedError) return Outcome::unavailable;
-    return roomForLock() ? Outcome::heldByAnother : Outcome::noRoom;
+    if (!roomForLock()) return Outcome::noRoom;
+    // QLockFile could not remove it. One that is still there, unreadable and
+    // as old, cannot be removed by this account; anything else is another
+    // program's lock, written meanwhile.
+    const Owner owner = ownerIn(m_file.fileName());
+    written = QFileInfo(m_file.fileName()).lastModified();
+    if (owner.readable || plainfiles::kindOf(m_file.fileName()) != plainfiles::Kind::regular ||
+        !written.isValid() || written.msecsTo(now()) <= kTimeToWriteOwner.count())
+        return Outcome::heldByAnother;
+    m_readError = owner.error;
+    return Outcome::unreadable;
 }
 
 bool InstanceLock::roomForLock() const {

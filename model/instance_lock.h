@@ -10,8 +10,9 @@
 // One program per data home: a lock file in the application-data folder, held
 // for as long as this object lives. A lock left by a program that is no longer
 // running (one that was killed) is taken over, and so is one whose owner cannot
-// be read once it is older than writing it takes; a running owner's lock never
-// is, however long it has been held, nor a lock made on another computer.
+// be read once it is older than writing it takes, where it can be removed; a
+// running owner's lock never is, however long it has been held, nor a lock
+// made on another computer.
 class InstanceLock {
 public:
     enum class Outcome {
@@ -30,6 +31,12 @@ public:
         // The lock of a program that no longer runs cannot be replaced: the
         // disk has no room for a new one. The program goes on without a lock.
         noRoom,
+        // Its owner cannot be read (left by the program run under another
+        // account with a strict umask), it is older than writing it takes,
+        // and it cannot be removed (a shared folder where each may remove
+        // only their own files): it is left as it is, and the program goes on
+        // without a lock; readError() says why it cannot be read.
+        unreadable,
     };
 
     explicit InstanceLock(const QString& filePath);
@@ -44,6 +51,9 @@ public:
     QString otherHost() const { return m_otherHost; }
     // What is at the lock's name after take() answered notAFile.
     plainfiles::Kind kind() const { return m_kind; }
+    // After take() answered unreadable: the error (errno) of opening or
+    // reading the lock file, 0 where what it holds names no owner.
+    int readError() const { return m_readError; }
 
     // "<application name>.lock" in the folder.
     static QString fileIn(const QString& folder, const QString& appName);
@@ -66,4 +76,5 @@ private:
     QLockFile m_file;
     QString m_otherHost;
     plainfiles::Kind m_kind = plainfiles::Kind::missing;
+    int m_readError = 0;
 };

@@ -11,6 +11,7 @@
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -96,6 +97,40 @@ TEST(MessageBoxService, MessageShowsOneButton) {
     EXPECT_EQ(seen.text, "Du har inte angivit maxhöjd.");
 }
 
+// The lines of the message text as the box lays them out, with the width each
+// takes and the width it has.
+struct ShownLines {
+    QString text;
+    QStringList lines;
+    qreal widest = 0;
+    int width = 0;
+    QRect box;
+    QRect screen;
+};
+
+ShownLines showAndRead(MessageBoxService& service, const QString& message) {
+    ShownLines shown;
+    Seen seen;
+    whenShown(seen, [&](QMessageBox* box) {
+        auto* text = box->findChild<QTextEdit*>("varnola_message_text");
+        ASSERT_NE(text, nullptr);
+        shown.text = text->toPlainText();
+        shown.width = text->viewport()->width();
+        for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next())
+            for (int i = 0; i < block.layout()->lineCount(); ++i) {
+                const QTextLine line = block.layout()->lineAt(i);
+                shown.lines << block.text().mid(line.textStart(), line.textLength());
+                shown.widest = std::max(shown.widest, line.naturalTextWidth());
+            }
+        shown.box = box->frameGeometry();
+        shown.screen = box->screen()->availableGeometry();
+        box->buttons().first()->click();
+    });
+    service.showMessage("", message);
+    EXPECT_EQ(seen.text, message);
+    return shown;
+}
+
 // A refusal that quotes a name of 256 bytes: the name wraps inside the box, so
 // that its end is seen, and the text shown is the message itself, character
 // for character.
@@ -104,31 +139,67 @@ TEST(MessageBoxService, ALongNameWrapsInsideTheBoxAsItIs) {
     const QString name = QString(252, 'a') + "\u00e5" + "z.eps";
     const QString message =
         "\"" + name + "\" är längre än 255 byte. Gör namnet eller sökvägen kortare.";
-    Seen seen;
-    QRect box;
-    QRect screen;
-    QString shown;
-    int textWidth = 0;
-    qreal neededWidth = 0;
-    int lines = 0;
-    whenShown(seen, [&](QMessageBox* shownBox) {
-        auto* text = shownBox->findChild<QTextEdit*>("varnola_message_text");
-        ASSERT_NE(text, nullptr);
-        shown = text->toPlainText();
-        textWidth = text->viewport()->width();
-        neededWidth = text->document()->idealWidth();
-        for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next())
-            lines += block.layout()->lineCount();
-        box = shownBox->frameGeometry();
-        screen = shownBox->screen()->availableGeometry();
-        shownBox->buttons().first()->click();
-    });
-    service.showMessage("", message);
-    EXPECT_EQ(seen.text, message);
-    EXPECT_EQ(shown, message);
-    EXPECT_LE(neededWidth, textWidth);
-    EXPECT_GT(lines, 2);
-    EXPECT_TRUE(screen.contains(box)) << box.width() << " in " << screen.width();
+    const ShownLines shown = showAndRead(service, message);
+    EXPECT_EQ(shown.text, message);
+    EXPECT_EQ(shown.lines.join(""), message);
+    EXPECT_LE(shown.widest, shown.width);
+    EXPECT_GT(shown.lines.size(), 2);
+    EXPECT_TRUE(shown.screen.contains(shown.box))
+        << shown.box.width() << " in " << shown.screen.width();
+}
+
+// A path breaks only right after a separator between two names: never after
+// its leading "/" (a line ending in "(/"), at a hyphen or inside a name; after
+// a blank it may begin a line. A name too long for the box's usual line widens
+// the box instead.
+TEST(MessageBoxService, APathWrapsOnlyAfterItsSeparators) {
+    MessageBoxService service;
+    struct Case {
+        const char* name;
+        QString before, path, after;
+        bool beginsALine = false; // the path begins a line
+    };
+    const QString deep = "/home/annonsör/.local/share/selvane/Varnola/kampanjer-hösten/"
+                         "tidningar-och-bilagor/lördagsbilagan-kultur/Varnola.sqlite-journal";
+    const Case cases[] = {
+        {"in brackets after a long text",
+         "Uppsättningarna kan läsas men inte sparas: databasfilens mapp är skrivskyddad (", deep,
+         ")."},
+        {"after a blank", "Låsfilen ", deep, " kunde inte skapas."},
+        {"its first name too long for the rest of the line", "Databasfilens mapp är skrivskyddad (",
+         "/Annonsavdelningens-gemensamma-arkiv-2024/Varnola", ")."},
+        {"in quotes", "Dokumentmallen \"", deep + "/mall.qxt",
+         "\" måste vara en fullständig sökväg till en fil som finns."},
+        {"after a blank, its first name too long for the rest of the line",
+         "Det gick inte att få kontakt med databasen (felmeddelande: ",
+         "/Annonsavdelningens-gemensamma-arkiv-2024/Varnola/Varnola.sqlite-wal",
+         " är en namngiven kanal (FIFO))", true},
+        {"with a name longer than a line",
+         "Målmappen finns inte: ", "/Volumes/Annonser/" + QString(70, 'k') + "/2024", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString message = c.before + c.path + c.after;
+        const ShownLines shown = showAndRead(service, message);
+        EXPECT_EQ(shown.text, message);
+        EXPECT_EQ(shown.lines.join(""), message);
+        EXPECT_GT(shown.lines.size(), 1);
+        EXPECT_LE(shown.widest, shown.width);
+        if (c.beginsALine) {
+            const QString begin = c.path.first(20);
+            EXPECT_TRUE(std::any_of(shown.lines.begin(), shown.lines.end(),
+                                    [&](const QString& line) { return line.startsWith(begin); }))
+                << shown.lines.join('|').toStdString();
+        }
+        qsizetype end = 0;
+        for (const QString& line : shown.lines.first(shown.lines.size() - 1)) {
+            end += line.size();
+            const qsizetype inPath = end - c.before.size();
+            if (inPath <= 0 || inPath >= c.path.size()) continue;
+            EXPECT_EQ(c.path.at(inPath - 1), '/') << line.toStdString();
+            EXPECT_GT(inPath, 1) << line.toStdString();
+        }
+    }
 }
 
 // A path in a message is copied as it is, also where it wraps.

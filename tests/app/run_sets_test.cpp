@@ -174,4 +174,63 @@ TEST_F(Run, ATemplateTheApplicationCannotOpenIsNamedAtTheSetsEnd) {
     EXPECT_TRUE(QDir(targetA).isEmpty());
 }
 
+// A control character in a mask is named in words as well as by its code;
+// one without a name of its own is called a control character.
+TEST_F(Run, AControlCharacterInAMaskIsNamedInWordsAndByItsCode) {
+    const QChar controls[] = {u'\t', u'\n', QChar(0x01)};
+    for (const QChar c : controls) {
+        zvAdObjectSet stored(storeSet("Kampanj", targetA, "QuarkXPress 8.xx"));
+        stored.nameMask = "<N>_<W#>" + QString(c) + "x<H#>";
+        ASSERT_TRUE(stored.saveData());
+    }
+    openWindow();
+    select({0, 1, 2});
+    run();
+    const QString told = "Uppsättningen \"Kampanj\" körs inte. Fältet \"Namnmask filer\" "
+                         "innehåller %1, som inte kan ingå i ett filnamn. Ta bort tecknet.";
+    EXPECT_EQ(dialogs.messages(),
+              (QStringList{told.arg("en tabb (U+0009)"), told.arg("en radbrytning (U+000A)"),
+                           told.arg("ett styrtecken (U+0001)")}));
+    EXPECT_TRUE(QDir(targetA).isEmpty());
+}
+
+// Names that something other than a file has taken are told with the set: the
+// first failure and ten more by their paths, and how many more in a last line.
+TEST_F(Run, NamesTakenBeyondTheTenToldAreCounted) {
+    const QString oneMore = "Ytterligare 1 annons skapades inte av samma skäl: dess namn är "
+                            "upptaget av något som inte är en vanlig fil.";
+    const QString more = "Ytterligare %1 annonser skapades inte av samma skäl: deras namn är "
+                         "upptagna av något som inte är en vanlig fil.";
+    struct Case {
+        int ads;
+        QString last; // empty: the last taken name
+    };
+    const Case cases[] = {{11, {}}, {12, oneMore}, {14, more.arg(3)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ads);
+        const QString target = targetA + "/" + QString::number(c.ads);
+        QDir().mkpath(target);
+        storeSet("Kampanj", target, "QuarkXPress 8.xx", 100, 99 + c.ads);
+        QStringList taken;
+        for (int height = 100; height < 100 + c.ads; ++height) {
+            const QString name = target + QString("/Kampanj_1x%1.eps").arg(height);
+            ASSERT_TRUE(QDir().mkdir(name));
+            taken << "Annonsens namn är upptaget av något som inte är en vanlig fil, så annonsen "
+                     "skapades inte: " +
+                         name + " är en mapp.";
+        }
+        openWindow();
+        select({int(rowTexts().size()) - 1});
+        dialogs.clear();
+        run();
+        QStringList lines{
+            QString("Det gick inte att skapa %1 av %1 annonser i uppsättningen \"Kampanj\". "
+                    "Första felet:")
+                .arg(c.ads)};
+        lines << taken.first(11);
+        if (!c.last.isEmpty()) lines << c.last;
+        EXPECT_EQ(dialogs.messages(), QStringList{lines.join('\n')});
+    }
+}
+
 } // namespace

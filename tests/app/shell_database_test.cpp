@@ -13,6 +13,7 @@
 
 #include "model/misc.h"
 #include "platform/app_identity.h"
+#include "platform/plain_files.h"
 #include "plist/settings_file.h"
 #include "postprocessing/hot_folder_journal.h"
 #include "shell_fixture.h"
@@ -147,9 +148,14 @@ TEST_F(Shell, ADamagedDatabaseIsUsedAsNewOrShownWithItsReasonAndLeftAsItWas) {
             QStringList messages = caseDialogs.messages();
             // Root's file is made read-only by working as another user, who
             // cannot make the lock file beside it either.
-            if (c.readOnly && messages.size() == c.messages.size() + 1 &&
-                messages.last().startsWith("Låsfilen "))
-                messages.removeLast();
+            if (c.readOnly && messages.size() == c.messages.size() + 1) {
+                EXPECT_EQ(messages.takeLast(),
+                          "Låsfilen " + caseHome.programFolder() +
+                              "/Varnola.lock kunde inte skapas, så Varnola kan inte hindra att "
+                              "ett annat Varnola arbetar med samma data. Se till att den kan "
+                              "skapas och starta sedan om Varnola; till dess skapas annonserna "
+                              "utan efterbehandling.");
+            }
             EXPECT_EQ(messages, QStringList(c.messages).replaceInStrings("%1", file));
             ASSERT_NE(mainWindow(), nullptr);
             EXPECT_EQ(rows(), c.rows);
@@ -188,39 +194,61 @@ TEST_F(Shell, WithoutAnApplicationDataFolderItSaysSoAndEndsWithoutAWindow) {
     EXPECT_EQ(Db::Dbase(), nullptr);
 }
 
-// A database name held by what is not a file (a link, a folder, a pipe) is
-// told by its path and what it is and left as it is: nothing is written through
-// it and the start never waits; the window opens without the database.
-TEST_F(Shell, ADatabaseNameThatIsNotAFileIsToldAndLeft) {
+// The database's name, or one that SQLite keeps beside it (its journal, its
+// write-ahead log and that log's index), held by what is not a file (a link, a
+// folder, a pipe) is told by its path and what it is, before the database
+// opens, and left as it is: nothing is written through it, the start never
+// waits on it, and the window opens without the database. A database that is
+// there is left byte for byte; at a first start none is made.
+TEST_F(Shell, ADatabaseNameOrOneBesideItThatIsNotAFileIsToldAndLeft) {
     shell.reset();
-    for (const HostileCase& c : kHostileCases) {
-        SCOPED_TRACE(c.name);
-        TempHome caseHome;
-        ScriptedDialogs caseDialogs;
-        QTemporaryDir elsewhere;
-        QDir().mkpath(caseHome.programFolder());
-        const QString file = caseHome.programFolder() + "/Varnola.sqlite";
-        // An empty file, which SQLite would take for a new database.
-        ASSERT_TRUE(plantHostile(c.what, file, elsewhere.filePath("user")));
-        if (c.what == Hostile::linkToFile) write(elsewhere.filePath("user"), "");
-        PipeWatchdog watchdog(file);
-        {
-            AppShell start([](int) {});
-            start.Event_Open();
-            EXPECT_EQ(caseDialogs.messages(),
-                      (QStringList{"Det gick inte att få kontakt med databasen (felmeddelande: " +
-                                       file + " är " + c.told + ")",
-                                   "Ett fel inträffade när data skulle hämtas."}));
-            ASSERT_NE(mainWindow(), nullptr);
-            EXPECT_TRUE(mainWindow()->isVisible());
-            start.quit(0);
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+        for (const bool stored : {true, false}) {
+            if (*suffix == '\0' && stored) continue;
+            for (const HostileCase& c : kHostileCases) {
+                SCOPED_TRACE(std::string("Varnola.sqlite") + suffix + (stored ? ", stored" : "") +
+                             ", " + c.name);
+                TempHome caseHome;
+                ScriptedDialogs caseDialogs;
+                QTemporaryDir elsewhere;
+                QDir().mkpath(caseHome.programFolder());
+                const QString database = caseHome.programFolder() + "/Varnola.sqlite";
+                if (stored) {
+                    makeDatabase();
+                    storeSet("Sparad", "", "");
+                    Db::closeDatabase();
+                }
+                const QByteArray databaseBytes = bytesOf(database);
+                const QString hostile = database + suffix;
+                const QString outside = elsewhere.filePath("user");
+                ASSERT_TRUE(plantHostile(c.what, hostile, outside));
+                // An empty file, which SQLite would take for a new database.
+                if (c.what == Hostile::linkToFile && *suffix == '\0') write(outside, "");
+                const QByteArray outsideBefore = bytesOf(outside);
+                const plainfiles::Kind kind = plainfiles::kindOf(hostile);
+                PipeWatchdog watchdog(hostile);
+                {
+                    AppShell start([](int) {});
+                    start.Event_Open();
+                    EXPECT_EQ(
+                        caseDialogs.messages(),
+                        (QStringList{"Det gick inte att få kontakt med databasen (felmeddelande: " +
+                                         hostile + " är " + c.told + ")",
+                                     "Ett fel inträffade när data skulle hämtas."}));
+                    ASSERT_NE(mainWindow(), nullptr);
+                    EXPECT_TRUE(mainWindow()->isVisible());
+                    EXPECT_TRUE(rows().isEmpty());
+                    start.quit(0);
+                }
+                preferences::releaseSettings();
+                EXPECT_EQ(plainfiles::kindOf(hostile), kind);
+                EXPECT_FALSE(watchdog.fired()) << "the start waited on the pipe";
+                if (*suffix != '\0') {
+                    EXPECT_TRUE(bytesOf(database) == databaseBytes);
+                }
+                EXPECT_TRUE(bytesOf(outside) == outsideBefore);
+            }
         }
-        preferences::releaseSettings();
-        EXPECT_EQ(QFileInfo(file).isSymLink(),
-                  c.what != Hostile::folder && c.what != Hostile::pipe);
-        EXPECT_EQ(bytesOf(elsewhere.filePath("user")),
-                  c.what == Hostile::linkToFile ? QByteArray() : QByteArray("missing"));
-        EXPECT_FALSE(watchdog.fired()) << "the start waited on the pipe";
     }
 }
 
@@ -238,7 +266,8 @@ TEST_F(Shell, AProgramFolderThatCannotBeWrittenIsToldOnceAndEverySaveSaysWhy) {
     EXPECT_EQ(dialogs.messages(),
               QStringList{"Mappen " + home.programFolder() +
                           " är skrivskyddad: uppsättningarna kan läsas men inte sparas, och "
-                          "tills programmet startas om skapas annonserna utan efterbehandling."});
+                          "annonserna skapas utan efterbehandling. Gör mappen skrivbar och starta "
+                          "sedan om Varnola."});
     ASSERT_NE(mainWindow(), nullptr);
     EXPECT_TRUE(mainWindow()->isVisible());
     EXPECT_EQ(rows(), QStringList{"Kampanj"});

@@ -37,7 +37,7 @@ TEST_F(Shell, AJournalThatCannotBeOpenedIsToldOnceAndTheWindowOpens) {
          [](const QString& path) {
              ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
          },
-         "%1 är en namngiven pipe"},
+         "%1 är en namngiven kanal (FIFO)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason.toStdString());
@@ -57,8 +57,8 @@ TEST_F(Shell, AJournalThatCannotBeOpenedIsToldOnceAndTheWindowOpens) {
             caseDialogs.messages(),
             QStringList{"Listan över annonser som väntar på efterbehandling (" + journalFile +
                         ") kunde inte öppnas: " + QString(c.reason).arg(journalFile + c.suffix) +
-                        ". Tills programmet startas om skapas annonserna utan "
-                        "efterbehandling."});
+                        ". Rätta till det och starta sedan om Varnola; till dess skapas "
+                        "annonserna utan efterbehandling."});
         ASSERT_NE(mainWindow(), nullptr);
         EXPECT_TRUE(mainWindow()->isVisible());
         EXPECT_EQ(HotFolderJournal::current(), nullptr);

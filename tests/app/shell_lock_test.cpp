@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "model/instance_lock.h"
 #include "model/misc.h"
@@ -19,6 +20,7 @@
 #include "plist/settings_file.h"
 #include "postprocessing/hot_folder_journal.h"
 #include "shell_fixture.h"
+#include "support/another_user.h"
 #include "support/hostile_files.h"
 
 namespace {
@@ -103,12 +105,14 @@ private:
 // What is at the lock's name decides whether a start goes on. A lock whose
 // owner cannot be read (a power cut right after a start leaves it empty) is
 // taken over once it is older than writing it takes, counted from now where it
-// is dated ahead of the clock, and a killed program's lock at once; a running
-// program's lock and one made on another computer turn the start away,
-// touching nothing of the data home. A lock taken over is held while the
-// program runs and removed at its end. Anything that is not a regular file,
-// and a killed program's lock on a full disk, is told and left as it is: the
-// start goes on without a lock and without post-processing, and never waits.
+// is dated ahead of the clock, and a killed program's lock at once, also where
+// another program has its process id since; a running program's lock and one
+// made on another computer (named where the lock names it) turn the start
+// away, touching nothing of the data home. A lock taken over is held while the
+// program runs and removed at its end. Anything that is not a regular file, a
+// killed program's lock on a full disk, and a lock that can neither be read
+// nor replaced are told and left as they are: the start goes on without a
+// lock and without post-processing, and never waits.
 TEST_F(Shell, TheLockFileDecidesWhetherAStartGoesOn) {
     shell.reset();
     QProcess ended;
@@ -116,6 +120,7 @@ TEST_F(Shell, TheLockFileDecidesWhetherAStartGoesOn) {
     ASSERT_TRUE(ended.waitForStarted());
     const QByteArray deadPid = QByteArray::number(ended.processId());
     ASSERT_TRUE(ended.waitForFinished());
+    const QByteArray ownPid = QByteArray::number(QCoreApplication::applicationPid());
     // QLockFile's own format: pid, program, host name, host id, boot id.
     const QByteArray thisHost = QSysInfo::machineHostName().toUtf8() + "\n" +
                                 QSysInfo::machineUniqueId() + "\n" + QSysInfo::bootUniqueId() +
@@ -126,6 +131,10 @@ TEST_F(Shell, TheLockFileDecidesWhetherAStartGoesOn) {
     FixedLockClock clock(now);
     using Outcome = InstanceLock::Outcome;
     const QString running = "Varnola är redan igång.";
+    const QString noRoom =
+        "Låsfilen %1 lämnades av ett Varnola som inte längre är igång och kan inte ersättas: "
+        "disken är full. Tills det finns plats och programmet startas om skapas annonserna utan "
+        "efterbehandling.";
     const auto notAFile = [](const char* what) {
         return QString("Låsfilen %1 är ") + what +
                ", så Varnola kan inte hindra att ett annat Varnola arbetar med samma data. Tills "
@@ -148,6 +157,10 @@ TEST_F(Shell, TheLockFileDecidesWhetherAStartGoesOn) {
         // Made at the lock's name in place of a file with the contents.
         std::function<bool(const QString& file)> other = {};
         qint64 freeSpace = -1; // bytes free on the disk; -1 as it is
+        // Left by the program run under another account with a strict umask
+        // (mode 0600) in a folder shared so that each may remove only their
+        // own files: this account can neither read nor replace it.
+        bool foreign = false;
     };
     const Case cases[] = {
         {"empty, old", "", false, 60, Outcome::taken, {}},
@@ -157,6 +170,11 @@ TEST_F(Shell, TheLockFileDecidesWhetherAStartGoesOn) {
         {"garbage, fresh", "\x01\x02not a lock\n", false, 1, Outcome::heldByAnother, running},
         {"another host", "4242\nvarnola\n" + otherHost, false, 3600, Outcome::heldOnAnotherHost,
          "Varnola är redan igång på datorn \"ritbordet\" med samma data. Om Varnola inte längre "
+         "är igång där: ta bort filen %1 och starta Varnola igen."},
+        {"another host without a name",
+         "4242\nvarnola\n\n" + otherHost.mid(otherHost.indexOf('\n') + 1), false, 3600,
+         Outcome::heldOnAnotherHost,
+         "Varnola är redan igång på en annan dator med samma data. Om Varnola inte längre "
          "är igång där: ta bort filen %1 och starta Varnola igen."},
         {"this host, program gone",
          deadPid + "\nvarnola\n" + thisHost,
@@ -169,12 +187,39 @@ TEST_F(Shell, TheLockFileDecidesWhetherAStartGoesOn) {
          false,
          1,
          Outcome::noRoom,
-         "Låsfilen %1 lämnades av ett Varnola som inte längre är igång och kan inte ersättas: "
-         "disken är full. Tills det finns plats och programmet startas om skapas annonserna utan "
-         "efterbehandling.",
+         noRoom,
+         {},
+         0},
+        // Only the program that wrote a lock keeps it: another program that
+        // has its process id since (this test) does not.
+        {"this host, its process id now another program's",
+         ownPid + "\nvarnola\n" + thisHost,
+         false,
+         1,
+         Outcome::taken,
+         {}},
+        {"this host, its process id now another program's, disk full",
+         ownPid + "\nvarnola\n" + thisHost,
+         false,
+         1,
+         Outcome::noRoom,
+         noRoom,
          {},
          0},
         {"this host, program running", {}, true, 3600, Outcome::heldByAnother, running},
+        {"of another account, unreadable, an hour old",
+         deadPid + "\nvarnola\n" + thisHost,
+         false,
+         3600,
+         Outcome::unreadable,
+         "Låsfilen %1 kan inte läsas (behörighet saknas) och kan inte ersättas, så Varnola kan "
+         "inte "
+         "hindra att ett annat Varnola arbetar med samma data. Tills filens ägare eller en "
+         "administratör tar bort den och programmet startas om skapas annonserna utan "
+         "efterbehandling.",
+         {},
+         -1,
+         true},
         {"a folder",
          {},
          false,
@@ -196,10 +241,14 @@ TEST_F(Shell, TheLockFileDecidesWhetherAStartGoesOn) {
          Outcome::notAFile,
          notAFile("en symbolisk länk"),
          linkTo("/dev/zero")},
-        {"a pipe", {}, false, 0, Outcome::notAFile, notAFile("en namngiven pipe"), pipe},
+        {"a pipe", {}, false, 0, Outcome::notAFile, notAFile("en namngiven kanal (FIFO)"), pipe},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // Only root can act as another account; a lock that names no
+        // computer is this one's where this one has no id to tell them apart.
+        if (c.foreign && ::geteuid() != 0) continue;
+        if (c.contents.contains("\nvarnola\n\n") && QSysInfo::machineUniqueId().isEmpty()) continue;
         TempHome caseHome;
         ScriptedDialogs caseDialogs;
         FixedLockDisk disk(c.freeSpace);
@@ -219,19 +268,29 @@ TEST_F(Shell, TheLockFileDecidesWhetherAStartGoesOn) {
             ASSERT_TRUE(planted.open(QIODevice::ReadWrite));
             ASSERT_TRUE(
                 planted.setFileTime(now.addSecs(-c.age), QFileDevice::FileModificationTime));
+            if (c.foreign) {
+                ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+                ASSERT_EQ(::chmod(QFile::encodeName(caseHome.programFolder()).constData(),
+                                  S_ISVTX | 0777),
+                          0);
+            }
         };
         plant();
         const plainfiles::Kind kind = plainfiles::kindOf(file);
         std::optional<PipeWatchdog> watchdog;
         if (kind == plainfiles::Kind::pipe) watchdog.emplace(file);
+        std::optional<AnotherUser> thisAccount;
+        if (c.foreign) thisAccount.emplace(caseHome.programFolder());
         {
             InstanceLock lock(file);
             EXPECT_EQ(lock.take(), c.outcome);
         }
+        thisAccount.reset();
         plant(); // a lock taken over went with its holder
         const QByteArray before = c.other ? QByteArray() : bytesOf(file);
 
         QList<int> caseExits;
+        if (c.foreign) thisAccount.emplace(caseHome.programFolder());
         auto start = std::make_unique<AppShell>([&caseExits](int code) { caseExits << code; });
         start->Event_Open();
         const QStringList told = c.message.isEmpty()
@@ -267,6 +326,7 @@ TEST_F(Shell, TheLockFileDecidesWhetherAStartGoesOn) {
             }
             start->quit(0);
             start.reset();
+            thisAccount.reset();
             EXPECT_EQ(plainfiles::kindOf(file),
                       c.message.isEmpty() ? plainfiles::Kind::missing : kind);
         }

@@ -215,7 +215,7 @@ TEST_F(Generation, SavedEpsFilesAreQueuedOnlyWithAConverter) {
 // Where something that is not a file has the name of an ad's EPS file or
 // layout document, no script runs for that ad: a save would write through a
 // link or wait on a pipe. Each such name is told with the set by its path and
-// what it is: the first failure and ten more, the count telling them all.
+// what it is: the first failure and ten more, and a last line counts the rest.
 TEST_F(Generation, AnAdWhoseFileNameIsTakenIsNotBegunAndTheNameIsTold) {
     set.maxHeight = 105; // 12 ads
     const QString pipe = target + "/Kampanj_1x100.eps";
@@ -225,7 +225,7 @@ TEST_F(Generation, AnAdWhoseFileNameIsTakenIsNotBegunAndTheNameIsTold) {
                       "Första felet:"};
     const QString taken = "Annonsens namn är upptaget av något som inte är en vanlig fil, så "
                           "annonsen skapades inte: %1 är %2.";
-    lines << taken.arg(pipe, "en namngiven pipe");
+    lines << taken.arg(pipe, "en namngiven kanal (FIFO)");
     for (int h = 100; h <= 105; ++h) {
         for (int w = 1; w <= 2; ++w) {
             const QString name = target + QString("/Kampanj_%1x%2.eps").arg(w).arg(h);
@@ -234,6 +234,8 @@ TEST_F(Generation, AnAdWhoseFileNameIsTakenIsNotBegunAndTheNameIsTold) {
             if (lines.size() < 12) lines << taken.arg(name, "en mapp");
         }
     }
+    lines << "Ytterligare 1 annons skapades inte av samma skäl: dess namn är upptaget av något "
+             "som inte är en vanlig fil.";
     set.generateAds(0);
     EXPECT_EQ(dialogs.messages(), QStringList{lines.join('\n')});
     EXPECT_TRUE(editor->calls.isEmpty());

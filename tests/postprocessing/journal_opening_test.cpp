@@ -409,7 +409,7 @@ TEST(HotFolderJournal, AJournalOrAFileBesideItThatIsNoPlainFileIsToldAndLeftAsIt
          [&](const QString& path, const QString& outside) { link(outside + "/none", path); }},
         {"a folder", "det finns en mapp med det namnet", "%1 är en mapp",
          [](const QString& path, const QString&) { ASSERT_TRUE(QDir().mkpath(path + "/inside")); }},
-        {"a pipe", "det är en namngiven pipe", "%1 är en namngiven pipe",
+        {"a pipe", "det är en namngiven kanal (FIFO)", "%1 är en namngiven kanal (FIFO)",
          [](const QString& path, const QString&) {
              ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
          }},

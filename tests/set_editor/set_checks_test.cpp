@@ -102,8 +102,8 @@ TEST_F(SetChecks, OkAndTheRunRefuseTheSameSetsWithOneMessage) {
     const QString emoji = QStringLiteral("\U0001F600");
     const QChar nul(0);
     const auto controlCharacter = [](const QString& field, const QString& code) {
-        return "Fältet \"" + field + "\" innehåller ett styrtecken (" + code +
-               ") som inte kan ingå i ett filnamn. Ta bort det.";
+        return "Fältet \"" + field + "\" innehåller " + code +
+               ", som inte kan ingå i ett filnamn. Ta bort tecknet.";
     };
     struct Case {
         const char* name;
@@ -179,17 +179,19 @@ TEST_F(SetChecks, OkAndTheRunRefuseTheSameSetsWithOneMessage) {
          FIELD(txtAdSetMask)},
         {"a NUL in the name",
          [nul](frmNewAd& w) { w.txtAdSetName()->setText("Kam" + QString(nul) + "panj"); },
-         controlCharacter("Namn för annonsuppsättning", "U+0000"), FIELD(txtAdSetName)},
+         controlCharacter("Namn för annonsuppsättning", "ett nolltecken (U+0000)"),
+         FIELD(txtAdSetName)},
         {"a tab in the name", [](frmNewAd& w) { w.txtAdSetName()->setText("Kam\tpanj"); },
-         controlCharacter("Namn för annonsuppsättning", "U+0009"), FIELD(txtAdSetName)},
+         controlCharacter("Namn för annonsuppsättning", "en tabb (U+0009)"), FIELD(txtAdSetName)},
         {"a NUL in the mask",
          [nul](frmNewAd& w) { w.txtAdSetMask()->setText("<N>_<W#>" + QString(nul) + "x<H#>"); },
-         controlCharacter("Namnmask filer", "U+0000"), FIELD(txtAdSetMask)},
+         controlCharacter("Namnmask filer", "ett nolltecken (U+0000)"), FIELD(txtAdSetMask)},
         {"a tab in the mask", [](frmNewAd& w) { w.txtAdSetMask()->setText("<N>_<W#>\tx<H#>"); },
-         controlCharacter("Namnmask filer", "U+0009"), FIELD(txtAdSetMask)},
+         controlCharacter("Namnmask filer", "en tabb (U+0009)"), FIELD(txtAdSetMask)},
         {"a DEL in the folder mask",
          [](frmNewAd& w) { w.txtAdSetFolderMask()->setText("<W#>\x7f"); },
-         controlCharacter("Namnmask mappar", "U+007F"), FIELD(txtAdSetFolderMask)},
+         controlCharacter("Namnmask mappar", "ett raderingstecken (U+007F)"),
+         FIELD(txtAdSetFolderMask)},
         {"an ending with a separator", [this](frmNewAd& w) { converter(w, "p/df"); },
          "Filändelsen får inte innehålla \"/\" eller \":\".", FIELD(txtFileEnding)},
         // The output is short, but not the transporter's temporary names.

@@ -24,7 +24,7 @@ inline constexpr HostileCase kHostileCases[] = {
     {"a link to a file", Hostile::linkToFile, "en symbolisk länk"},
     {"a dangling link", Hostile::danglingLink, "en symbolisk länk"},
     {"a folder", Hostile::folder, "en mapp"},
-    {"a pipe", Hostile::pipe, "en namngiven pipe"},
+    {"a pipe", Hostile::pipe, "en namngiven kanal (FIFO)"},
 };
 
 // Puts the entry at path. A link leads to outside: for linkToFile a file

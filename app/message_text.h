@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QAbstractTextDocumentLayout>
+#include <QList>
+#include <QSizeF>
+#include <QString>
+#include <QTextEdit>
+
+class QTextLayout;
+
+// Where the lines of a message may break. Between words as the language
+// breaks them; in a path (a run that begins with "/" after a blank or an
+// opening bracket or quote) only right after a separator that follows a name,
+// so never after its leading "/", at a hyphen or inside a name; a path after a
+// blank may begin a line. Index i tells whether a line may begin at i; the
+// first and the last index never.
+QList<bool> messageLineBreaks(const QString& text);
+
+// The layout of a message's text: each paragraph broken at those places into
+// lines no wider than the text's width. A run between two of them that is
+// wider than a line (a name of 256 characters) is broken where it must, as
+// the only way to show all of it; the box is made wide enough for every other.
+// The text itself stays as it is: nothing is inserted to steer the breaks, so
+// what the user selects and copies is the message.
+class MessageLayout : public QAbstractTextDocumentLayout {
+public:
+    explicit MessageLayout(QTextDocument* document);
+
+    void draw(QPainter* painter, const PaintContext& context) override;
+    int hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const override;
+    int pageCount() const override { return 1; }
+    QSizeF documentSize() const override { return m_size; }
+    QRectF frameBoundingRect(QTextFrame* frame) const override;
+    QRectF blockBoundingRect(const QTextBlock& block) const override;
+
+    // The size the text takes in that width (-1: each paragraph on one line).
+    QSizeF sizeFor(qreal width) const;
+    // The widest run that no line breaks, the blanks after it not counted.
+    qreal widestRun() const;
+
+protected:
+    void documentChanged(int from, int charsRemoved, int charsAdded) override;
+
+private:
+    QSizeF m_size;
+};
+
+// The message as a message box shows it: read-only, selectable text drawn as a
+// label is, laid out by MessageLayout.
+class MessageText : public QTextEdit {
+public:
+    explicit MessageText(const QString& message);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    // As wide as the text, but no wider than a comfortable line, so that a
+    // longer message wraps; and as wide as its widest run that no line
+    // breaks, up to three quarters of the screen.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+private:
+    MessageLayout* m_layout;
+};

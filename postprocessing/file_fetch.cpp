@@ -180,9 +180,12 @@ bool zvFileTransporter::fetched(const std::shared_ptr<zvFile>& held, const Fetch
         stillFor(file, outcome.seen, nowMs);
         return true;
     case FetchOutcome::Gone:
-        // The output went away after it was seen: watch for it again.
+        // The output went away after it was seen: watch for it again. A file
+        // taken up waits the grace again before it is sent again, as it does
+        // when its output goes while it is watched.
         file.state = zvFile::InHotFolder;
         forgetOutput(file);
+        if (file.takenUp) file.resendAtMs = nowMs + resendGrace();
         return true;
     case FetchOutcome::OutputNotAFile:
         // What stands there now is not the converter's output: it is left, and

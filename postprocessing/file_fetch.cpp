@@ -229,9 +229,16 @@ bool zvFileTransporter::fetched(const std::shared_ptr<zvFile>& held, const Fetch
         stillFor(file, outcome.seen, nowMs);
         return true;
     case FetchOutcome::Gone:
+        // The output went away after it was seen: watch for it again. A file
+        // taken up waits the grace again before it is sent again, as it does
+        // when its output goes while it is watched.
+        file.state = zvFile::InHotFolder;
+        forgetOutput(file);
+        if (file.takenUp) file.resendAtMs = nowMs + resendGrace();
+        return true;
     case FetchOutcome::NewerOutput:
-        // The output went away after it was seen, or a newer one took its
-        // name: watch for what comes.
+        // A newer output took its name after the copy: it is watched until it
+        // is still, and fetched in its turn.
         file.state = zvFile::InHotFolder;
         forgetOutput(file);
         return true;

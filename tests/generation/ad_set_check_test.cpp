@@ -130,8 +130,8 @@ bool holdsControlCharacter(const QString& text) {
 // not above 0 or out of order, no name or mask, a control character in a text
 // that goes into a name, an ending that is no single part of a name, a name
 // of the run longer than 255 bytes (the transporter's temporary names and the
-// copies beside them made with the largest numbers they can hold), or two
-// files at one path.
+// copies beside them made with the largest numbers they can hold), an output
+// with no file's name, or two files at one path.
 bool runSpoils(const zvAdObjectSet& set) {
     if (set.minHeight <= 0 || set.minHeight > set.maxHeight || set.name.isEmpty() ||
         set.nameMask.isEmpty())
@@ -158,8 +158,13 @@ bool runSpoils(const zvAdObjectSet& set) {
             if (folders) names << adsetcheck::madeName(set.getMaskedFolderName(p, h));
             if (set.createAd) names << name + ".eps";
             if (set.createDocument) names << QFileInfo(editor->documentPath("/" + name)).fileName();
-            if (converts)
-                names << zvFileTransporter::finalName(name + ".eps", ending, set.removeFileEnding);
+            if (converts) {
+                const QString output =
+                    zvFileTransporter::finalName(name + ".eps", ending, set.removeFileEnding);
+                // No file's name: none, or its folder's own or the one above.
+                if (output.isEmpty() || output == "." || output == "..") return true;
+                names << output;
+            }
             for (const QString& made : std::as_const(names))
                 if (diskBytes(made) > 255) return true;
         }

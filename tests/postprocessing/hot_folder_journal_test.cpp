@@ -224,14 +224,7 @@ TEST(HotFolderJournal, AFullDiskGivesBackWhatFilesThatLeftHeldBeforeItGivesUp) {
     const QString path = HotFolderJournal::fileIn(root.path());
     HotFolderJournal journal(path);
     ASSERT_TRUE(journal.open());
-    HotFolderRecord wide = sample("Bred.eps", zvFile::Queued);
-    wide.startPath = "/ads/" + QString(200, 'k');
-    QList<qint64> gone;
-    for (int i = 0; i < 100; ++i)
-        gone << journal.add(wide);
-    const qint64 kept = journal.add(sample("Kvar.eps", zvFile::InHotFolder));
-    for (const qint64 id : gone)
-        journal.remove(id);
+    const qint64 kept = addDeadHead(journal);
     const qint64 size = QFileInfo(path).size();
 
     journal.setFreeSpace(0);

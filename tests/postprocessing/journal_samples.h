@@ -8,6 +8,7 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+#include "postprocessing/file_transporter.h"
 #include "postprocessing/hot_folder_journal.h"
 
 namespace journalsamples {
@@ -44,6 +45,20 @@ inline void writeJournal(const QString& path, const QList<HotFolderRecord>& reco
     ASSERT_TRUE(journal.open());
     for (const HotFolderRecord& record : records)
         ASSERT_GT(journal.add(record), 0);
+}
+
+// A head of records of files that have left (a hundred wide additions, each
+// removed again) before one file that stays; answers the id of that one.
+inline qint64 addDeadHead(HotFolderJournal& journal) {
+    HotFolderRecord wide = sample("Bred.eps", zvFile::Queued);
+    wide.startPath = "/ads/" + QString(200, 'k');
+    QList<qint64> gone;
+    for (int i = 0; i < 100; ++i)
+        gone << journal.add(wide);
+    const qint64 kept = journal.add(sample("Kvar.eps", zvFile::InHotFolder));
+    for (const qint64 id : gone)
+        EXPECT_TRUE(journal.remove(id));
+    return kept;
 }
 
 // A line as the journal writes it: the checksum of the payload, a tab, the payload.

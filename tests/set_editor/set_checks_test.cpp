@@ -153,6 +153,41 @@ TEST_F(SetChecks, OkAndTheRunRefuseTheSameSetsWithOneMessage) {
              "_2x102\" kan inte skickas till sidredigeringsprogrammet. Byt ut det mot ett "
              "annat tecken.",
          FIELD(txtAdSetName)},
+        // The name holds the character too, but no mask puts the name in.
+        {"a mask's character that the unused name shares",
+         [](frmNewAd& w) {
+             w.txtAdSetName()->setText("Łukasz");
+             w.txtAdSetMask()->setText("Ł_<W#>x<H#>");
+         },
+         "Tecknet \"Ł\" i \"Ł_2x102\" kan inte skickas till sidredigeringsprogrammet. Byt ut det "
+         "mot ett annat tecken.",
+         FIELD(txtAdSetMask)},
+        {"a folder mask's character that the unused name shares",
+         [](frmNewAd& w) {
+             w.txtAdSetName()->setText("Łukasz");
+             w.txtAdSetMask()->setText("<W#>x<H#>");
+             w.txtAdSetFolderMask()->setText("Ł<W#>");
+         },
+         "Tecknet \"Ł\" i \"Ł2\" kan inte skickas till sidredigeringsprogrammet. Byt ut det mot "
+         "ett annat tecken.",
+         FIELD(txtAdSetFolderMask)},
+        // The name's leading mark composes with the file mask's "e", not with
+        // the folder mask's "2".
+        {"a folder mask's mark that the name shares, used by the file mask alone",
+         [](frmNewAd& w) {
+             w.txtAdSetName()->setText("\u0301-kampanj");
+             w.txtAdSetMask()->setText("Cafe<N>_<W#>x<H#>");
+             w.txtAdSetFolderMask()->setText("<W#>\u0301");
+         },
+         "Tecknet \"\u0301\" i \"2\u0301\" kan inte skickas till sidredigeringsprogrammet. Byt ut "
+         "det mot ett annat tecken.",
+         FIELD(txtAdSetFolderMask)},
+        // Typed decomposed: the name's character is the composed one of the made name.
+        {"a name whose character is outside Mac Roman once composed",
+         [](frmNewAd& w) { w.txtAdSetName()->setText("Gu\u0308\u0301nter"); },
+         "Tecknet \"\u01D8\" i \"G\u01D8nter_2x102\" kan inte skickas till "
+         "sidredigeringsprogrammet. Byt ut det mot ett annat tecken.",
+         FIELD(txtAdSetName)},
         {"a combining mark after a number",
          [](frmNewAd& w) { w.txtAdSetMask()->setText("<N>_<W#>x<H#>\u0301"); },
          "Tecknet \"\u0301\" i \"Kampanj_2x102\u0301\" kan inte skickas till "

@@ -1,0 +1,163 @@
+// What a start carries over from the session before through the journal: a
+// fetched file's output still to come, the temporary names it held, and the
+// wait for a converter at work.
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "hot_folders.h"
+#include "postprocessing/file_transporter.h"
+#include "postprocessing/hot_folder_journal.h"
+#include "support/fake_converter.h"
+
+namespace {
+
+using hotfolderstest::filesIn;
+using hotfolderstest::readAll;
+using hotfolderstest::write;
+
+// The program started again on the fixture's journal file: opened anew and
+// installed while the test lives.
+class Restarts : public HotFolders {
+protected:
+    std::unique_ptr<HotFolderJournal> restarted;
+
+    HotFolderJournal& restart() {
+        HotFolderJournal::install(nullptr);
+        restarted = std::make_unique<HotFolderJournal>(journal.journal().filePath());
+        EXPECT_TRUE(restarted->open());
+        HotFolderJournal::install(restarted.get());
+        return *restarted;
+    }
+
+    // A file sent, its copy taken by the converter, and the program started
+    // again: the file taken up, with nothing of it back yet.
+    std::shared_ptr<zvFileTransporter> takenUpAtWork(FakeConverter& converter, QString& tempName) {
+        auto before = std::make_unique<zvFileTransporter>(1, false, in, out, "pdf", 0, false);
+        tempName = eps(*before, "Ad", "eps")->tempName;
+        before->run();
+        EXPECT_EQ(converter.take(), QStringList{tempName});
+        before.reset();
+        restart();
+        const auto takenUp = zvFileTransporter::takeUp();
+        EXPECT_EQ(takenUp.size(), 1);
+        return takenUp.value(0);
+    }
+};
+
+// Taken up and sent again, a file waits for two outputs; the first is fetched,
+// and the other may still come. Started again before it does, the program
+// removes that output when it comes, whether before the start or after: it is
+// never fetched over the ad.
+TEST_F(Restarts, AFetchedFilesLateOutputIsRemovedAfterARestart) {
+    for (const bool beforeTheStart : {true, false}) {
+        SCOPED_TRACE(beforeTheStart ? "the late output comes while the program is stopped"
+                                    : "the late output comes after the start");
+        FakeConverter converter(in, out);
+        QString tempName;
+        auto transporter = takenUpAtWork(converter, tempName);
+        ASSERT_TRUE(transporter);
+        time.pass(zvFileTransporter::resendGrace());
+        time.tick(*transporter);
+        ASSERT_EQ(filesIn(in), QStringList{tempName}); // sent again
+        converter.step();
+        time.tick(*transporter, 4);
+        ASSERT_EQ(readAll(ads + "/Ad.pdf"), FakeConverter::outputFor("eps"));
+        ASSERT_EQ(restarted->size(), 1);
+
+        transporter.reset();
+        if (beforeTheStart) write(out + "/" + tempName, "late duplicate");
+        HotFolderJournal& again = restart();
+        const auto takenUp = zvFileTransporter::takeUp();
+        ASSERT_EQ(takenUp.size(), 1);
+        if (!beforeTheStart) write(out + "/" + tempName, "late duplicate");
+        time.tick(*takenUp[0], 5);
+        EXPECT_EQ(readAll(ads + "/Ad.pdf"), FakeConverter::outputFor("eps"));
+        EXPECT_EQ(filesIn(ads), QStringList{"Ad.pdf"});
+        EXPECT_TRUE(filesIn(out).isEmpty()) << filesIn(out).join(' ').toStdString();
+        EXPECT_EQ(again.size(), 0);
+        EXPECT_TRUE(takenUp[0]->idle());
+        QFile::remove(ads + "/Ad.pdf");
+    }
+}
+
+// An output of the taken-up file came and went unfetched, while it was watched
+// or once it was seen still, before its fetch: the converter may be at it
+// again, so the file is sent again only once nothing has come back for a whole
+// grace after it went, not at once nor at the first deadline.
+TEST_F(Restarts, ATakenUpFileWhoseOutputCameAndWentWaitsAWholeGraceAgain) {
+    for (const bool seenStill : {false, true}) {
+        SCOPED_TRACE(seenStill ? "gone before its fetch" : "gone while it was watched");
+        FakeConverter converter(in, out);
+        QString tempName;
+        auto transporter = takenUpAtWork(converter, tempName);
+        ASSERT_TRUE(transporter);
+        time.tick(*transporter);
+        write(out + "/" + tempName, "half");
+        time.tick(*transporter, seenStill ? 3 : 2);
+        ASSERT_EQ(transporter->inFIles.at(0)->state,
+                  seenStill ? zvFile::Stable : zvFile::InHotFolder);
+        QFile::remove(out + "/" + tempName);
+        time.pass(zvFileTransporter::resendGrace() / 2);
+        time.tick(*transporter); // the output is found gone
+        time.pass(zvFileTransporter::resendGrace() - 2 * zvFileTransporter::pollInterval());
+        time.tick(*transporter);
+        EXPECT_TRUE(filesIn(in).isEmpty());
+        time.tick(*transporter);
+        EXPECT_EQ(filesIn(in), QStringList{tempName});
+        QFile::remove(in + "/" + tempName);
+        QFile::remove(ads + "/" + tempName);
+    }
+}
+
+// A new file never gets a temporary name that a record of the journal read at
+// start holds, of a file still in flight or of one that has left: the output
+// of a file that left may still come under its name. So also when the names of
+// another journal were taken up before.
+TEST_F(HotFolders, NoNewFileGetsATemporaryNameThatTheJournalReadAtStartHolds) {
+    const QDateTime minute(QDate(2026, 3, 15), QTime(14, 7));
+    for (const char* round : {"the first take-up", "a take-up after another"}) {
+        SCOPED_TRACE(round);
+        zvFileTransporter probe(2, false, in, out, "pdf", 0, false);
+        probe.setClock([&] { return minute; });
+        const int counter = probe.getTempName().section('-', 3, 3).section('.', 0, 0).toInt();
+        const auto nameFor = [](int n) {
+            return QString("tmp-0-03151407-%1.pdf").arg(n, 5, 10, QChar('0'));
+        };
+        QTemporaryDir home;
+        const QString path = HotFolderJournal::fileIn(home.path());
+        {
+            HotFolderJournal before(path);
+            ASSERT_TRUE(before.open());
+            HotFolderRecord record;
+            record.state = zvFile::InHotFolder;
+            record.startPath = ads;
+            record.inFolder = in;
+            record.outFolder = out;
+            record.exportExtension = ".pdf";
+            record.name = "Kvar.eps";
+            record.tempName = nameFor(counter + 1);
+            ASSERT_GT(before.add(record), 0);
+            record.name = "Borta.eps";
+            record.tempName = nameFor(counter + 2);
+            const qint64 gone = before.add(record);
+            ASSERT_TRUE(before.remove(gone));
+        }
+        HotFolderJournal started(path);
+        ASSERT_TRUE(started.open());
+        HotFolderJournal* previous = HotFolderJournal::install(&started);
+        {
+            const JournalTakeUp takeUp;
+            zvFileTransporter fresh(2, false, in, out, "pdf", 0, false);
+            fresh.setClock([&] { return minute; });
+            const auto file = eps(fresh, "Ny");
+            EXPECT_EQ(file->tempName, nameFor(counter + 3));
+        }
+        HotFolderJournal::install(previous);
+        QFile::remove(ads + "/Ny.eps");
+    }
+}
+
+} // namespace

@@ -258,3 +258,26 @@ TEST_F(HotFolders, AHotFolderThatCannotBeUsedIsToldOnceUntilItHasWorked) {
 }
 
 } // namespace
+
+namespace {
+
+// The copy into the in-folder is written under a name of its own and then takes
+// the temporary name: where that fails (a folder has taken the name since the
+// file was named), the copy is removed again, and the EPS file gets its own
+// name back.
+TEST_F(HotFolders, ACopyThatCannotTakeItsNameInTheInFolderLeavesNothingThere) {
+    zvFileTransporter transporter(1, false, in, out, "pdf", 0, false);
+    auto file = eps(transporter, "Ad", "eps");
+    ASSERT_TRUE(QDir().mkpath(in + "/" + file->tempName + "/inside"));
+    transporter.run();
+    EXPECT_EQ(file->state, zvFile::Failed);
+    EXPECT_EQ(transporter.notSent(), 1);
+    EXPECT_TRUE(
+        transporter.notSentReason().startsWith("EPS-filen kunde inte kopieras till inmappen"))
+        << transporter.notSentReason().toStdString();
+    EXPECT_EQ(filesIn(in), QStringList{file->tempName});
+    EXPECT_EQ(filesIn(ads), QStringList{"Ad.eps"});
+    EXPECT_EQ(journal.journal().size(), 0);
+}
+
+} // namespace

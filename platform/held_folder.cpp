@@ -60,8 +60,7 @@ int openFolder(const QString& path, FileId expected) {
         errno = ENOENT;
         return -1;
     }
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0 || !expected.known() || fileIdOf(fd) == expected) return fd;
     ::close(fd);
     errno = ESTALE;

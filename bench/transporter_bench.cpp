@@ -1,8 +1,8 @@
 // Post-processing: one tick of a transporter whose 1,000 files wait for their
 // outputs in the out-folder; and every finished output of a transporter fetched
 // through the shared clock and the event loop, the file work on the fetches'
-// thread, beside a plain C loop that makes the same copies, renames and
-// removals (the floor).
+// thread, beside a plain C loop that makes the same file operations (the
+// floor).
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,8 +12,8 @@
 #include <QTimer>
 #include <array>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -135,38 +135,51 @@ BENCHMARK(BM_FetchAllOutputs)
     ->Iterations(1)
     ->UseRealTime();
 
-// The floor: the same files, each output copied with open, read, write and close
-// into a file beside the EPS file, renamed to its final name, and the EPS file
-// and the output removed.
+// The floor: the same files, each fetched by a plain C loop that makes the same
+// file operations as the fetch, in the same order, without the program's
+// clock, thread or journal: the ad's folder looked at through a descriptor of
+// it, the EPS file under its temporary name looked at, the output opened and
+// looked at, copied with read and write into a new file beside the EPS file,
+// looked at again (its descriptor and its name), the copy renamed to its final
+// name, the output looked at once more, and the output and the EPS file
+// removed.
 void BM_FetchFloor(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         auto sent = std::make_unique<SentFiles>(count);
-        std::vector<std::array<QByteArray, 4>> paths; // output, part, final, EPS file
-        paths.reserve(count);
-        for (const auto& file : sent->transporter().inFIles) {
-            const QDir ads(sent->ads);
-            paths.push_back(
-                {QFile::encodeName(QDir(sent->out).filePath(file->tempName)),
-                 QFile::encodeName(ads.filePath("." + file->tempName + ".part")),
-                 QFile::encodeName(ads.filePath(sent->transporter().finalName(file->name))),
-                 QFile::encodeName(ads.filePath(file->tempName))});
-        }
+        std::vector<std::array<QByteArray, 4>> names; // output, part, final, EPS file
+        names.reserve(count);
+        for (const auto& file : sent->transporter().inFIles)
+            names.push_back({QFile::encodeName(QDir(sent->out).filePath(file->tempName)),
+                             QFile::encodeName("." + file->tempName + ".part"),
+                             QFile::encodeName(sent->transporter().finalName(file->name)),
+                             QFile::encodeName(file->tempName)});
+        const int dir = ::open(QFile::encodeName(sent->ads).constData(), O_RDONLY | O_DIRECTORY);
         state.ResumeTiming();
         char buffer[65536];
-        for (const auto& [output, part, final, eps] : paths) {
-            const int from = ::open(output.constData(), O_RDONLY);
-            const int to = ::open(part.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-            for (ssize_t n; (n = ::read(from, buffer, sizeof buffer)) > 0;)
+        struct stat info {};
+        for (const auto& [output, part, final, eps] : names) {
+            ::fstat(dir, &info);
+            ::fstatat(dir, eps.constData(), &info, AT_SYMLINK_NOFOLLOW);
+            const int from = ::open(output.constData(), O_RDONLY | O_NOFOLLOW);
+            ::fstat(from, &info);
+            const int to = ::openat(dir, part.constData(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+            off_t at = 0;
+            for (ssize_t n; (n = ::pread(from, buffer, sizeof buffer, at)) > 0; at += n)
                 if (::write(to, buffer, static_cast<size_t>(n)) != n) break;
             ::close(to);
-            ::close(from);
-            std::rename(part.constData(), final.constData());
-            ::unlink(eps.constData());
+            ::fstat(from, &info);
+            ::lstat(output.constData(), &info);
+            ::renameat(dir, part.constData(), dir, final.constData());
+            ::lstat(output.constData(), &info);
+            ::fstat(from, &info);
             ::unlink(output.constData());
+            ::unlinkat(dir, eps.constData(), 0);
+            ::close(from);
         }
         state.PauseTiming();
+        ::close(dir);
         sent.reset();
         state.ResumeTiming();
     }

@@ -564,6 +564,8 @@ private:
         m_bySettings;
     QList<std::shared_ptr<zvFileTransporter>> m_transporters;
     QHash<QString, std::shared_ptr<Listing>> m_listings;
+    // The ad folders held for the files taken up, by their paths.
+    QHash<QString, std::shared_ptr<HeldFolder>> m_heldFolders;
     std::array<std::pair<QString, const Listing*>, 4> m_recent{};
     size_t m_nextRecent = 0;
     // The record being taken up while its folders are listed.

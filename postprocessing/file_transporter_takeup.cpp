@@ -135,6 +135,7 @@ bool JournalTakeUp::step(SteadyClock::time_point until) {
     // Nothing more to go through: the listings are let go.
     m_recent = {};
     m_listings.clear();
+    m_heldFolders.clear();
     if (!m_finished) {
         m_finished = true;
         emit finished();
@@ -258,8 +259,11 @@ void JournalTakeUp::takeUp(const HotFolderRecord& record, const Listing& start, 
                        (record.state == zvFile::Queued && start.hasFile(record.name.toUtf8()));
     if (HotFolderJournal* journal = HotFolderJournal::current())
         journal->noteTakenUp(record.id, found);
-    // Held from here on, as a file of this session's is from its queueing.
-    file->m_folder = HeldFolder::hold(record.startPath);
+    // Held from here on, as a file of this session's is from its queueing; the
+    // files of a folder share the one held for the first of them.
+    std::shared_ptr<HeldFolder>& held = m_heldFolders[record.startPath];
+    if (!held) held = HeldFolder::hold(record.startPath);
+    file->m_folder = held;
     if (!record.documentPath.isEmpty()) file->m_documentId = fileIdOf(record.documentPath);
     const bool kept = resume(*transporter, *file, record.state, start, in, out);
     if (kept) zvFileTransporter::recordState(*file);

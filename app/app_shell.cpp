@@ -178,7 +178,7 @@ void AppShell::journalOpened(bool opened, frmMain* window) {
         });
     // A damaged journal is told once the take-up has found what it could of
     // the ads it lost: how many, and where their files are.
-    if (m_journal->damaged()) m_takeUp->lookAlsoIn(zvAdObjectSet::storedHotFolders());
+    if (m_journal->damaged()) m_takeUp->lookAlsoIn(zvAdObjectSet::storedPostProcessingFolders());
     connect(m_takeUp.get(), &JournalTakeUp::finished, this, [this] {
         QTimer::singleShot(0, this, [this] {
             if (const QString report = m_takeUp ? m_takeUp->damageReport() : QString();

@@ -103,13 +103,14 @@ private:
 
 } // namespace
 
-QStringList zvAdObjectSet::storedHotFolders() {
-    auto rows = Db::sqlSelect(
-        QStringLiteral("SELECT proscript_in_folder, proscript_out_folder FROM ad_object_sets"));
+QStringList zvAdObjectSet::storedPostProcessingFolders() {
+    auto rows = Db::sqlSelect(QStringLiteral("SELECT path, proscript_in_folder, "
+                                             "proscript_out_folder FROM ad_object_sets "
+                                             "WHERE converter > 0"));
     QStringList folders;
     if (!rows) return folders;
     for (; !rows->eof(); rows->moveNext()) {
-        for (const char* column : {"proscript_in_folder", "proscript_out_folder"}) {
+        for (const char* column : {"path", "proscript_in_folder", "proscript_out_folder"}) {
             const auto field = rows->field(QLatin1String(column));
             const QString folder = field ? decodedPath(*field) : QString();
             if (!folder.isEmpty() && !folders.contains(folder)) folders.append(folder);

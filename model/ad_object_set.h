@@ -53,9 +53,10 @@ public:
     // The stored set of that id, read from its row with its ad objects; null,
     // without a message, when there is no such row.
     static std::unique_ptr<zvAdObjectSet> readStored(int32_t setId);
-    // The converter's in- and out-folders that the stored sets name, each once;
-    // empty when none can be read.
-    static QStringList storedHotFolders();
+    // The folders where the stored sets' post-processing leaves files: the
+    // converter's in- and out-folders and the target folder of each set that
+    // names a converter, each once; empty when none can be read.
+    static QStringList storedPostProcessingFolders();
 
     // The page editor and the transporter belong to one set object only.
     zvAdObjectSet(const zvAdObjectSet&) = delete;

@@ -530,8 +530,8 @@ public:
 
     // Where the journal has lost ads, the folders of its records are looked
     // through for files of the program's temporary names that no record
-    // accounts for, and these folders as well (the converters' folders of the
-    // stored sets).
+    // accounts for, and these folders as well (the target and converters'
+    // folders of the stored sets).
     void lookAlsoIn(const QStringList& folders) { m_alsoLookIn = folders; }
     // Once done: the folders where such files were found, and how many.
     const QList<std::pair<QString, int>>& leftBehind() const { return m_leftBehind; }

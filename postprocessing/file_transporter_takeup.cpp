@@ -264,6 +264,7 @@ void JournalTakeUp::takeUp(const HotFolderRecord& record, const Listing& start, 
     std::shared_ptr<HeldFolder>& held = m_heldFolders[record.startPath];
     if (!held) held = HeldFolder::hold(record.startPath);
     file->m_folder = held;
+    if (held) file->m_folderId = held->id();
     if (!record.documentPath.isEmpty()) file->m_documentId = fileIdOf(record.documentPath);
     const bool kept = resume(*transporter, *file, record.state, start, in, out);
     if (kept) zvFileTransporter::recordState(*file);

@@ -414,3 +414,28 @@ TEST_F(AdSetTest, CancelledRunUnwindingThroughASaveUndoesIt) {
 }
 
 } // namespace
+
+namespace {
+
+// Where a damaged journal's lost ads may have left files: the target and hot
+// folders of every stored set with a converter, each once, and nothing of a set
+// without one.
+TEST_F(AdSetTest, ThePostProcessingFoldersOfTheStoredSetsAreEachNamedOnce) {
+    const auto store = [](const QString& target, int converter) {
+        zvAdObjectSet set;
+        set.name = "Kampanj";
+        set.path = target;
+        set.converter = converter;
+        set.proscriptInFolder = "/hot/in";
+        set.proscriptOutFolder = "/hot/ut";
+        ASSERT_TRUE(set.saveNew());
+    };
+    store("/annonser/vår", 2);
+    store("/annonser/höst", 1);
+    store("/annonser/utan", 0);
+    QStringList folders = zvAdObjectSet::storedPostProcessingFolders();
+    folders.sort();
+    EXPECT_EQ(folders, (QStringList{"/annonser/höst", "/annonser/vår", "/hot/in", "/hot/ut"}));
+}
+
+} // namespace

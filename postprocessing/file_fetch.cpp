@@ -46,6 +46,8 @@ bool zvFileTransporter::fetch(int index, qint64 nowMs) {
         fail(file, lang::kDIALOG_FETCH_NO_NAME().arg(file.name));
         return false;
     }
+    if (file.takenUp && !file.m_documentId.known() && !file.documentPath.isEmpty())
+        file.m_documentId = fileIdOf(file.documentPath);
     auto job = std::make_shared<FetchJob>();
     job->output = inFolderOf(outFolder, file.tempName);
     // A descriptor of its own: the job closes it, whatever becomes of the file.

@@ -154,8 +154,9 @@ private:
     // there).
     std::shared_ptr<HeldFolder> m_folder;
     FileId m_folderId;
-    // The ad's layout document as it was when the file was queued or taken up:
-    // the fetch never puts an output in its place.
+    // The ad's layout document as it was when the file was queued, or for a
+    // file taken up when its fetch came: the fetch never puts an output in its
+    // place.
     FileId m_documentId;
 };
 
@@ -555,7 +556,8 @@ private:
     const Listing* listing(const QString& folder, std::chrono::steady_clock::time_point until);
     // False when the file has nothing more to wait for.
     bool resume(zvFileTransporter& transporter, zvFile& file, int32_t journalState,
-                const Listing& start, const Listing& in, const Listing& out);
+                const QByteArray& tempName, const Listing& start, const Listing& in,
+                const Listing& out);
 
     Receiver m_receiver;
     std::vector<qint64> m_ids;

@@ -265,8 +265,7 @@ void JournalTakeUp::takeUp(const HotFolderRecord& record, const Listing& start, 
     if (!held) held = HeldFolder::hold(record.startPath);
     file->m_folder = held;
     if (held) file->m_folderId = held->id();
-    if (!record.documentPath.isEmpty()) file->m_documentId = fileIdOf(record.documentPath);
-    const bool kept = resume(*transporter, *file, record.state, start, in, out);
+    const bool kept = resume(*transporter, *file, record.state, tempName, start, in, out);
     if (kept) zvFileTransporter::recordState(*file);
     // A transporter that has something to tell polls once at least to tell it.
     if (!kept && transporter->m_untold == 0) return;
@@ -284,8 +283,8 @@ void JournalTakeUp::takeUp(const HotFolderRecord& record, const Listing& start, 
 }
 
 bool JournalTakeUp::resume(zvFileTransporter& transporter, zvFile& file, int32_t journalState,
-                           const Listing& start, const Listing& in, const Listing& out) {
-    const QByteArray tempName = file.tempName.toUtf8();
+                           const QByteArray& tempName, const Listing& start, const Listing& in,
+                           const Listing& out) {
     const zvFileTransporter::AdFolder folder(file);
     // Copies that were being written when the program stopped are of no use.
     QVarLengthArray<char, 320> part;

@@ -64,6 +64,11 @@ void JournalReader::checkAgainstHeader() {
     m_checked = true;
     m_shortfall = std::max<qint64>(0, m_headerLive - qint64(m_entries.size()));
     if (m_shortfall > 0) m_damage = true;
+    // The files read back by then are counted against that line only in a file
+    // damaged by then, or cut before it: a file whole up to it holds what the
+    // line counts.
+    if (!m_damage) return;
+    m_countedAtHeader = true;
     m_atHeader.reserve(qsizetype(m_entries.size()));
     for (const auto& entry : m_entries)
         m_atHeader.insert(entry.first, false);
@@ -72,7 +77,7 @@ void JournalReader::checkAgainstHeader() {
 JournalReader::HeaderCount JournalReader::headerCount() const {
     HeaderCount count;
     count.lostByRecords = m_lostIds.size() + m_lostWithoutId;
-    if (!m_hasHeader || !m_damage) return count;
+    if (!m_countedAtHeader) return count;
     count.headerLive = m_headerLive;
     count.removedLater = m_removedLater;
     for (auto it = m_atHeader.begin(); it != m_atHeader.end(); ++it)

@@ -80,7 +80,8 @@ public:
     // The damaged file's count against its first line: the files that line
     // counted, those read back then that later records removed, and those that
     // no later record removed, which the take-up is to find. Only where the
-    // file has that line and is damaged; otherwise headerLive is -1.
+    // file has that line and is cut before its length or damaged within it;
+    // otherwise headerLive is -1.
     struct HeaderCount {
         qint64 headerLive = -1;
         qint64 removedLater = 0;
@@ -121,6 +122,7 @@ private:
     // The files read back in flight by the length the first line gives, and
     // whether a later record removed each.
     QHash<qint64, bool> m_atHeader;
+    bool m_countedAtHeader = false;
     qint64 m_removedLater = 0;
     qint64 m_headerLength = 0;
     qint64 m_headerLive = 0;

@@ -104,6 +104,16 @@ TEST(HotFolderJournal, DamageCountsTheAdsLostAndKeepsEveryCopy) {
         EXPECT_EQ(again.damagedCopyPath(), path + ".damaged.2");
         EXPECT_EQ(readAll(path + ".damaged"), damaged);
         EXPECT_EQ(again.size(), 1);
+        // Damage after the length the first line gives is counted by itself:
+        // what the take-up finds of the files before it changes nothing.
+        HotFolderJournal* previous = HotFolderJournal::install(&again);
+        {
+            TransporterTime time;
+            JournalTakeUp takeUp;
+            takeUp.finish();
+        }
+        EXPECT_EQ(again.damagedRecords(), c.lost);
+        HotFolderJournal::install(previous);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 
 #include "hot_folders.h"
 #include "platform/held_folder.h"
@@ -42,6 +43,13 @@ struct Move {
 
 const QByteArray kUserText = "the user's own text";
 
+bool sameDevice(const QString& a, const QString& b) {
+    struct stat first {
+    }, second{};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev;
+}
+
 // The folder another folder or a link at the ad folder's name leads to.
 QString otherFolder(const QString& root) {
     const QString other = root + "/other";
@@ -53,6 +61,14 @@ QString otherFolder(const QString& root) {
 QString renamedAway(const QString& root, const QString& ads) {
     EXPECT_TRUE(QDir().rename(ads, root + "/moved"));
     return root + "/moved";
+}
+
+// A folder for the ads on another disk than root's, named after root; empty
+// where there is none (the folder is then only removed).
+QString anotherDisk(const QString& root) {
+    const QString shm = "/dev/shm";
+    if (!QFileInfo(shm).isDir() || sameDevice(shm, root)) return QString();
+    return shm + "/varnola-" + QFileInfo(root).fileName();
 }
 
 // Renamed away, and a new folder made at its name.
@@ -92,6 +108,17 @@ const Move kMoves[] = {
          otherFolder(root);
          EXPECT_TRUE(QDir().rename(root + "/other", ads));
          return QString();
+     },
+     false, false, "Annonsens mapp finns inte längre: "},
+    {"moved to another disk", false,
+     [](const QString& root, const QString& ads) {
+         // A move across disks is a copy and a removal.
+         const QString elsewhere = anotherDisk(root);
+         EXPECT_TRUE(elsewhere.isEmpty() || QDir().mkpath(elsewhere));
+         for (const QString& name : elsewhere.isEmpty() ? QStringList() : filesIn(ads))
+             EXPECT_TRUE(QFile::copy(ads + "/" + name, elsewhere + "/" + name));
+         EXPECT_TRUE(QDir(ads).removeRecursively());
+         return elsewhere;
      },
      false, false, "Annonsens mapp finns inte längre: "},
     {"renamed, a new folder at its name, none held", false, renamedNewFolderAtName, false, true,
@@ -182,6 +209,7 @@ TEST_F(HotFolders, AnAdFolderThatMovesWhileItsOutputsWaitGetsThemWhereItIsOrIsTo
             EXPECT_EQ(caseJournal.journal->size(), 0);
             for (const QString& name : filesIn(out))
                 QFile::remove(out + "/" + name);
+            if (movedTo.startsWith("/dev/shm/")) QDir(movedTo).removeRecursively();
         }
     }
 }

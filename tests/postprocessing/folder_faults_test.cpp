@@ -281,3 +281,32 @@ TEST_F(HotFolders, ACopyThatCannotTakeItsNameInTheInFolderLeavesNothingThere) {
 }
 
 } // namespace
+
+namespace {
+
+// An out-folder removed while files wait for it is told as one that cannot be
+// used, once; made again, it gets the outputs.
+TEST_F(HotFolders, AnOutFolderRemovedWhileFilesWaitIsToldOnce) {
+    zvFileTransporter transporter(1, false, in, out, "pdf", 0, false);
+    QStringList told;
+    QObject::connect(&transporter, &zvFileTransporter::notPostProcessed,
+                     [&](const QString& message) { told << message; });
+    auto file = eps(transporter, "Ad", "eps");
+    transporter.run();
+    FakeConverter converter(in, out);
+    converter.take();
+    ASSERT_TRUE(QDir(out).removeRecursively());
+    ticks(transporter, 4);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith("Utmappen går inte att läsa eller skriva i"))
+        << told[0].toStdString();
+    EXPECT_TRUE(told[0].endsWith(": " + out)) << told[0].toStdString();
+    ASSERT_TRUE(QDir().mkpath(out));
+    converter.deliver(file->tempName);
+    ticks(transporter, 6);
+    EXPECT_EQ(filesIn(ads), QStringList{"Ad.pdf"});
+    EXPECT_TRUE(filesIn(out).isEmpty());
+    EXPECT_EQ(told.size(), 1);
+}
+
+} // namespace

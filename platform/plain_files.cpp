@@ -176,11 +176,16 @@ bool renameNewAt(int fromDir, const QString& from, int toDir, const QString& to)
         return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
 #endif
+    return renameNewAtAfterLook(fromDir, from, toDir, to);
+}
+
+bool renameNewAtAfterLook(int fromDir, const QString& from, int toDir, const QString& to) {
     if (existsAt(toDir, to)) {
         errno = EEXIST;
         return false;
     }
-    return ::renameat(fromDir, source.constData(), toDir, target.constData()) == 0;
+    return ::renameat(fromDir, QFile::encodeName(from).constData(), toDir,
+                      QFile::encodeName(to).constData()) == 0;
 }
 
 bool exists(const QString& path) {

@@ -57,6 +57,9 @@ bool replace(const QString& from, const QString& to);
 bool renameNew(const QString& from, const QString& to);
 // The same for names inside open folders (the same one or two).
 bool renameNewAt(int fromDir, const QString& from, int toDir, const QString& to);
+// The same by a look and then the rename, as it is done where the file system
+// cannot rename without replacing in one step (macOS); tests call it here too.
+bool renameNewAtAfterLook(int fromDir, const QString& from, int toDir, const QString& to);
 
 // True when anything is at path, a dangling link included.
 bool exists(const QString& path);

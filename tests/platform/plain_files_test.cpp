@@ -4,9 +4,11 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/plain_files.h"
 #include "support/hostile_files.h"
@@ -93,6 +95,56 @@ TEST(PlainFiles, ARegularFileIsOpenedAsAskedAndAMissingOneMadeOnlyWhenAsked) {
     EXPECT_EQ(bytesOf(root.filePath("copy")), "abc");
     // The copy never writes over what is there.
     EXPECT_FALSE(plainfiles::copyNew(path, root.filePath("copy")));
+}
+
+// A rename that gives a name back never replaces what has taken the name: a
+// file there, or a link that leads nowhere, stays as it is, and so does the
+// file renamed. Both ways: in one step, and by a look first as on a Mac.
+TEST(PlainFiles, ARenameOntoATakenNameFailsAndLeavesBothAsTheyWere) {
+    using Rename = bool (*)(int, const QString&, int, const QString&);
+    const std::pair<const char*, Rename> ways[] = {
+        {"in one step", plainfiles::renameNewAt},
+        {"by a look first", plainfiles::renameNewAtAfterLook}};
+    for (const auto& [way, rename] : ways) {
+        for (const bool danglingLink : {false, true}) {
+            SCOPED_TRACE(std::string(way) + (danglingLink ? ", a dangling link" : ", a file"));
+            QTemporaryDir root;
+            const QString from = root.filePath("tmp-0-12131450-00001.pdf");
+            const QString to = root.filePath("Ad.eps");
+            QFile source(from);
+            ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+            source.write("the ad");
+            source.close();
+            if (danglingLink) {
+                ASSERT_TRUE(QFile::link(root.filePath("nowhere"), to));
+            } else {
+                QFile taken(to);
+                ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+                taken.write("the user's file");
+            }
+            const int dir = ::open(QFile::encodeName(root.path()).constData(),
+                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ASSERT_GE(dir, 0);
+            errno = 0;
+            EXPECT_FALSE(rename(dir, "tmp-0-12131450-00001.pdf", dir, "Ad.eps"));
+            EXPECT_EQ(errno, EEXIST);
+            ::close(dir);
+            EXPECT_EQ(bytesOf(from), "the ad");
+            if (danglingLink) {
+                EXPECT_EQ(QFile::symLinkTarget(to), root.filePath("nowhere"));
+                EXPECT_FALSE(plainfiles::exists(root.filePath("nowhere")));
+            } else {
+                EXPECT_EQ(bytesOf(to), "the user's file");
+            }
+        }
+    }
+    // By path as well.
+    QTemporaryDir root;
+    QFile(root.filePath("a")).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::link(root.filePath("nowhere"), root.filePath("b")));
+    EXPECT_FALSE(plainfiles::renameNew(root.filePath("a"), root.filePath("b")));
+    EXPECT_TRUE(plainfiles::exists(root.filePath("a")));
+    EXPECT_EQ(QFile::symLinkTarget(root.filePath("b")), root.filePath("nowhere"));
 }
 
 TEST(PlainFiles, ASocketIsAnotherKindOfFileAndIsNotOpened) {

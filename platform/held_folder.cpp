@@ -1,23 +1,48 @@
 #include "platform/held_folder.h"
 
 #include <QFile>
+#include <QHash>
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
-#include <map>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 FileId idOf(const struct stat& info) {
     return {static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino)};
 }
 
-// The folders held, by which folder they are.
-std::map<std::pair<quint64, quint64>, std::weak_ptr<HeldFolder>>& held() {
-    static std::map<std::pair<quint64, quint64>, std::weak_ptr<HeldFolder>> folders;
+// The most open files a program is given by raiseOpenFileLimit: what macOS
+// lets a process have without a change to the system's own settings.
+constexpr quint64 kMostOpenFiles = 10240;
+
+struct KeyHash {
+    size_t operator()(const std::pair<quint64, quint64>& key) const {
+        return qHashMulti(0, key.first, key.second);
+    }
+};
+
+// The folders held, by which folder they are, and how many are held now. An
+// entry whose folder has been let go stays until the register is swept, which
+// happens once it has as many such entries as held ones: a hold costs the same
+// however many folders are held.
+std::unordered_map<std::pair<quint64, quint64>, std::weak_ptr<HeldFolder>, KeyHash>& held() {
+    static std::unordered_map<std::pair<quint64, quint64>, std::weak_ptr<HeldFolder>, KeyHash>
+        folders;
     return folders;
+}
+std::atomic<int> heldNow{0};
+
+void sweepLetGo() {
+    auto& folders = held();
+    if (folders.size() < 64 + 2 * size_t(heldNow.load())) return;
+    std::erase_if(folders, [](const auto& entry) { return entry.second.expired(); });
 }
 
 int usualLimit() {
@@ -28,15 +53,59 @@ int usualLimit() {
 
 int limit = -1;
 
-// Lets go of the entries of folders that nobody holds any more; answers how
-// many are held.
-int heldNow() {
-    auto& folders = held();
-    for (auto it = folders.begin(); it != folders.end();)
-        it = it->second.expired() ? folders.erase(it) : std::next(it);
-    return static_cast<int>(folders.size());
+qint64 bornNsOf(int fd) {
+#if defined(Q_OS_MACOS)
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return 0;
+    return qint64(info.st_birthtimespec.tv_sec) * 1000000000 + info.st_birthtimespec.tv_nsec;
+#elif defined(Q_OS_LINUX) && defined(STATX_BTIME)
+    struct statx info {};
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &info) != 0 || !(info.stx_mask & STATX_BTIME))
+        return 0;
+    return qint64(info.stx_btime.tv_sec) * 1000000000 + info.stx_btime.tv_nsec;
+#else
+    Q_UNUSED(fd);
+    return 0;
+#endif
 }
 } // namespace
+
+bool FolderIdentity::sameFolderAs(const FolderIdentity& other) const {
+    return known() && other.known() && id.inode == other.id.inode &&
+           (bornNs == 0 || other.bornNs == 0 || bornNs == other.bornNs);
+}
+
+QByteArray FolderIdentity::text() const {
+    return QByteArray::number(id.device) + ':' + QByteArray::number(id.inode) + ':' +
+           QByteArray::number(bornNs);
+}
+
+FolderIdentity FolderIdentity::fromText(QByteArrayView text) {
+    FolderIdentity identity;
+    const qsizetype first = text.indexOf(':');
+    const qsizetype second = first < 0 ? -1 : text.indexOf(':', first + 1);
+    if (second < 0) return identity;
+    bool ok[3] = {};
+    const quint64 device = text.first(first).toULongLong(&ok[0]);
+    const quint64 inode = text.sliced(first + 1, second - first - 1).toULongLong(&ok[1]);
+    const qint64 born = text.sliced(second + 1).toLongLong(&ok[2]);
+    if (!ok[0] || !ok[1] || !ok[2] || born < 0 || inode == 0) return identity;
+    identity.id = {device, inode};
+    identity.bornNs = born;
+    return identity;
+}
+
+FolderIdentity folderIdentityOf(int fd) {
+    return {fileIdOf(fd), bornNsOf(fd)};
+}
+
+FolderIdentity folderIdentityOf(const QString& path) {
+    const int fd = openFolder(path);
+    if (fd < 0) return {};
+    const FolderIdentity identity = folderIdentityOf(fd);
+    ::close(fd);
+    return identity;
+}
 
 FileId fileIdOf(const QString& path) {
     struct stat info {};
@@ -72,19 +141,22 @@ std::shared_ptr<HeldFolder> HeldFolder::hold(const QString& path) {
     if (fd < 0) return nullptr;
     const FileId id = fileIdOf(fd);
     const std::pair<quint64, quint64> key{id.device, id.inode};
-    if (const auto it = held().find(key); it != held().end()) {
+    auto& folders = held();
+    if (const auto it = folders.find(key); it != folders.end()) {
         if (std::shared_ptr<HeldFolder> folder = it->second.lock()) {
             ::close(fd);
             return folder;
         }
     }
     if (limit < 0) limit = usualLimit();
-    if (heldNow() >= limit) {
+    if (heldNow.load() >= limit) {
         ::close(fd);
         return nullptr;
     }
-    std::shared_ptr<HeldFolder> folder(new HeldFolder(fd, id));
-    held()[key] = folder;
+    std::shared_ptr<HeldFolder> folder(new HeldFolder(fd, {id, bornNsOf(fd)}));
+    ++heldNow;
+    sweepLetGo();
+    folders[key] = folder;
     return folder;
 }
 
@@ -92,8 +164,13 @@ void HeldFolder::setLimit(int folders) {
     limit = folders < 0 ? usualLimit() : folders;
 }
 
+int HeldFolder::heldCount() {
+    return heldNow.load();
+}
+
 HeldFolder::~HeldFolder() {
     ::close(m_fd);
+    --heldNow;
 }
 
 bool HeldFolder::removed() const {
@@ -114,4 +191,17 @@ QString HeldFolder::whereNow() const {
         return QFile::decodeName(QByteArray(path, size));
 #endif
     return QString();
+}
+
+quint64 raisedOpenFileLimit(quint64 soft, quint64 hard) {
+    return std::max(soft, std::min(hard, kMostOpenFiles));
+}
+
+void raiseOpenFileLimit() {
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+    const rlim_t raised = static_cast<rlim_t>(raisedOpenFileLimit(limit.rlim_cur, limit.rlim_max));
+    if (raised == limit.rlim_cur) return;
+    limit.rlim_cur = raised;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
 }

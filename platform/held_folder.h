@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
 #include <memory>
@@ -11,6 +13,27 @@ struct FileId {
     bool known() const { return inode != 0 || device != 0; }
     bool operator==(const FileId&) const = default;
 };
+
+// Which folder, as a later start of the program can tell it again: the device
+// and number it has now, and when it was made. A disk may be given another
+// device number at each mount, so another start goes by the number and the
+// birth time alone.
+struct FolderIdentity {
+    FileId id;
+    qint64 bornNs = 0; // since the epoch; 0 where the system does not tell
+    bool known() const { return id.known(); }
+    // This folder is the one recorded as other by an earlier start: the same
+    // number on its disk, made at the same time where both times are known.
+    bool sameFolderAs(const FolderIdentity& other) const;
+    // "device:number:birth", as the journal keeps it.
+    QByteArray text() const;
+    // Unknown when the text is not of that form.
+    static FolderIdentity fromText(QByteArrayView text);
+};
+
+FolderIdentity folderIdentityOf(int fd);
+// The folder at path, links followed; unknown when there is none.
+FolderIdentity folderIdentityOf(const QString& path);
 
 // What is at path, links followed; unknown when nothing is.
 FileId fileIdOf(const QString& path);
@@ -31,7 +54,9 @@ int openFolder(const QString& path, FileId expected = {});
 //
 // Each folder is held once, by whoever holds it (the files of a run in one
 // folder share one descriptor), and only so many at once, since a process has
-// only so many descriptors. Main thread only.
+// only so many descriptors. A hold costs the same however many are held.
+// Holds are made on the main thread; a holder on another thread only reads
+// fd() and id(), and the last holder to let go may be on either.
 class HeldFolder {
 public:
     // The folder at path, held; null when it cannot be opened, or when as many
@@ -41,6 +66,8 @@ public:
     // number gives back the usual limit, a quarter of the descriptors the
     // process may have open.
     static void setLimit(int folders);
+    // Folders held now.
+    static int heldCount();
 
     ~HeldFolder();
     HeldFolder(const HeldFolder&) = delete;
@@ -48,6 +75,7 @@ public:
 
     int fd() const { return m_fd; }
     FileId id() const { return m_id; }
+    FolderIdentity identity() const { return {m_id, m_bornNs}; }
     // No name leads to the folder any more: it has been removed, or moved to
     // another disk (a copy, then a removal).
     bool removed() const;
@@ -56,8 +84,18 @@ public:
     QString whereNow() const;
 
 private:
-    HeldFolder(int fd, FileId id) : m_fd(fd), m_id(id) {}
+    HeldFolder(int fd, FolderIdentity identity)
+        : m_fd(fd), m_id(identity.id), m_bornNs(identity.bornNs) {}
 
-    int m_fd;
-    FileId m_id;
+    const int m_fd;
+    const FileId m_id;
+    const qint64 m_bornNs;
 };
+
+// Raises the process's own limit of open files towards the most the system
+// allows it, up to a bound, as desktop programs do: a Mac gives a program 256
+// by default, and the ad folders held are a quarter of the limit. Called once
+// at start, before any folder is held.
+void raiseOpenFileLimit();
+// The limit raiseOpenFileLimit sets for the soft and hard limits it finds.
+quint64 raisedOpenFileLimit(quint64 soft, quint64 hard);

@@ -50,8 +50,9 @@ bool zvFileTransporter::fetch(int index, qint64 nowMs) {
         file.m_documentId = fileIdOf(file.documentPath);
     auto job = std::make_shared<FetchJob>();
     job->output = inFolderOf(outFolder, file.tempName);
-    // A descriptor of its own: the job closes it, whatever becomes of the file.
-    if (file.m_folder) job->folderFd = ::fcntl(file.m_folder->fd(), F_DUPFD_CLOEXEC, 0);
+    // The held folder itself: a fetch that waits holds no descriptor of its
+    // own, however many wait.
+    job->heldFolder = file.m_folder;
     job->folderPath = own(file.startPath);
     job->folderId = file.m_folderId;
     job->tempName = own(file.tempName);
@@ -67,21 +68,19 @@ bool zvFileTransporter::fetch(int index, qint64 nowMs) {
     const std::shared_ptr<zvFile> held = inFIles[index];
     if (HotFolderIo* io = HotFolderIo::current()) {
         // The file work goes to a thread of its own; the poll passes the file
-        // by until it is done.
-        io->submit<FetchOutcome>(
-            [job = std::move(job)] { return job->run(); }, this,
-            [this, held](FetchOutcome outcome) { fetched(held, outcome, now(), true); });
+        // by until it is done. The answer holds the folder too, so that it is
+        // let go here and never on the thread.
+        io->submit<FetchOutcome>([job = std::move(job)] { return job->run(); }, this,
+                                 [this, held, folder = file.m_folder](FetchOutcome outcome) {
+                                     fetched(held, outcome, now(), true);
+                                 });
         return true;
     }
     return fetched(held, job->run(), nowMs, false);
 }
 
-FetchJob::~FetchJob() {
-    if (folderFd >= 0) ::close(folderFd);
-}
-
 FetchOutcome FetchJob::run() const {
-    if (folderFd >= 0) return runIn(folderFd);
+    if (heldFolder) return runIn(heldFolder->fd());
     // No folder held: the one at the path, while it is the folder it was.
     const int folder = openFolder(folderPath, folderId);
     if (folder < 0) {

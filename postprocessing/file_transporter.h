@@ -215,14 +215,14 @@ struct FetchJob {
     enum Claim : int { Waiting = 0, CalledOff = 1, Putting = 2 };
 
     FetchJob() = default;
-    ~FetchJob();
     FetchJob(const FetchJob&) = delete;
     FetchJob& operator=(const FetchJob&) = delete;
 
     QString output;
-    // The ad's folder: a descriptor of the job's own, or, where none is held,
-    // -1 and the folder at folderPath, while it is the one folderId says.
-    int folderFd = -1;
+    // The ad's folder as it is held, whose descriptor the job uses and never
+    // closes; or, where none is held, null and the folder at folderPath, while
+    // it is the one folderId says.
+    std::shared_ptr<const HeldFolder> heldFolder;
     QString folderPath;
     FileId folderId;
     QString tempName;

@@ -41,14 +41,14 @@ struct PathHash {
     size_t operator()(const QString& path) const { return qHash(path); }
 };
 
-// The file in flight for each ad, by the path its output is fetched to, kept
-// in many small maps by the path's hash: growing one rehashes a few thousand
-// paths at most, where one large map would hold up the window while it
+// The file in flight for each ad, by the ad's key (zvFileTransporter::adKey),
+// kept in many small maps by the key's hash: growing one rehashes a few
+// thousand keys at most, where one large map would hold up the window while it
 // rehashed them all.
 using ResultMap = std::unordered_map<QString, std::weak_ptr<zvFile>, PathHash>;
-ResultMap& inFlightByResult(const QString& path) {
+ResultMap& inFlightByResult(const QString& key) {
     static std::array<ResultMap, 256> files;
-    return files[(qHash(path) >> 8) % files.size()];
+    return files[(qHash(key) >> 8) % files.size()];
 }
 
 // The EPS files, by their paths, that runs of this session have made and not
@@ -323,9 +323,16 @@ void zvFileTransporter::forgetOutput(zvFile& file) {
     file.setFIleSize(0);
 }
 
+QString zvFileTransporter::adKey(const zvFile& file) const {
+    const QString name = finalName(file.name);
+    if (!file.m_folderId.known()) return QStringLiteral("path:") + inFolderOf(file.startPath, name);
+    return QString::number(file.m_folderId.device) + QLatin1Char(':') +
+           QString::number(file.m_folderId.inode) + QLatin1Char('/') + name;
+}
+
 void zvFileTransporter::claim(const std::shared_ptr<zvFile>& file) {
-    file->finalPath = inFolderOf(file->startPath, finalName(file->name));
-    std::weak_ptr<zvFile>& holder = inFlightByResult(file->finalPath)[file->finalPath];
+    file->m_adKey = adKey(*file);
+    std::weak_ptr<zvFile>& holder = inFlightByResult(file->m_adKey)[file->m_adKey];
     if (const std::shared_ptr<zvFile> earlier = holder.lock(); earlier && earlier != file) {
         if (file->takenUp && !earlier->takenUp) {
             // A file of this session was sent for the ad before the take-up came to
@@ -339,9 +346,9 @@ void zvFileTransporter::claim(const std::shared_ptr<zvFile>& file) {
 }
 
 void zvFileTransporter::release(const zvFile& file) {
-    if (file.finalPath.isEmpty()) return;
-    ResultMap& files = inFlightByResult(file.finalPath);
-    const auto it = files.find(file.finalPath);
+    if (file.m_adKey.isEmpty()) return;
+    ResultMap& files = inFlightByResult(file.m_adKey);
+    const auto it = files.find(file.m_adKey);
     if (it == files.end()) return;
     const std::shared_ptr<zvFile> holder = it->second.lock();
     if (holder && holder.get() != &file) return;

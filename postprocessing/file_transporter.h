@@ -75,6 +75,11 @@ class TransporterClock;
 // the place of each: its EPS file under the temporary name and its output in
 // the out-folder.
 //
+// An ad is the same ad only in the same folder: a file of a later run
+// supersedes one in flight for the same name in the folder it was sent from,
+// which folder it is and not its path. A folder renamed away to keep an
+// edition, and a new one made at its name, each get their own run's outputs.
+//
 // A Fetching file superseded while its fetch waits on the fetches' thread has
 // the fetch called off; a fetch that has begun to put the output in place
 // finishes, as if it had come before the later run, and the file leaves.
@@ -131,8 +136,6 @@ public:
     qint64 resendAtMs = -1;
     // Superseded or Fetched: when its copy or an output was last seen.
     qint64 lastSignMs = -1;
-    // Where the fetched output belongs; empty until the file is sent.
-    QString finalPath;
     // Taken up from the journal of an earlier session.
     bool takenUp = false;
     // Where it stands in its transporter's list; -1 once it has left.
@@ -154,6 +157,8 @@ private:
     // there).
     std::shared_ptr<HeldFolder> m_folder;
     FileId m_folderId;
+    // The ad it is in flight for (zvFileTransporter::adKey); empty until it is sent.
+    QString m_adKey;
     // The ad's layout document as it was when the file was queued, or for a
     // file taken up when its fetch came: the fetch never puts an output in its
     // place.
@@ -434,6 +439,10 @@ private:
     static void supersede(zvFile& file);
     // The state that the journal keeps for the state.
     static int32_t journalState(int32_t state);
+    // The ad a file is sent for: the folder it was sent from, as which folder
+    // it is and not by its path, and the output's name there. A folder
+    // renamed away, and a new one made at its name, hold other ads.
+    QString adKey(const zvFile& file) const;
     // Makes the file the one in flight for its ad; a file of an earlier run in
     // flight for the same ad is superseded, or the file itself when it was
     // taken up and a file of this session is.

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 #include "hot_folders.h"
 #include "platform/held_folder.h"
@@ -210,6 +211,98 @@ TEST_F(HotFolders, AnAdFolderThatMovesWhileItsOutputsWaitGetsThemWhereItIsOrIsTo
             for (const QString& name : filesIn(out))
                 QFile::remove(out + "/" + name);
             if (movedTo.startsWith("/dev/shm/")) QDir(movedTo).removeRecursively();
+        }
+    }
+}
+
+// A user who keeps an edition renames its folder while the converter still
+// works on it, makes a new folder of the same name (or the run makes its
+// sub-folder again) and runs the set again: the first run's outputs, coming
+// after the second run has sent, go to the renamed folder, the second run's to
+// the new one, and nothing of either is removed. Beyond the folders that may
+// be held, the first run's folder is followed by its path: its outputs are
+// told and left where they lie, and still nothing is removed.
+TEST_F(HotFolders, AnEditionKeptByRenamingItsFolderKeepsItsOutputs) {
+    struct Edition {
+        const char* name;
+        const char* folder; // the folder the ads are saved in, below the case's root
+        bool heldNone;
+    };
+    const Edition editions[] = {
+        {"the ad folder renamed, a new one made", "ads", false},
+        {"the set's sub-folder renamed, made again by the run", "ads/100", false},
+        {"the ad folder renamed, a new one made, none held", "ads", true},
+        {"the set's sub-folder renamed, made again, none held", "ads/100", true},
+    };
+    for (const Edition& edition : editions) {
+        for (const bool thread : {false, true}) {
+            SCOPED_TRACE(std::string(edition.name) + (thread ? ", thread" : ""));
+            QTemporaryDir caseRoot;
+            hotfolderstest::CaseJournal caseJournal;
+            const QString folder = caseRoot.path() + "/" + edition.folder;
+            const QString kept = folder + " (första upplagan)";
+            ASSERT_TRUE(QDir().mkpath(folder));
+            std::unique_ptr<hotfolderstest::IoScope> io;
+            if (thread) io = std::make_unique<hotfolderstest::IoScope>();
+            std::unique_ptr<NoFolderHeld> heldNone;
+            if (edition.heldNone) heldNone = std::make_unique<NoFolderHeld>();
+            FakeConverter converter(in, out);
+            QStringList told;
+            std::vector<std::shared_ptr<zvFileTransporter>> runs;
+            const auto runSet = [&](const QByteArray& text) {
+                auto transporter = std::make_shared<zvFileTransporter>(1, false, in, out, "pdf",
+                                                                       int(runs.size()), false);
+                QObject::connect(transporter.get(), &zvFileTransporter::notPostProcessed,
+                                 [&](const QString& message) { told << message; });
+                QStringList tempNames;
+                for (const char* ad : {"Ad1", "Ad2"}) {
+                    write(folder + "/" + ad + ".eps", text + ad);
+                    auto file = std::make_shared<zvFile>(folder + "/" + ad);
+                    transporter->appendFile(file);
+                    tempNames << file->tempName;
+                }
+                transporter->run();
+                runs.push_back(transporter);
+                return tempNames;
+            };
+
+            const QStringList first = runSet("first ");
+            ASSERT_EQ(converter.take(), first);
+            ASSERT_TRUE(QDir().rename(folder, kept));
+            ASSERT_TRUE(QDir().mkpath(folder));
+            runSet("second ");
+            EXPECT_EQ(filesIn(kept), first) << "the first edition's EPS files stay";
+            for (const QString& name : first)
+                converter.deliver(name);
+            converter.step();
+            ASSERT_TRUE(hotfolderstest::until(time, [&] {
+                for (const auto& t : runs)
+                    if (!t->idle() || t->timerActive()) return false;
+                return true;
+            }));
+
+            EXPECT_EQ(filesIn(folder), (QStringList{"Ad1.pdf", "Ad2.pdf"}));
+            EXPECT_EQ(readAll(folder + "/Ad1.pdf"), FakeConverter::outputFor("second Ad1"));
+            EXPECT_TRUE(filesIn(in).isEmpty());
+            if (!edition.heldNone) {
+                EXPECT_EQ(filesIn(kept), (QStringList{"Ad1.pdf", "Ad2.pdf"}));
+                EXPECT_EQ(readAll(kept + "/Ad2.pdf"), FakeConverter::outputFor("first Ad2"));
+                EXPECT_TRUE(filesIn(out).isEmpty()) << filesIn(out).join(' ').toStdString();
+                EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+            } else {
+                EXPECT_EQ(filesIn(kept), first);
+                EXPECT_EQ(filesIn(out), first);
+                EXPECT_EQ(readAll(out + "/" + first[0]), FakeConverter::outputFor("first Ad1"));
+                const QString all = told.join('\n');
+                EXPECT_TRUE(
+                    all.contains("är inte längre mappen som EPS-filen skickades från: " + folder))
+                    << all.toStdString();
+                EXPECT_TRUE(all.contains("Resultatet ligger kvar i utmappen: " + out + "/tmp-"))
+                    << all.toStdString();
+            }
+            EXPECT_EQ(caseJournal.journal->size(), 0);
+            for (const QString& name : filesIn(out))
+                QFile::remove(out + "/" + name);
         }
     }
 }

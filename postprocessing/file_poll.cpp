@@ -237,8 +237,9 @@ void zvFileTransporter::resendIfDue(zvFile& file, qint64 nowMs) {
         return;
     }
     if (const AdFolder folder(file); folder.fd() < 0) {
-        // Nothing to send again from: where its EPS file was is told.
-        fail(file, folderGone(file));
+        // Nothing to send again from: where its EPS file lies is told, and
+        // where the output, should it come after all, stays.
+        fail(file, unreachable(file, OutputNow::ToCome));
     } else if (!plainfiles::isFolder(inFolder)) {
         fail(file, lang::kDIALOG_RUN_NO_IN_FOLDER().arg(inFolder));
     } else if (!plainfiles::isFolder(outFolder)) {

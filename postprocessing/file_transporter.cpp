@@ -222,14 +222,16 @@ void zvFileTransporter::admit(zvFile& file) {
         reason = lang::kDIALOG_RUN_AD_IN_HOT_FOLDER().arg(file.startPath);
     } else if (!journal) {
         reason = lang::kDIALOG_RUN_NO_JOURNAL();
-    } else if (!record(file)) {
-        // Unrecorded, a file renamed now could be left under its temporary name.
-        reason = lang::kDIALOG_RUN_JOURNAL_NOT_WRITTEN().arg(journal->errorString());
-    }
-    if (reason.isEmpty()) {
+    } else {
+        // Held before it is recorded: the record says which folder it is.
         holdFolder(file);
-        return;
+        if (!record(file)) {
+            // Unrecorded, a file renamed now could be left under its temporary name.
+            reason = lang::kDIALOG_RUN_JOURNAL_NOT_WRITTEN().arg(journal->errorString());
+            file.m_folder.reset();
+        }
     }
+    if (reason.isEmpty()) return;
     unqueue(file);
     file.state = zvFile::Failed;
     notSend(reason);
@@ -237,7 +239,9 @@ void zvFileTransporter::admit(zvFile& file) {
 
 void zvFileTransporter::holdFolder(zvFile& file) {
     file.m_folder = HeldFolder::hold(file.startPath);
-    file.m_folderId = file.m_folder ? file.m_folder->id() : fileIdOf(file.startPath);
+    file.m_folderIdentity =
+        file.m_folder ? file.m_folder->identity() : folderIdentityOf(file.startPath);
+    file.m_folderId = file.m_folderIdentity.id;
     if (!file.documentPath.isEmpty()) file.m_documentId = fileIdOf(file.documentPath);
 }
 
@@ -457,6 +461,7 @@ bool zvFileTransporter::record(zvFile& file) {
     record.exportExtension = exportExtension;
     record.removeExtension = removeExtension;
     record.documentPath = file.documentPath;
+    record.startFolder = file.m_folderIdentity;
     file.journalId = journal->add(record);
     return file.journalId != 0;
 }
@@ -548,6 +553,24 @@ void zvFileTransporter::fail(zvFile& file, const QString& reason) {
     release(file);
     file.state = zvFile::Failed;
     forget(file);
+}
+
+QString zvFileTransporter::unreachable(const zvFile& file, OutputNow output) const {
+    // Another folder at its name, or nothing there.
+    const bool another = file.m_folderId.known() && plainfiles::exists(file.startPath) &&
+                         fileIdOf(file.startPath) != file.m_folderId;
+    QString told = another ? lang::kDIALOG_FETCH_FOLDER_MOVED().arg(file.startPath) +
+                                 QLatin1Char('\n') +
+                                 lang::kDIALOG_FETCH_EPS_LEFT_IN_MOVED_FOLDER().arg(file.tempName)
+                           : folderGone(file);
+    if (file.m_maybeUnsent)
+        told += QLatin1Char('\n') + lang::kDIALOG_FETCH_EPS_IF_NOT_SENT().arg(file.name);
+    const QString outputPath = inFolderOf(outFolder, file.tempName);
+    if (output == OutputNow::There)
+        told += QLatin1Char('\n') + lang::kDIALOG_FETCH_OUTPUT_LEFT().arg(outputPath);
+    else if (output == OutputNow::ToCome)
+        told += QLatin1Char('\n') + lang::kDIALOG_FETCH_OUTPUT_TO_COME().arg(outputPath);
+    return told;
 }
 
 void zvFileTransporter::removePart(const zvFile& file, const QString& name) {

@@ -157,6 +157,16 @@ private:
     // there).
     std::shared_ptr<HeldFolder> m_folder;
     FileId m_folderId;
+    // The same as the journal keeps it, for a file of this session.
+    FolderIdentity m_folderIdentity;
+    // Taken up from a record of a folder that its path no longer leads to (a
+    // folder renamed away, with another one or nothing at its name): nothing
+    // says whether its output was fetched, so it is awaited, and told with
+    // where its files lie when it comes or the grace ends without it.
+    bool m_sentElsewhere = false;
+    // Of those, one recorded but not yet sent when the program stopped: its
+    // EPS file may still have its own name.
+    bool m_maybeUnsent = false;
     // The ad it is in flight for (zvFileTransporter::adKey); empty until it is sent.
     QString m_adKey;
     // The ad's layout document as it was when the file was queued, or for a
@@ -410,6 +420,12 @@ private:
     void failNotAFile(zvFile& file, plainfiles::Kind kind);
     // Why the ad was not fetched when its folder has gone: where its EPS file was.
     static QString folderGone(const zvFile& file);
+    // Where the ad's files lie when the folder it was sent from cannot be
+    // reached: the EPS file, in that folder under its temporary name (or its
+    // own, where it may not have been sent), and the output in the out-folder,
+    // there now or still to come.
+    enum class OutputNow { None, There, ToCome };
+    QString unreachable(const zvFile& file, OutputNow output) const;
     // Holds the folder the EPS file lies in, and notes its document.
     static void holdFolder(zvFile& file);
     // The path of the name in the ad's folder, where the folder is now.
@@ -575,8 +591,14 @@ private:
         m_bySettings;
     QList<std::shared_ptr<zvFileTransporter>> m_transporters;
     QHash<QString, std::shared_ptr<Listing>> m_listings;
-    // The ad folders held for the files taken up, by their paths.
-    QHash<QString, std::shared_ptr<HeldFolder>> m_heldFolders;
+    // The folder at each path of the files taken up, held where it can be,
+    // and which folder it is.
+    struct HeldPath {
+        bool looked = false;
+        std::shared_ptr<HeldFolder> held;
+        FolderIdentity identity;
+    };
+    QHash<QString, HeldPath> m_heldFolders;
     std::array<std::pair<QString, const Listing*>, 4> m_recent{};
     size_t m_nextRecent = 0;
     // The record being taken up while its folders are listed.

@@ -252,19 +252,42 @@ void JournalTakeUp::takeUp(const HotFolderRecord& record, const Listing& start, 
     file->journalId = record.id;
     file->outputsToCome = std::max(1, record.outputsToCome);
     file->takenUp = true;
+    // Held from here on, as a file of this session's is from its queueing; the
+    // files of a folder share the one held for the first of them. The folder
+    // at the path is the one the file was sent from unless its record names
+    // another (a record of an older journal names none).
+    HeldPath& atPath = m_heldFolders[record.startPath];
+    if (!atPath.looked) {
+        atPath.looked = true;
+        atPath.held = HeldFolder::hold(record.startPath);
+        atPath.identity =
+            atPath.held ? atPath.held->identity() : folderIdentityOf(record.startPath);
+    }
+    if (!record.startFolder.known() || atPath.identity.sameFolderAs(record.startFolder)) {
+        file->m_folder = atPath.held;
+        if (atPath.held)
+            file->m_folderId = atPath.held->id();
+        else if (record.startFolder.known())
+            file->m_folderId = atPath.identity.id;
+    } else {
+        // Followed by its path no more: only the folder it was sent from, should
+        // it come back at its name, is ever touched.
+        file->m_folderId = record.startFolder.id;
+        file->m_sentElsewhere = true;
+        file->m_maybeUnsent = record.state == zvFile::Queued;
+    }
     // Whether anything of the file is still in its folders: a damaged journal's
-    // loss is counted with it.
+    // loss is counted with it. A file sent from a folder that has been renamed
+    // away is kept as in flight.
     const QByteArray tempName = record.tempName.toUtf8();
-    const bool found = start.has(tempName) || in.has(tempName) || out.has(tempName) ||
-                       (record.state == zvFile::Queued && start.hasFile(record.name.toUtf8()));
+    const bool inStart = !file->m_sentElsewhere &&
+                         (start.has(tempName) ||
+                          (record.state == zvFile::Queued && start.hasFile(record.name.toUtf8())));
+    const bool found = inStart || in.has(tempName) || out.has(tempName) ||
+                       (file->m_sentElsewhere &&
+                        (record.state == zvFile::Queued || record.state == zvFile::InHotFolder));
     if (HotFolderJournal* journal = HotFolderJournal::current())
         journal->noteTakenUp(record.id, found);
-    // Held from here on, as a file of this session's is from its queueing; the
-    // files of a folder share the one held for the first of them.
-    std::shared_ptr<HeldFolder>& held = m_heldFolders[record.startPath];
-    if (!held) held = HeldFolder::hold(record.startPath);
-    file->m_folder = held;
-    if (held) file->m_folderId = held->id();
     const bool kept = resume(*transporter, *file, record.state, tempName, start, in, out);
     if (kept) zvFileTransporter::recordState(*file);
     // A transporter that has something to tell polls once at least to tell it.
@@ -300,7 +323,9 @@ bool JournalTakeUp::resume(zvFileTransporter& transporter, zvFile& file, int32_t
     if (journalState == zvFile::Failed) {
         // Failed with its own name not free: the EPS file waits under the
         // temporary name.
-        if (!start.exists) transporter.tell(file, zvFileTransporter::folderGone(file));
+        if (!start.exists || (file.m_sentElsewhere && !epsThere))
+            transporter.tell(file,
+                             transporter.unreachable(file, zvFileTransporter::OutputNow::None));
         if (!epsThere ||
             zvFileTransporter::restoreName(file) == zvFileTransporter::NameBack::Given) {
             zvFileTransporter::forget(file);
@@ -317,6 +342,16 @@ bool JournalTakeUp::resume(zvFileTransporter& transporter, zvFile& file, int32_t
         return true;
     }
     const bool outputThere = out.hasFile(tempName);
+    if (!epsThere && !outputThere && !in.has(tempName) && file.m_sentElsewhere) {
+        // Sent from a folder that its path no longer leads to, and the converter
+        // may be at work on it: nothing says its output was put in place (a
+        // fetch removes the record as it does). Its output is awaited; when it
+        // comes, or when the grace ends without it, the ad is told with where
+        // its files lie.
+        file.state = zvFile::InHotFolder;
+        file.resendAtMs = zvFileTransporter::now() + zvFileTransporter::resendGrace();
+        return true;
+    }
     if (!epsThere && !outputThere && !in.has(tempName)) {
         // Made and recorded, but the program stopped before the run sent it:
         // it is sent now, where its EPS file still has its own name and is not

@@ -225,9 +225,8 @@ void HotFolderJournal::addTempNameHashes(QSet<size_t>& hashes) const {
     else
         hashes.unite(m_readNameHashes);
     for (auto it = m_live.lower_bound(m_addedFrom); it != m_live.end(); ++it) {
-        QByteArrayView f[kAddFields];
-        if (fieldsOf(heldPayload(it->second.addLine), f, kAddFields) == kAddFields)
-            hashes.insert(tempNameHash(f[5]));
+        QByteArrayView f[kAddFieldsWithFolder];
+        if (addFieldsOf(heldPayload(it->second.addLine), f) != 0) hashes.insert(tempNameHash(f[5]));
     }
 }
 

@@ -30,6 +30,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/held_folder.h"
+
 // One file in a transporter's care as the journal keeps it.
 struct HotFolderRecord {
     qint64 id = 0;
@@ -42,6 +44,9 @@ struct HotFolderRecord {
     QString exportExtension;
     bool removeExtension = false;
     QString documentPath; // the layout document the same ad saved; empty for none
+    // Which folder startPath led to when the file was recorded; unknown in a
+    // record of a journal written before it was kept.
+    FolderIdentity startFolder;
     // Outputs the converter may still deliver for the file: more than one once
     // it has been sent again.
     int32_t outputsToCome = 1;

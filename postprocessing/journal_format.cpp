@@ -55,7 +55,8 @@ QByteArray addLine(qint64 id, const HotFolderRecord& record) {
                 (record.removeExtension ? '1' : '0') + '\t' + escaped(record.name) + '\t' +
                 escaped(record.tempName) + '\t' + escaped(record.startPath) + '\t' +
                 escaped(record.inFolder) + '\t' + escaped(record.outFolder) + '\t' +
-                escaped(record.exportExtension) + '\t' + escaped(record.documentPath));
+                escaped(record.exportExtension) + '\t' + escaped(record.documentPath) +
+                (record.startFolder.known() ? '\t' + record.startFolder.text() : QByteArray()));
 }
 
 QByteArray stateLine(qint64 id, int32_t state, int32_t outputsToCome) {
@@ -125,9 +126,15 @@ bool validId(qint64 id) {
     return id > 0 && id <= kMaxId;
 }
 
+int addFieldsOf(QByteArrayView payload, QByteArrayView (&fields)[kAddFieldsWithFolder]) {
+    const int count = fieldsOf(payload, fields, kAddFieldsWithFolder);
+    return count == kAddFields || count == kAddFieldsWithFolder ? count : 0;
+}
+
 bool decodeAdd(QByteArrayView payload, HotFolderRecord& record) {
-    QByteArrayView f[kAddFields];
-    if (fieldsOf(payload, f, kAddFields) != kAddFields || f[0] != "A") return false;
+    QByteArrayView f[kAddFieldsWithFolder];
+    const int count = addFieldsOf(payload, f);
+    if (count == 0 || f[0] != "A") return false;
     qint64 state = 0;
     if (!number(f[1], record.id) || !validId(record.id) || !number(f[2], state)) return false;
     record.state = static_cast<int32_t>(state);
@@ -139,6 +146,8 @@ bool decodeAdd(QByteArrayView payload, HotFolderRecord& record) {
     record.outFolder = unescaped(f[8]);
     record.exportExtension = unescaped(f[9]);
     record.documentPath = unescaped(f[10]);
+    record.startFolder =
+        count == kAddFieldsWithFolder ? FolderIdentity::fromText(f[11]) : FolderIdentity();
     return true;
 }
 
@@ -169,9 +178,10 @@ bool ownTempName(QByteArrayView tempName, QByteArrayView ending) {
 }
 } // namespace
 
-bool ownRecord(const QByteArrayView (&f)[kAddFields]) {
+bool ownRecord(const QByteArrayView (&f)[kAddFieldsWithFolder], int count) {
     return plainName(f[4]) && f[4].endsWith(".eps") && ownTempName(f[5], f[9]) && ownFolder(f[6]) &&
-           ownFolder(f[7]) && ownFolder(f[8]) && (f[10].isEmpty() || ownFolder(f[10]));
+           ownFolder(f[7]) && ownFolder(f[8]) && (f[10].isEmpty() || ownFolder(f[10])) &&
+           (count == kAddFields || FolderIdentity::fromText(f[11]).known());
 }
 
 size_t tempNameHash(QByteArrayView field) {

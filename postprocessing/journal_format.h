@@ -9,8 +9,13 @@ struct HotFolderRecord;
 
 // The journal's records. A record is one line: four hex digits of the CRC-16 of
 // the rest, a tab, and the rest: its kind and fields, separated by tabs.
-//   A id state removeExtension name tempName startPath inFolder outFolder ending document
+//   A id state removeExtension name tempName startPath inFolder outFolder ending document [folder]
 //   S id state [outputsToCome, when not 1]
+// folder is which folder startPath led to when the file was recorded, as
+// FolderIdentity::text() gives it ("device:number:birth"): a later start tells
+// by it the folder the file was sent from from one that has taken its name.
+// Journals written before it was kept have no such field, and are read as
+// they always were.
 //   R id
 // In a field a backslash, tab, line feed or carriage return is written as a
 // backslash and "\\", "t", "n" or "r".
@@ -23,7 +28,9 @@ struct HotFolderRecord;
 // in sixteen and ten digits. A file shorter than that length has lost records.
 namespace journalformat {
 
+// The fields of an addition without the folder, and with it.
 constexpr int kAddFields = 11;
+constexpr int kAddFieldsWithFolder = 12;
 // Ids grow by one per file from the largest one read: this bound keeps them far
 // from overflowing, and a larger one can only be damage.
 constexpr qint64 kMaxId = qint64(1) << 53;
@@ -52,14 +59,19 @@ bool number(QByteArrayView field, qint64& value);
 bool validId(qint64 id);
 // The fields of an addition; false when it is no addition.
 bool decodeAdd(QByteArrayView payload, HotFolderRecord& record);
+// Splits an addition's payload into its fields; answers how many there are
+// (kAddFields or kAddFieldsWithFolder), or 0 when it is no addition of either
+// length.
+int addFieldsOf(QByteArrayView payload, QByteArrayView (&fields)[kAddFieldsWithFolder]);
 // An addition's fields as the program itself writes them: the EPS file's name
 // is a name (not empty, ".", "..", nor with "/" or a null in it) with the
 // ending a run gives it, ".eps"; the temporary name is one of the program's own
 // for the ending, as zvFileTransporter::getTempName makes them: "tmp-", the
 // index, "-", MMddHHmm, "-", at least five digits, and the ending exactly; and
-// every folder is an absolute path without "." or ".." parts. A take-up
-// renames and removes files by these names and in these folders only.
-bool ownRecord(const QByteArrayView (&fields)[kAddFields]);
+// every folder is an absolute path without "." or ".." parts; the folder's
+// identity, where there is one, is of FolderIdentity's form. A take-up renames
+// and removes files by these names and in these folders only.
+bool ownRecord(const QByteArrayView (&fields)[kAddFieldsWithFolder], int count);
 // The hash of a temporary name as written, as hotfoldernames::nameHash makes
 // it of the name.
 size_t tempNameHash(QByteArrayView field);

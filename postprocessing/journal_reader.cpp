@@ -162,8 +162,9 @@ void JournalReader::damagedAdd(QByteArrayView payload) {
 
 void JournalReader::readAdd(QByteArrayView payload, QByteArrayView text, qint64 id, bool idOk) {
     qint64 state = 0;
-    QByteArrayView all[kAddFields];
-    if (!idOk || fieldsOf(payload, all, kAddFields) != kAddFields || !number(all[2], state)) {
+    QByteArrayView all[kAddFieldsWithFolder];
+    const int count = addFieldsOf(payload, all);
+    if (!idOk || count == 0 || !number(all[2], state)) {
         damagedAdd(payload);
         return;
     }
@@ -179,7 +180,7 @@ void JournalReader::readAdd(QByteArrayView payload, QByteArrayView text, qint64 
     m_largest = std::max(m_largest, id);
     // A record whose names are not the program's own is never taken up: it
     // could have a file renamed or removed that is none of the program's.
-    if (!ownRecord(all)) {
+    if (!ownRecord(all, count)) {
         damagedAdd(payload);
         return;
     }

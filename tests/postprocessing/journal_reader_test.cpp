@@ -54,4 +54,46 @@ TEST(JournalReader, ReadsTheSameWhereverThePiecesOfTheFileEnd) {
         EXPECT_EQ(readInPieces(text, piece), whole) << piece;
 }
 
+// An addition may name which folder its file was sent from, after the fields
+// that every journal has: read back as it was written, and an addition of
+// either length is the program's own. A last field that is no folder's
+// identity, or a field beyond it, is damage.
+TEST(JournalReader, AnAdditionNamesItsFolderOrIsReadAsBefore) {
+    using namespace journalformat;
+    HotFolderRecord withFolder = sample("A.eps", 2);
+    withFolder.startFolder.id = {2049, 123456};
+    withFolder.startFolder.bornNs = 1797202694000000001;
+    const QByteArray added = addLine(1, withFolder);
+    ASSERT_TRUE(added.endsWith("\t2049:123456:1797202694000000001\n"));
+    HotFolderRecord decoded;
+    ASSERT_TRUE(decodeAdd(payloadOf(QByteArrayView(added).chopped(1)), decoded));
+    EXPECT_EQ(decoded.startFolder.text(), withFolder.startFolder.text());
+    EXPECT_EQ(decoded.name, "A.eps");
+    const QByteArray older = addLine(2, sample("B.eps", 2));
+    ASSERT_TRUE(decodeAdd(payloadOf(QByteArrayView(older).chopped(1)), decoded));
+    EXPECT_FALSE(decoded.startFolder.known());
+
+    const QByteArray third = addLine(3, sample("C.eps", 2));
+    const QByteArray payload = heldPayload(third).toByteArray();
+    const struct {
+        const char* name;
+        QByteArray line;
+        bool damaged;
+    } cases[] = {
+        {"with its folder", added, false},
+        {"without, as an older journal writes it", older, false},
+        {"a folder field that is no identity", journalLine(payload + "\tkampanj"), true},
+        {"an identity of number 0", journalLine(payload + "\t2049:0:5"), true},
+        {"a field beyond the folder", journalLine(payload + "\t2049:7:5\textra"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray text = headerLine(kHeaderSize + c.line.size(), 1) + c.line;
+        const Read read = readInPieces(text, text.size());
+        EXPECT_EQ(read.damaged, c.damaged);
+        EXPECT_EQ(read.entries.size(), c.damaged ? 0u : 1u);
+        EXPECT_EQ(read.lost, c.damaged ? 1 : 0);
+    }
+}
+
 } // namespace

@@ -40,6 +40,10 @@ struct Move {
     bool heldNone;
     // Told and left where they lie; otherwise fetched where the files are now.
     const char* told;
+    // The converter had taken the copies before the restart, and delivers
+    // after the take-up; or delivers nothing within the grace.
+    bool converterTook = false;
+    bool nothingBack = false;
 };
 
 const QByteArray kUserText = "the user's own text";
@@ -80,15 +84,19 @@ QString renamedNewFolderAtName(const QString& root, const QString& ads) {
     return moved;
 }
 
+// Renamed away, and a link to another folder made at its name.
+QString renamedLinkAtName(const QString& root, const QString& ads) {
+    const QString moved = renamedAway(root, ads);
+    EXPECT_TRUE(QFile::link(otherFolder(root), ads));
+    return moved;
+}
+
+constexpr const char* kNotTheFolder = "är inte längre mappen som EPS-filen skickades från: ";
+
 const Move kMoves[] = {
     {"renamed, a new folder at its name", false, renamedNewFolderAtName, false, false, nullptr},
-    {"renamed, a link to another folder at its name", false,
-     [](const QString& root, const QString& ads) {
-         const QString moved = renamedAway(root, ads);
-         EXPECT_TRUE(QFile::link(otherFolder(root), ads));
-         return moved;
-     },
-     false, false, nullptr},
+    {"renamed, a link to another folder at its name", false, renamedLinkAtName, false, false,
+     nullptr},
     {"renamed, nothing at its name", false, renamedAway, false, false, nullptr},
     {"its link switched to another folder", true,
      [](const QString& root, const QString& ads) {
@@ -123,11 +131,21 @@ const Move kMoves[] = {
      },
      false, false, "Annonsens mapp finns inte längre: "},
     {"renamed, a new folder at its name, none held", false, renamedNewFolderAtName, false, true,
-     "är inte längre mappen som EPS-filen skickades från: "},
+     kNotTheFolder},
     {"renamed, a new folder at its name, restarted", false, renamedNewFolderAtName, true, false,
-     "EPS-filen finns inte kvar under sitt tillfälliga namn i annonsens mapp"},
+     kNotTheFolder},
     {"renamed, nothing at its name, restarted", false, renamedAway, true, false,
      "Annonsens mapp finns inte längre: "},
+    // The converter still at work across the restart: no file of the ad is
+    // where the take-up looks, and the ad is awaited all the same.
+    {"renamed, a new folder at its name, restarted, the converter at work", false,
+     renamedNewFolderAtName, true, false, kNotTheFolder, true},
+    {"renamed, a link to another folder at its name, restarted, the converter at work", false,
+     renamedLinkAtName, true, false, kNotTheFolder, true},
+    {"renamed, nothing at its name, restarted, the converter at work", false, renamedAway, true,
+     false, "Annonsens mapp finns inte längre: ", true},
+    {"renamed, a new folder at its name, restarted, nothing back within the grace", false,
+     renamedNewFolderAtName, true, false, kNotTheFolder, true, true},
 };
 
 TEST_F(HotFolders, AnAdFolderThatMovesWhileItsOutputsWaitGetsThemWhereItIsOrIsTold) {
@@ -159,6 +177,10 @@ TEST_F(HotFolders, AnAdFolderThatMovesWhileItsOutputsWaitGetsThemWhereItIsOrIsTo
             }
             transporter->run();
             ASSERT_EQ(filesIn(in).size(), 2);
+            FakeConverter converter(in, out);
+            if (move.converterTook) {
+                ASSERT_EQ(converter.take(), tempNames);
+            }
             const QString movedTo = move.move(base, adFolder);
             QList<std::shared_ptr<zvFileTransporter>> polled{transporter};
             if (move.restart) {
@@ -172,7 +194,14 @@ TEST_F(HotFolders, AnAdFolderThatMovesWhileItsOutputsWaitGetsThemWhereItIsOrIsTo
             for (const auto& t : polled)
                 QObject::connect(t.get(), &zvFileTransporter::notPostProcessed,
                                  [&](const QString& message) { told << message; });
-            FakeConverter(in, out).step();
+            if (!move.converterTook) {
+                converter.step();
+            } else if (!move.nothingBack) {
+                for (const QString& name : tempNames)
+                    converter.deliver(name);
+            } else {
+                time.pass(zvFileTransporter::resendGrace());
+            }
             ASSERT_TRUE(hotfolderstest::until(time, [&] {
                 for (const auto& t : polled)
                     if (!t->idle() || t->timerActive()) return false;
@@ -196,14 +225,20 @@ TEST_F(HotFolders, AnAdFolderThatMovesWhileItsOutputsWaitGetsThemWhereItIsOrIsTo
                 EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
             } else {
                 // Left where they lie, and told by where that is.
-                EXPECT_EQ(filesIn(out), tempNames);
+                EXPECT_EQ(filesIn(out), move.nothingBack ? QStringList() : tempNames);
                 if (!movedTo.isEmpty()) {
                     EXPECT_EQ(filesIn(movedTo), tempNames);
                 }
                 ASSERT_FALSE(told.isEmpty());
                 const QString all = told.join('\n');
                 EXPECT_TRUE(all.contains(move.told)) << all.toStdString();
-                EXPECT_TRUE(all.contains("Resultatet ligger kvar i utmappen: " + out + "/tmp-"))
+                // The EPS file's place by its temporary name.
+                EXPECT_TRUE(all.contains(tempNames[0]) || all.contains(tempNames[1]))
+                    << all.toStdString();
+                EXPECT_TRUE(all.contains(
+                    (move.nothingBack ? "Kommer resultatet senare, ligger det kvar i utmappen: "
+                                      : "Resultatet ligger kvar i utmappen: ") +
+                    out + "/tmp-"))
                     << all.toStdString();
                 EXPECT_FALSE(all.contains("fått tillbaka")) << all.toStdString();
             }

@@ -2,7 +2,9 @@
 // fetched file's output still to come, the temporary names it held, and the
 // wait for a converter at work.
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -30,6 +32,22 @@ protected:
         EXPECT_TRUE(restarted->open());
         HotFolderJournal::install(restarted.get());
         return *restarted;
+    }
+
+    // The ad folder renamed away to "kept", and a new one made at its name.
+    void keepEdition() {
+        ASSERT_TRUE(QDir().rename(ads, root.filePath("kept")));
+        ASSERT_TRUE(QDir().mkpath(ads));
+    }
+
+    // Started again and taken up; what the transporters tell goes to told.
+    QList<std::shared_ptr<zvFileTransporter>> restartTelling(QStringList& told) {
+        restart();
+        const auto takenUp = zvFileTransporter::takeUp();
+        for (const auto& transporter : takenUp)
+            QObject::connect(transporter.get(), &zvFileTransporter::notPostProcessed,
+                             [&told](const QString& message) { told << message; });
+        return takenUp;
     }
 
     // A file sent, its copy taken by the converter, and the program started
@@ -110,6 +128,108 @@ TEST_F(Restarts, ATakenUpFileWhoseOutputCameAndWentWaitsAWholeGraceAgain) {
         QFile::remove(in + "/" + tempName);
         QFile::remove(ads + "/" + tempName);
     }
+}
+
+// The fetch put the output in place, and the program stopped before its record
+// was removed: the take-up finds nothing of the file in the ad's folder, which
+// is the one it was sent from, nor in the hot folders, and takes it as fetched
+// without a word.
+TEST_F(Restarts, AFileFetchedJustBeforeTheProgramStoppedIsTakenAsFetched) {
+    auto io = std::make_unique<hotfolderstest::IoScope>();
+    auto before = std::make_unique<zvFileTransporter>(1, false, in, out, "pdf", 0, false);
+    const auto file = eps(*before, "Ad", "eps");
+    before->run();
+    FakeConverter(in, out).step();
+    for (int look = 0; look < 4 && file->state != zvFile::Fetching; ++look)
+        time.tick(*before);
+    ASSERT_EQ(file->state, zvFile::Fetching);
+    // The fetch is done on the thread once the job after it runs; its answer is
+    // never taken.
+    QSemaphore done;
+    QObject owner;
+    io->io.submit<int>(
+        [&done] {
+            done.release();
+            return 0;
+        },
+        &owner, [](int) {});
+    done.acquire();
+    before.reset();
+    io.reset();
+    ASSERT_EQ(filesIn(ads), QStringList{"Ad.pdf"});
+
+    HotFolderJournal& again = restart();
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_TRUE(zvFileTransporter::takeUp().isEmpty()) << "nothing kept, nothing told";
+    EXPECT_EQ(again.size(), 0);
+    EXPECT_EQ(readAll(ads + "/Ad.pdf"), FakeConverter::outputFor("eps"));
+    EXPECT_TRUE(filesIn(in).isEmpty());
+    EXPECT_TRUE(filesIn(out).isEmpty());
+}
+
+// Recorded and not yet sent when the program stopped, from a folder that was
+// then renamed away with a new one made at its name: it may have been sent
+// after all, so its output is awaited for the grace, and the ad is then told
+// with both names its EPS file may have in that folder. Nothing is sent from,
+// or put into, the new folder.
+TEST_F(Restarts, AnAdRecordedButNotSentFromAFolderRenamedAwayIsAwaitedThenTold) {
+    {
+        zvFileTransporter before(1, false, in, out, "pdf", 0, false);
+        eps(before, "Ad", "eps");
+    }
+    keepEdition();
+    write(ads + "/Ad.eps", "the new folder's own");
+    QStringList told;
+    const auto takenUp = restartTelling(told);
+    ASSERT_EQ(takenUp.size(), 1);
+    time.tick(*takenUp[0], 3);
+    EXPECT_TRUE(told.isEmpty());
+    EXPECT_EQ(restarted->size(), 1);
+    time.pass(zvFileTransporter::resendGrace());
+    time.tick(*takenUp[0], 2);
+    EXPECT_EQ(restarted->size(), 0);
+    EXPECT_TRUE(filesIn(in).isEmpty());
+    EXPECT_EQ(filesIn(ads), QStringList{"Ad.eps"});
+    EXPECT_EQ(readAll(ads + "/Ad.eps"), "the new folder's own");
+    EXPECT_EQ(filesIn(root.filePath("kept")), QStringList{"Ad.eps"});
+    const QString all = told.join('\n');
+    for (const QString& part :
+         {QString("Annonsens mapp är inte längre mappen som EPS-filen skickades från: " + ads),
+          QString("har EPS-filen kvar sitt tillfälliga namn: tmp-"),
+          QString("Hann EPS-filen inte skickas har den i stället kvar sitt eget namn: Ad.eps"),
+          QString("Kommer resultatet senare, ligger det kvar i utmappen: " + out + "/tmp-")})
+        EXPECT_TRUE(all.contains(part)) << all.toStdString();
+}
+
+// A record of a journal written before the folder's identity was kept is taken
+// up as it always was: its folder is the one at its path, and a folder that
+// has taken the path's name gets nothing, for the EPS file is not in it.
+TEST_F(Restarts, ARecordOfAnOlderJournalIsTakenUpAsBefore) {
+    const QString tempName = "tmp-0-03151407-90001.pdf";
+    write(ads + "/" + tempName, "eps");
+    write(in + "/" + tempName, "eps");
+    HotFolderRecord record;
+    record.state = zvFile::InHotFolder;
+    record.name = "Ad.eps";
+    record.tempName = tempName;
+    record.startPath = ads;
+    record.inFolder = in;
+    record.outFolder = out;
+    record.exportExtension = ".pdf";
+    ASSERT_GT(journal.journal().add(record), 0);
+    keepEdition();
+    QStringList told;
+    const auto takenUp = restartTelling(told);
+    ASSERT_EQ(takenUp.size(), 1);
+    FakeConverter(in, out).step();
+    time.tick(*takenUp[0], 5);
+    EXPECT_TRUE(filesIn(ads).isEmpty());
+    EXPECT_EQ(filesIn(root.filePath("kept")), QStringList{tempName});
+    EXPECT_EQ(filesIn(out), QStringList{tempName});
+    const QString all = told.join('\n');
+    EXPECT_TRUE(all.contains("EPS-filen finns inte kvar under sitt tillfälliga namn"))
+        << all.toStdString();
+    EXPECT_EQ(restarted->size(), 0);
 }
 
 // A new file never gets a temporary name that a record of the journal read at

@@ -1,6 +1,7 @@
 // The fetch of a still output into the EPS file's place, wherever its file
 // work runs, and what the transporter makes of its outcome.
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -46,8 +47,14 @@ bool zvFileTransporter::fetch(int index, qint64 nowMs) {
         fail(file, lang::kDIALOG_FETCH_NO_NAME().arg(file.name));
         return false;
     }
-    if (file.takenUp && !file.m_documentId.known() && !file.documentPath.isEmpty())
-        file.m_documentId = fileIdOf(file.documentPath);
+    if (file.takenUp && !file.m_documentId.known() && !file.documentPath.isEmpty()) {
+        // The document beside the EPS file is looked for in the folder held,
+        // wherever it has been moved since the start.
+        const QFileInfo document(file.documentPath);
+        file.m_documentId = file.m_folder && document.path() == file.startPath
+                                ? fileIdAt(file.m_folder->fd(), document.fileName())
+                                : fileIdOf(file.documentPath);
+    }
     auto job = std::make_shared<FetchJob>();
     job->output = inFolderOf(outFolder, file.tempName);
     // The held folder itself: a fetch that waits holds no descriptor of its

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "hot_folders.h"
+#include "platform/held_folder.h"
 #include "postprocessing/file_transporter.h"
 #include "postprocessing/hot_folder_journal.h"
 #include "support/fake_converter.h"
@@ -199,6 +200,38 @@ TEST_F(Restarts, AnAdRecordedButNotSentFromAFolderRenamedAwayIsAwaitedThenTold) 
           QString("Hann EPS-filen inte skickas har den i stället kvar sitt eget namn: Ad.eps"),
           QString("Kommer resultatet senare, ligger det kvar i utmappen: " + out + "/tmp-")})
         EXPECT_TRUE(all.contains(part)) << all.toStdString();
+}
+
+// A file taken up whose output would take its ad's document's name, the ad's
+// folder renamed after the start: the document is known in the folder held,
+// wherever it is now, and is never replaced.
+TEST_F(Restarts, ATakenUpFilesOutputNeverReplacesItsDocumentInAFolderRenamedSince) {
+    const QString tempName = "tmp-0-03151407-90002";
+    write(ads + "/" + tempName, "eps");
+    write(in + "/" + tempName, "eps");
+    write(ads + "/Ad", "the InDesign document");
+    HotFolderRecord record;
+    record.state = zvFile::InHotFolder;
+    record.name = "Ad.eps";
+    record.tempName = tempName;
+    record.startPath = ads;
+    record.inFolder = in;
+    record.outFolder = out;
+    record.documentPath = ads + "/Ad";
+    record.startFolder = folderIdentityOf(ads);
+    ASSERT_GT(journal.journal().add(record), 0);
+    QStringList told;
+    const auto takenUp = restartTelling(told);
+    ASSERT_EQ(takenUp.size(), 1);
+    keepEdition();
+    FakeConverter(in, out).step();
+    time.tick(*takenUp[0], 5);
+    EXPECT_EQ(readAll(root.filePath("kept") + "/Ad"), "the InDesign document");
+    EXPECT_EQ(filesIn(out), QStringList{tempName});
+    const QString all = told.join('\n');
+    EXPECT_TRUE(all.contains(
+        "Resultatet skulle ersätta annonsens dokument: " + root.filePath("kept") + "/Ad"))
+        << all.toStdString();
 }
 
 // A record of a journal written before the folder's identity was kept is taken

@@ -9,12 +9,64 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace {
 
+// The brackets and quotes that may open a path, and what closes each.
+constexpr std::u16string_view kOpenings = u"([{\"'\u201C\u201D\u00AB\u2018";
+constexpr std::u16string_view kClosings = u")]}\"'\u201D\u201D\u00BB\u2019";
+
 // What may stand right before a path: a blank, an opening bracket or quote.
 bool opensPath(QChar c) {
-    return c.isSpace() || QStringView(u"([{\"'\u201C\u201D\u00AB\u2018").contains(c);
+    return c.isSpace() || kOpenings.find(c.unicode()) != kOpenings.npos;
+}
+
+// Where the bracket or quote 'opening' closes in text from 'from' to 'end', or
+// -1. A bracket inside (a folder "Mapp (kopia)") is closed by its own.
+qsizetype closingOf(QStringView text, QChar opening, qsizetype from, qsizetype end) {
+    const size_t which = kOpenings.find(opening.unicode());
+    if (which == kOpenings.npos) return -1;
+    const QChar closing = kClosings[which];
+    int depth = 0;
+    for (qsizetype i = from; i < end; ++i) {
+        if (text[i] == closing) {
+            if (depth == 0) return i;
+            --depth;
+        } else if (text[i] == opening) {
+            ++depth;
+        }
+    }
+    return -1;
+}
+
+// Where the path that begins at start ends, as messageLineBreaks tells.
+qsizetype pathEnd(QStringView text, qsizetype start) {
+    qsizetype paragraph = start;
+    while (paragraph < text.size() && text[paragraph] != u'\n')
+        ++paragraph;
+    const auto wordEnd = [&](qsizetype i) {
+        while (i < paragraph && !text[i].isSpace())
+            ++i;
+        return i;
+    };
+    if (start > 0) {
+        const qsizetype closing = closingOf(text, text[start - 1], start, paragraph);
+        if (closing >= 0) return wordEnd(closing);
+    }
+    // A name ends only at a separator: a word that holds one goes on with the
+    // name before it.
+    qsizetype end = wordEnd(start);
+    while (end < paragraph) {
+        qsizetype next = end;
+        while (next < paragraph && text[next].isSpace())
+            ++next;
+        const qsizetype after = wordEnd(next);
+        const qsizetype separator = text.indexOf(u'/', next);
+        if (separator < 0 || separator >= after || opensPath(text[separator - 1])) break;
+        end = after;
+    }
+    return end;
 }
 
 // How far a glyph may reach past its advance (its right bearing), at most.
@@ -145,9 +197,7 @@ QList<bool> messageLineBreaks(const QString& text) {
         // A path after a blank may begin a line, as a word does (the
         // language's rules keep "/" with what stands before it).
         if (start > 0 && text.at(start - 1).isSpace()) breaks[start] = true;
-        qsizetype end = start;
-        while (end < n && !text.at(end).isSpace())
-            ++end;
+        const qsizetype end = pathEnd(text, start);
         // After the last letter or digit only punctuation follows, ")." or
         // "\":", which stays with the path.
         qsizetype named = end;

@@ -14,8 +14,10 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 
 #include "app/message_box_service.h"
+#include "app/message_text.h"
 
 namespace {
 
@@ -176,6 +178,18 @@ TEST(MessageBoxService, APathWrapsOnlyAfterItsSeparators) {
          " är en namngiven kanal (FIFO))", true},
         {"with a name longer than a line",
          "Målmappen finns inte: ", "/Volumes/Annonser/" + QString(70, 'k') + "/2024", ""},
+        {"with blanks in its folders' names", "Låsfilen ",
+         "/Users/anna/Gemensamma annonser/Kampanjerna hösten/Lördagsbilagan kultur/Varnola.lock",
+         " kunde inte skapas, så Varnola kan inte hindra att ett annat Varnola arbetar med samma "
+         "data."},
+        {"with a hyphen after a blank in a folder's name", "Låsfilen ",
+         "/Users/anna/Mina annonser-och-bilder-för-kampanjerna-2024/tidningar-och-bilagor/"
+         "Varnola.lock",
+         " kunde inte skapas, så Varnola kan inte hindra att ett annat Varnola arbetar med samma "
+         "data."},
+        {"in quotes, with blanks in its last name", "Dokumentmallen \"",
+         "/Users/anna/Mallar/Mall för annonser i lördagsbilagan och söndagsbilagan.qxt",
+         "\" måste vara en fullständig sökväg till en fil som finns."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -199,6 +213,32 @@ TEST(MessageBoxService, APathWrapsOnlyAfterItsSeparators) {
             EXPECT_EQ(c.path.at(inPath - 1), '/') << line.toStdString();
             EXPECT_GT(inPath, 1) << line.toStdString();
         }
+    }
+}
+
+// How far a path runs, shown by a "|" wherever a line may begin.
+TEST(MessageBoxLineBreaks, APathRunsOverTheBlanksInItsNames) {
+    const std::pair<const char*, const char*> cases[] = {
+        // In the middle of a sentence its last name ends at the first blank.
+        {"Låsfilen /x/Mina filer/Varnola lock kunde inte skapas.",
+         "Låsfilen |/x/|Mina filer/|Varnola |lock |kunde |inte |skapas."},
+        {"Sparad som /x/Mina filer/lista 1.json. Starta om Varnola",
+         "Sparad |som |/x/|Mina filer/|lista |1.json. |Starta |om |Varnola"},
+        // Another path is no part of it.
+        {"Jämför /x/Mina filer/a (/y/b c).", "Jämför |/x/|Mina filer/|a |(/y/|b c)."},
+        // In brackets or quotes it runs to the closing one, if there is one.
+        {"Se (/x/Mapp (kopia)/a b.eps).", "Se |(/x/|Mapp (kopia)/|a b.eps)."},
+        {"Mallen \"/x/Mina mallar/a b.qxt saknas.", "Mallen |\"/x/|Mina mallar/|a |b.qxt |saknas."},
+    };
+    for (const auto& [text, expected] : cases) {
+        const QString message = QString::fromUtf8(text);
+        const QList<bool> breaks = messageLineBreaks(message);
+        QString marked;
+        for (qsizetype i = 0; i < message.size(); ++i) {
+            if (breaks[i]) marked += '|';
+            marked += message.at(i);
+        }
+        EXPECT_EQ(marked.toStdString(), expected);
     }
 }
 

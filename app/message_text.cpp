@@ -40,6 +40,17 @@ qsizetype closingOf(QStringView text, QChar opening, qsizetype from, qsizetype e
     return -1;
 }
 
+// Whether the text from a path's last name to the end of its paragraph may all
+// be that name: it holds no separator and no sentence's punctuation (". ",
+// ": ", ", ", "; " inside; ".", ":", "!", "?" at the end).
+bool isLastName(QStringView rest) {
+    rest = rest.trimmed();
+    if (rest.isEmpty() || rest.contains(u'/')) return false;
+    for (qsizetype i = 1; i < rest.size(); ++i)
+        if (rest[i].isSpace() && QStringView(u".:,;").contains(rest[i - 1])) return false;
+    return !QStringView(u".:!?").contains(rest.back());
+}
+
 // Where the path that begins at start ends, as messageLineBreaks tells.
 qsizetype pathEnd(QStringView text, qsizetype start) {
     qsizetype paragraph = start;
@@ -66,6 +77,10 @@ qsizetype pathEnd(QStringView text, qsizetype start) {
         if (separator < 0 || separator >= after || opensPath(text[separator - 1])) break;
         end = after;
     }
+    // Its last name ends at the first blank unless the rest of the paragraph
+    // may all be that name: a blank there cannot be told from the sentence's.
+    const qsizetype lastName = text.lastIndexOf(u'/', end - 1) + 1;
+    if (lastName < end && isLastName(text.sliced(lastName, paragraph - lastName))) return paragraph;
     return end;
 }
 

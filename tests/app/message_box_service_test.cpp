@@ -190,6 +190,9 @@ TEST(MessageBoxService, APathWrapsOnlyAfterItsSeparators) {
         {"in quotes, with blanks in its last name", "Dokumentmallen \"",
          "/Users/anna/Mallar/Mall för annonser i lördagsbilagan och söndagsbilagan.qxt",
          "\" måste vara en fullständig sökväg till en fil som finns."},
+        {"ending the message, with blanks in its last name", "Resultatet ligger kvar i utmappen: ",
+         "/Volumes/Annonser/Utmapp/Resultat för kampanjen i lördagsbilagan och söndagsbilagan.pdf",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,11 +227,19 @@ TEST(MessageBoxLineBreaks, APathRunsOverTheBlanksInItsNames) {
          "Låsfilen |/x/|Mina filer/|Varnola |lock |kunde |inte |skapas."},
         {"Sparad som /x/Mina filer/lista 1.json. Starta om Varnola",
          "Sparad |som |/x/|Mina filer/|lista |1.json. |Starta |om |Varnola"},
+        // At the end of its paragraph the rest of it is its last name.
+        {"Resultatet ligger kvar i utmappen: /x/Mina resultat/Annons 1.pdf",
+         "Resultatet |ligger |kvar |i |utmappen: |/x/|Mina resultat/|Annons 1.pdf"},
+        {"Sparad som /x/Mina filer/lista 1.json\nStarta om Varnola.",
+         "Sparad |som |/x/|Mina filer/|lista 1.json\n|Starta |om |Varnola."},
         // Another path is no part of it.
+        {"Kopiera /x/Mina filer/a till /y/b c", "Kopiera |/x/|Mina filer/|a |till |/y/|b c"},
         {"Jämför /x/Mina filer/a (/y/b c).", "Jämför |/x/|Mina filer/|a |(/y/|b c)."},
         // In brackets or quotes it runs to the closing one, if there is one.
         {"Se (/x/Mapp (kopia)/a b.eps).", "Se |(/x/|Mapp (kopia)/|a b.eps)."},
         {"Mallen \"/x/Mina mallar/a b.qxt saknas.", "Mallen |\"/x/|Mina mallar/|a |b.qxt |saknas."},
+        // A lone "/" has no name to run on from.
+        {"Bredd / höjd i mm", "Bredd |/ |höjd |i |mm"},
     };
     for (const auto& [text, expected] : cases) {
         const QString message = QString::fromUtf8(text);

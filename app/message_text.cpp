@@ -40,6 +40,11 @@ qsizetype closingOf(QStringView text, QChar opening, qsizetype from, qsizetype e
     return -1;
 }
 
+// A sentence's punctuation, where a blank follows it.
+bool isSentenceMark(QChar c) {
+    return QStringView(u".:,;").contains(c);
+}
+
 // Whether the text from a path's last name to the end of its paragraph may all
 // be that name: it holds no separator and no sentence's punctuation (". ",
 // ": ", ", ", "; " inside; ".", ":", "!", "?" at the end).
@@ -47,7 +52,7 @@ bool isLastName(QStringView rest) {
     rest = rest.trimmed();
     if (rest.isEmpty() || rest.contains(u'/')) return false;
     for (qsizetype i = 1; i < rest.size(); ++i)
-        if (rest[i].isSpace() && QStringView(u".:,;").contains(rest[i - 1])) return false;
+        if (rest[i].isSpace() && isSentenceMark(rest[i - 1])) return false;
     return !QStringView(u".:!?").contains(rest.back());
 }
 
@@ -66,16 +71,22 @@ qsizetype pathEnd(QStringView text, qsizetype start) {
         if (closing >= 0) return wordEnd(closing);
     }
     // A name ends only at a separator: a word that holds one goes on with the
-    // name before it.
+    // name before it, and so do the words without one before it (a name of
+    // several words) unless a sentence's punctuation stands among them.
     qsizetype end = wordEnd(start);
-    while (end < paragraph) {
-        qsizetype next = end;
-        while (next < paragraph && text[next].isSpace())
-            ++next;
-        const qsizetype after = wordEnd(next);
-        const qsizetype separator = text.indexOf(u'/', next);
-        if (separator < 0 || separator >= after || opensPath(text[separator - 1])) break;
-        end = after;
+    for (qsizetype word = end; word < paragraph;) {
+        const bool afterSentenceMark = isSentenceMark(text[word - 1]);
+        while (word < paragraph && text[word].isSpace())
+            ++word;
+        const qsizetype after = wordEnd(word);
+        const qsizetype separator = text.indexOf(u'/', word);
+        if (separator >= 0 && separator < after) {
+            if (opensPath(text[separator - 1])) break;
+            end = after;
+        } else if (afterSentenceMark || isSentenceMark(text[after - 1])) {
+            break;
+        }
+        word = after;
     }
     // Its last name ends at the first blank unless the rest of the paragraph
     // may all be that name: a blank there cannot be told from the sentence's.

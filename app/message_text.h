@@ -18,11 +18,13 @@ class QTextLayout;
 // when there is one, blanks and all. Otherwise a name ends only at a "/": the
 // path runs across a blank into the next word as long as that word holds a "/"
 // that does not begin a path of its own (as one at the word's start or after
-// a bracket or quote does). Its last name ends at the first blank, as a blank
-// there cannot be told from the sentence's own, unless the text from it to the
-// end of the paragraph holds no "/" and no sentence punctuation (". ", ": ",
-// ", ", "; " inside; ".", ":", "!", "?" at the end): then the path ends the
-// paragraph.
+// a bracket or quote does), and across words without a "/" into a later word
+// that holds one (a name of several words) when no sentence punctuation (". ",
+// ": ", ", ", "; ") stands before or among them. Its last name ends at the
+// first blank, as a blank there cannot be told from the sentence's own, unless
+// the text from it to the end of the paragraph holds no "/" and no sentence
+// punctuation (". ", ": ", ", ", "; " inside; ".", ":", "!", "?" at the end):
+// then the path ends the paragraph.
 // Index i tells whether a line may begin at i; the first and the last index
 // never.
 QList<bool> messageLineBreaks(const QString& text);

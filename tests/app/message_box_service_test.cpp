@@ -182,6 +182,10 @@ TEST(MessageBoxService, APathWrapsOnlyAfterItsSeparators) {
          "/Users/anna/Gemensamma annonser/Kampanjerna hösten/Lördagsbilagan kultur/Varnola.lock",
          " kunde inte skapas, så Varnola kan inte hindra att ett annat Varnola arbetar med samma "
          "data."},
+        {"with a folder's name of several words", "Låsfilen ",
+         "/Users/anna/Dokument/Gemensamma annonser och bilder från hösten/Varnola.lock",
+         " kunde inte skapas, så Varnola kan inte hindra att ett annat Varnola arbetar med samma "
+         "data."},
         {"with a hyphen after a blank in a folder's name", "Låsfilen ",
          "/Users/anna/Mina annonser-och-bilder-för-kampanjerna-2024/tidningar-och-bilagor/"
          "Varnola.lock",
@@ -222,6 +226,12 @@ TEST(MessageBoxService, APathWrapsOnlyAfterItsSeparators) {
 // How far a path runs, shown by a "|" wherever a line may begin.
 TEST(MessageBoxLineBreaks, APathRunsOverTheBlanksInItsNames) {
     const std::pair<const char*, const char*> cases[] = {
+        // Its folders' names are whole, however many words they have.
+        {"Låsfilen /x/Mina egna annonser/Varnola.lock kunde inte skapas.",
+         "Låsfilen |/x/|Mina egna annonser/|Varnola.lock |kunde |inte |skapas."},
+        // Words after a sentence's punctuation are no part of it.
+        {"Filen /x/a saknas, och/eller är skadad", "Filen |/x/|a |saknas, |och/|eller |är |skadad"},
+        {"Filen /x/a, se Hjälp/Sökvägar", "Filen |/x/|a, |se |Hjälp/|Sökvägar"},
         // In the middle of a sentence its last name ends at the first blank.
         {"Låsfilen /x/Mina filer/Varnola lock kunde inte skapas.",
          "Låsfilen |/x/|Mina filer/|Varnola |lock |kunde |inte |skapas."},

@@ -9,12 +9,90 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace {
 
+// The brackets and quotes that may open a path, and what closes each.
+constexpr std::u16string_view kOpenings = u"([{\"'\u201C\u201D\u00AB\u2018";
+constexpr std::u16string_view kClosings = u")]}\"'\u201D\u201D\u00BB\u2019";
+
 // What may stand right before a path: a blank, an opening bracket or quote.
 bool opensPath(QChar c) {
-    return c.isSpace() || QStringView(u"([{\"'\u201C\u201D\u00AB\u2018").contains(c);
+    return c.isSpace() || kOpenings.find(c.unicode()) != kOpenings.npos;
+}
+
+// Where the bracket or quote 'opening' closes in text from 'from' to 'end', or
+// -1. A bracket inside (a folder "Mapp (kopia)") is closed by its own.
+qsizetype closingOf(QStringView text, QChar opening, qsizetype from, qsizetype end) {
+    const size_t which = kOpenings.find(opening.unicode());
+    if (which == kOpenings.npos) return -1;
+    const QChar closing = kClosings[which];
+    int depth = 0;
+    for (qsizetype i = from; i < end; ++i) {
+        if (text[i] == closing) {
+            if (depth == 0) return i;
+            --depth;
+        } else if (text[i] == opening) {
+            ++depth;
+        }
+    }
+    return -1;
+}
+
+// A sentence's punctuation, where a blank follows it.
+bool isSentenceMark(QChar c) {
+    return QStringView(u".:,;").contains(c);
+}
+
+// Whether the text from a path's last name to the end of its paragraph may all
+// be that name: it holds no separator and no sentence's punctuation (". ",
+// ": ", ", ", "; " inside; ".", ":", "!", "?" at the end).
+bool isLastName(QStringView rest) {
+    rest = rest.trimmed();
+    if (rest.isEmpty() || rest.contains(u'/')) return false;
+    for (qsizetype i = 1; i < rest.size(); ++i)
+        if (rest[i].isSpace() && isSentenceMark(rest[i - 1])) return false;
+    return !QStringView(u".:!?").contains(rest.back());
+}
+
+// Where the path that begins at start ends, as messageLineBreaks tells.
+qsizetype pathEnd(QStringView text, qsizetype start) {
+    qsizetype paragraph = start;
+    while (paragraph < text.size() && text[paragraph] != u'\n')
+        ++paragraph;
+    const auto wordEnd = [&](qsizetype i) {
+        while (i < paragraph && !text[i].isSpace())
+            ++i;
+        return i;
+    };
+    if (start > 0) {
+        const qsizetype closing = closingOf(text, text[start - 1], start, paragraph);
+        if (closing >= 0) return wordEnd(closing);
+    }
+    // A name ends only at a separator: a word that holds one goes on with the
+    // name before it, and so do the words without one before it (a name of
+    // several words) unless a sentence's punctuation stands among them.
+    qsizetype end = wordEnd(start);
+    for (qsizetype word = end; word < paragraph;) {
+        const bool afterSentenceMark = isSentenceMark(text[word - 1]);
+        while (word < paragraph && text[word].isSpace())
+            ++word;
+        const qsizetype after = wordEnd(word);
+        const qsizetype separator = text.indexOf(u'/', word);
+        if (separator >= 0 && separator < after) {
+            if (opensPath(text[separator - 1])) break;
+            end = after;
+        } else if (afterSentenceMark || isSentenceMark(text[after - 1])) {
+            break;
+        }
+        word = after;
+    }
+    // Its last name ends at the first blank unless the rest of the paragraph
+    // may all be that name: a blank there cannot be told from the sentence's.
+    const qsizetype lastName = text.lastIndexOf(u'/', end - 1) + 1;
+    if (lastName < end && isLastName(text.sliced(lastName, paragraph - lastName))) return paragraph;
+    return end;
 }
 
 // How far a glyph may reach past its advance (its right bearing), at most.
@@ -145,9 +223,7 @@ QList<bool> messageLineBreaks(const QString& text) {
         // A path after a blank may begin a line, as a word does (the
         // language's rules keep "/" with what stands before it).
         if (start > 0 && text.at(start - 1).isSpace()) breaks[start] = true;
-        qsizetype end = start;
-        while (end < n && !text.at(end).isSpace())
-            ++end;
+        const qsizetype end = pathEnd(text, start);
         // After the last letter or digit only punctuation follows, ")." or
         // "\":", which stays with the path.
         qsizetype named = end;

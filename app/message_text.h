@@ -9,11 +9,24 @@
 class QTextLayout;
 
 // Where the lines of a message may break. Between words as the language
-// breaks them; in a path (a run that begins with "/" after a blank or an
-// opening bracket or quote) only right after a separator that follows a name,
-// so never after its leading "/", at a hyphen or inside a name; a path after a
-// blank may begin a line. Index i tells whether a line may begin at i; the
-// first and the last index never.
+// breaks them; in a path only right after a separator that follows a name, so
+// never after its leading "/", at a hyphen or a blank inside a name, nor before
+// the punctuation after its last letter or digit (")." or "\":"); a path after
+// a blank may begin a line.
+// A path begins with "/" after a blank or an opening bracket or quote. After a
+// bracket or quote it runs to the closing one in its paragraph (up to "\n"),
+// when there is one, blanks and all. Otherwise a name ends only at a "/": the
+// path runs across a blank into the next word as long as that word holds a "/"
+// that does not begin a path of its own (as one at the word's start or after
+// a bracket or quote does), and across words without a "/" into a later word
+// that holds one (a name of several words) when no sentence punctuation (". ",
+// ": ", ", ", "; ") stands before or among them. Its last name ends at the
+// first blank, as a blank there cannot be told from the sentence's own, unless
+// the text from it to the end of the paragraph holds no "/" and no sentence
+// punctuation (". ", ": ", ", ", "; " inside; ".", ":", "!", "?" at the end):
+// then the path ends the paragraph.
+// Index i tells whether a line may begin at i; the first and the last index
+// never.
 QList<bool> messageLineBreaks(const QString& text);
 
 // The layout of a message's text: each paragraph broken at those places into

@@ -14,8 +14,10 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 
 #include "app/message_box_service.h"
+#include "app/message_text.h"
 
 namespace {
 
@@ -176,6 +178,25 @@ TEST(MessageBoxService, APathWrapsOnlyAfterItsSeparators) {
          " är en namngiven kanal (FIFO))", true},
         {"with a name longer than a line",
          "Målmappen finns inte: ", "/Volumes/Annonser/" + QString(70, 'k') + "/2024", ""},
+        {"with blanks in its folders' names", "Låsfilen ",
+         "/Users/anna/Gemensamma annonser/Kampanjerna hösten/Lördagsbilagan kultur/Varnola.lock",
+         " kunde inte skapas, så Varnola kan inte hindra att ett annat Varnola arbetar med samma "
+         "data."},
+        {"with a folder's name of several words", "Låsfilen ",
+         "/Users/anna/Dokument/Gemensamma annonser och bilder från hösten/Varnola.lock",
+         " kunde inte skapas, så Varnola kan inte hindra att ett annat Varnola arbetar med samma "
+         "data."},
+        {"with a hyphen after a blank in a folder's name", "Låsfilen ",
+         "/Users/anna/Mina annonser-och-bilder-för-kampanjerna-2024/tidningar-och-bilagor/"
+         "Varnola.lock",
+         " kunde inte skapas, så Varnola kan inte hindra att ett annat Varnola arbetar med samma "
+         "data."},
+        {"in quotes, with blanks in its last name", "Dokumentmallen \"",
+         "/Users/anna/Mallar/Mall för annonser i lördagsbilagan och söndagsbilagan.qxt",
+         "\" måste vara en fullständig sökväg till en fil som finns."},
+        {"ending the message, with blanks in its last name", "Resultatet ligger kvar i utmappen: ",
+         "/Volumes/Annonser/Utmapp/Resultat för kampanjen i lördagsbilagan och söndagsbilagan.pdf",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -199,6 +220,46 @@ TEST(MessageBoxService, APathWrapsOnlyAfterItsSeparators) {
             EXPECT_EQ(c.path.at(inPath - 1), '/') << line.toStdString();
             EXPECT_GT(inPath, 1) << line.toStdString();
         }
+    }
+}
+
+// How far a path runs, shown by a "|" wherever a line may begin.
+TEST(MessageBoxLineBreaks, APathRunsOverTheBlanksInItsNames) {
+    const std::pair<const char*, const char*> cases[] = {
+        // Its folders' names are whole, however many words they have.
+        {"Låsfilen /x/Mina egna annonser/Varnola.lock kunde inte skapas.",
+         "Låsfilen |/x/|Mina egna annonser/|Varnola.lock |kunde |inte |skapas."},
+        // Words after a sentence's punctuation are no part of it.
+        {"Filen /x/a saknas, och/eller är skadad", "Filen |/x/|a |saknas, |och/|eller |är |skadad"},
+        {"Filen /x/a, se Hjälp/Sökvägar", "Filen |/x/|a, |se |Hjälp/|Sökvägar"},
+        // In the middle of a sentence its last name ends at the first blank.
+        {"Låsfilen /x/Mina filer/Varnola lock kunde inte skapas.",
+         "Låsfilen |/x/|Mina filer/|Varnola |lock |kunde |inte |skapas."},
+        {"Sparad som /x/Mina filer/lista 1.json. Starta om Varnola",
+         "Sparad |som |/x/|Mina filer/|lista |1.json. |Starta |om |Varnola"},
+        // At the end of its paragraph the rest of it is its last name.
+        {"Resultatet ligger kvar i utmappen: /x/Mina resultat/Annons 1.pdf",
+         "Resultatet |ligger |kvar |i |utmappen: |/x/|Mina resultat/|Annons 1.pdf"},
+        {"Sparad som /x/Mina filer/lista 1.json\nStarta om Varnola.",
+         "Sparad |som |/x/|Mina filer/|lista 1.json\n|Starta |om |Varnola."},
+        // Another path is no part of it.
+        {"Kopiera /x/Mina filer/a till /y/b c", "Kopiera |/x/|Mina filer/|a |till |/y/|b c"},
+        {"Jämför /x/Mina filer/a (/y/b c).", "Jämför |/x/|Mina filer/|a |(/y/|b c)."},
+        // In brackets or quotes it runs to the closing one, if there is one.
+        {"Se (/x/Mapp (kopia)/a b.eps).", "Se |(/x/|Mapp (kopia)/|a b.eps)."},
+        {"Mallen \"/x/Mina mallar/a b.qxt saknas.", "Mallen |\"/x/|Mina mallar/|a |b.qxt |saknas."},
+        // A lone "/" has no name to run on from.
+        {"Bredd / höjd i mm", "Bredd |/ |höjd |i |mm"},
+    };
+    for (const auto& [text, expected] : cases) {
+        const QString message = QString::fromUtf8(text);
+        const QList<bool> breaks = messageLineBreaks(message);
+        QString marked;
+        for (qsizetype i = 0; i < message.size(); ++i) {
+            if (breaks[i]) marked += '|';
+            marked += message.at(i);
+        }
+        EXPECT_EQ(marked.toStdString(), expected);
     }
 }
 

@@ -35,6 +35,22 @@ protected:
         return *restarted;
     }
 
+    // The record of Ad.eps sent under the temporary name, its copy waiting in
+    // the in-folder, as a journal without the folder's identity holds it.
+    HotFolderRecord sentAd(const QString& tempName, const QString& ending) {
+        write(ads + "/" + tempName, "eps");
+        write(in + "/" + tempName, "eps");
+        HotFolderRecord record;
+        record.state = zvFile::InHotFolder;
+        record.name = "Ad.eps";
+        record.tempName = tempName;
+        record.startPath = ads;
+        record.inFolder = in;
+        record.outFolder = out;
+        record.exportExtension = ending;
+        return record;
+    }
+
     // The ad folder renamed away to "kept", and a new one made at its name.
     void keepEdition() {
         ASSERT_TRUE(QDir().rename(ads, root.filePath("kept")));
@@ -207,16 +223,8 @@ TEST_F(Restarts, AnAdRecordedButNotSentFromAFolderRenamedAwayIsAwaitedThenTold) 
 // wherever it is now, and is never replaced.
 TEST_F(Restarts, ATakenUpFilesOutputNeverReplacesItsDocumentInAFolderRenamedSince) {
     const QString tempName = "tmp-0-03151407-90002";
-    write(ads + "/" + tempName, "eps");
-    write(in + "/" + tempName, "eps");
     write(ads + "/Ad", "the InDesign document");
-    HotFolderRecord record;
-    record.state = zvFile::InHotFolder;
-    record.name = "Ad.eps";
-    record.tempName = tempName;
-    record.startPath = ads;
-    record.inFolder = in;
-    record.outFolder = out;
+    HotFolderRecord record = sentAd(tempName, "");
     record.documentPath = ads + "/Ad";
     record.startFolder = folderIdentityOf(ads);
     ASSERT_GT(journal.journal().add(record), 0);
@@ -239,16 +247,7 @@ TEST_F(Restarts, ATakenUpFilesOutputNeverReplacesItsDocumentInAFolderRenamedSinc
 // has taken the path's name gets nothing, for the EPS file is not in it.
 TEST_F(Restarts, ARecordOfAnOlderJournalIsTakenUpAsBefore) {
     const QString tempName = "tmp-0-03151407-90001.pdf";
-    write(ads + "/" + tempName, "eps");
-    write(in + "/" + tempName, "eps");
-    HotFolderRecord record;
-    record.state = zvFile::InHotFolder;
-    record.name = "Ad.eps";
-    record.tempName = tempName;
-    record.startPath = ads;
-    record.inFolder = in;
-    record.outFolder = out;
-    record.exportExtension = ".pdf";
+    const HotFolderRecord record = sentAd(tempName, ".pdf");
     ASSERT_GT(journal.journal().add(record), 0);
     keepEdition();
     QStringList told;

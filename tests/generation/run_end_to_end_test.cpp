@@ -316,3 +316,75 @@ TEST_F(EndToEnd, ADecomposedSetNameIsConvertedAndFetchedUnderItsComposedName) {
     EXPECT_EQ(filesBelow(target), (QStringList{composed + "-1/" + composed + "_1x100.pdf",
                                                composed + "-2/" + composed + "_2x100.pdf"}));
 }
+
+// The set run, its first edition kept by renaming its folder while the
+// converter still works on it, and the set run again with a corrected text:
+// the run makes the folder again, the renamed folder gets the first run's
+// outputs and the new one the second's. Where only a sub-folder was renamed,
+// the other sub-folder is the same folder, and there the newest run wins.
+TEST_F(EndToEnd, AnEditionKeptByRenamingItsFolderKeepsItsOutputs) {
+    struct Case {
+        const char* name;
+        QString renamed; // below the target folder; "" is the target itself
+        QStringList kept;
+        QStringList newest;
+    };
+    const QStringList widthOne{"1/Kampanj_1x100.pdf", "1/Kampanj_1x101.pdf", "1/Kampanj_1x102.pdf"};
+    const QStringList widthTwo{"2/Kampanj_2x100.pdf", "2/Kampanj_2x101.pdf", "2/Kampanj_2x102.pdf"};
+    const Case cases[] = {
+        {"a sub-folder renamed",
+         "1",
+         {"Kampanj_1x100.pdf", "Kampanj_1x101.pdf", "Kampanj_1x102.pdf"},
+         widthOne + widthTwo},
+        {"the target folder renamed and made anew", "", widthOne + widthTwo, widthOne + widthTwo},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(target).removeRecursively();
+        QDir().mkpath(target);
+        const int32_t id = storeSet("QuarkXPress 8.xx");
+        const auto runWith = [&](const char* headline, int32_t index) {
+            zvAdObjectSet set(id);
+            std::dynamic_pointer_cast<zvAdObjectTextData>(set.adObjects.at(0))->setText(headline);
+            set.editor = std::make_shared<zvQuarkPageEditor>();
+            return set.generateAds(index);
+        };
+        FakeConverter converter(in, out);
+        const auto first = runWith("First", 0);
+        const QStringList atWork = converter.take();
+        ASSERT_EQ(atWork.size(), 6);
+        const QString folder = c.renamed.isEmpty() ? target : target + "/" + c.renamed;
+        const QString kept = folder + " första upplagan";
+        ASSERT_TRUE(QDir().rename(folder, kept));
+        if (c.renamed.isEmpty()) {
+            ASSERT_TRUE(QDir().mkpath(target));
+        }
+        const auto second = runWith("Corrected", 1);
+        ASSERT_EQ(second->inFIles.size(), 6);
+        for (const QString& name : atWork)
+            converter.deliver(name);
+        converter.step();
+        for (int tick = 0; tick < 8; ++tick) {
+            time.tick(*first);
+            time.tick(*second);
+        }
+        EXPECT_TRUE(dialogs.shown().isEmpty());
+        EXPECT_EQ(filesBelow(kept), c.kept);
+        QStringList below = c.newest;
+        if (!c.renamed.isEmpty())
+            for (const QString& name : c.kept)
+                below << QDir(target).relativeFilePath(kept + "/" + name);
+        below.sort();
+        EXPECT_EQ(filesBelow(target), below);
+        const auto written = [](const QString& path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        EXPECT_TRUE(written(kept + "/" + c.kept[0]).contains("First"));
+        for (const QString& name : c.newest)
+            EXPECT_TRUE(written(target + "/" + name).contains("Corrected")) << name.toStdString();
+        EXPECT_TRUE(filesBelow(in).isEmpty());
+        EXPECT_TRUE(filesBelow(out).isEmpty());
+        QDir(kept).removeRecursively();
+    }
+}

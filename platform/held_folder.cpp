@@ -51,7 +51,7 @@ int usualLimit() {
     return static_cast<int>(std::min<rlim_t>(limit.rlim_cur / 4, INT_MAX));
 }
 
-int limit = -1;
+int folderLimit = -1;
 
 qint64 bornNsOf(int fd) {
 #if defined(Q_OS_MACOS)
@@ -148,8 +148,8 @@ std::shared_ptr<HeldFolder> HeldFolder::hold(const QString& path) {
             return folder;
         }
     }
-    if (limit < 0) limit = usualLimit();
-    if (heldNow.load() >= limit) {
+    if (folderLimit < 0) folderLimit = usualLimit();
+    if (heldNow.load() >= folderLimit) {
         ::close(fd);
         return nullptr;
     }
@@ -161,7 +161,7 @@ std::shared_ptr<HeldFolder> HeldFolder::hold(const QString& path) {
 }
 
 void HeldFolder::setLimit(int folders) {
-    limit = folders < 0 ? usualLimit() : folders;
+    folderLimit = folders < 0 ? usualLimit() : folders;
 }
 
 int HeldFolder::heldCount() {

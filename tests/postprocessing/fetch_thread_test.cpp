@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "hot_folders.h"
+#include "platform/held_folder.h"
 #include "postprocessing/file_transporter.h"
 #include "postprocessing/hot_folder_io.h"
 #include "support/fake_converter.h"
@@ -92,6 +94,54 @@ TEST_F(HotFolders, CopiesOnBothThreadsAtOnceKeepEveryByte) {
     for (int i = 0; i < kFiles; ++i)
         EXPECT_TRUE(readAll(ads + QString("/A%1.pdf").arg(i)) == contentOf(1, i, sizeOf(i)))
             << "the fetched output of A" << i;
+}
+
+// The held folders are shared with the fetches on the thread: while the thread
+// works through them, the main thread lets go of every file's folder (its
+// transporter goes) and holds the same folders again and again. Each fetch
+// still puts its output in its own folder, and once the answers are in, no
+// folder is held any more.
+TEST_F(HotFolders, HeldFoldersLetGoOnTheMainThreadWhileTheirFetchesRun) {
+    IoScope io;
+    constexpr int kFolders = 40;
+    constexpr int kPerFolder = 5;
+    const int heldBefore = HeldFolder::heldCount();
+    auto transporter = std::make_unique<zvFileTransporter>(1, false, in, out, "pdf", 0, false);
+    std::vector<std::shared_ptr<zvFile>> files;
+    QStringList folders;
+    for (int f = 0; f < kFolders; ++f) {
+        folders << ads + QString("/F%1").arg(f);
+        ASSERT_TRUE(QDir().mkpath(folders.back()));
+        for (int i = 0; i < kPerFolder; ++i) {
+            const QString name = folders.back() + QString("/Ad%1").arg(i);
+            write(name + ".eps", name.toUtf8());
+            files.push_back(std::make_shared<zvFile>(name));
+            transporter->appendFile(files.back());
+        }
+    }
+    transporter->run();
+    FakeConverter(in, out).step();
+    {
+        Gate gate(io.io);
+        ASSERT_TRUE(until(time, [&] {
+            return std::all_of(files.begin(), files.end(),
+                               [](const auto& file) { return file->state == zvFile::Fetching; });
+        }));
+        files.clear();
+        gate.open();
+        transporter.reset();
+        for (int round = 0; round < 50; ++round)
+            for (const QString& folder : folders)
+                EXPECT_TRUE(HeldFolder::hold(folder));
+    }
+    while (io.io.waiting() > 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_EQ(HeldFolder::heldCount(), heldBefore);
+    for (const QString& folder : folders)
+        for (int i = 0; i < kPerFolder; ++i)
+            EXPECT_EQ(readAll(folder + QString("/Ad%1.pdf").arg(i)),
+                      FakeConverter::outputFor((folder + QString("/Ad%1").arg(i)).toUtf8()));
+    EXPECT_TRUE(filesIn(out).isEmpty());
 }
 
 // The fetches' file work on a thread of its own, as the program does it: every

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/file_stamp.h"
+#include "platform/held_folder.h"
 #include "postprocessing/file_transporter.h"
 #include "postprocessing/hot_folder_io.h"
 #include "postprocessing/hot_folder_journal.h"
@@ -191,5 +192,37 @@ BENCHMARK(BM_FetchFloor)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();
+
+} // namespace
+
+namespace {
+
+// One more folder held and let go again, with as many others held already as
+// the argument says: the cost is the same however many are held.
+void BM_HoldOneMoreFolder(benchmark::State& state) {
+    const int others = static_cast<int>(state.range(0));
+    QTemporaryDir root;
+    HeldFolder::setLimit(others + 16);
+    std::vector<std::shared_ptr<HeldFolder>> held;
+    for (int i = 0; i < others; ++i) {
+        const QString folder = root.filePath(QStringLiteral("held%1").arg(i));
+        QDir().mkpath(folder);
+        held.push_back(HeldFolder::hold(folder));
+        if (!held.back()) {
+            state.SkipWithError("the process may not hold that many folders open");
+            HeldFolder::setLimit(-1);
+            return;
+        }
+    }
+    const QString one = root.filePath(QStringLiteral("one"));
+    QDir().mkpath(one);
+    for (auto _ : state) {
+        auto folder = HeldFolder::hold(one);
+        benchmark::DoNotOptimize(folder);
+    }
+    held.clear();
+    HeldFolder::setLimit(-1);
+}
+BENCHMARK(BM_HoldOneMoreFolder)->Arg(0)->Arg(2000)->Arg(16000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -263,7 +263,12 @@ void JournalTakeUp::takeUp(const HotFolderRecord& record, const Listing& start, 
         atPath.identity =
             atPath.held ? atPath.held->identity() : folderIdentityOf(record.startPath);
     }
-    if (!record.startFolder.known() || atPath.identity.sameFolderAs(record.startFolder)) {
+    // A folder on a disk that gives its folders other numbers when it is
+    // mounted again (some network volumes) is known by the EPS file under its
+    // temporary name, which no other folder holds.
+    const QByteArray tempName = record.tempName.toUtf8();
+    if (!record.startFolder.known() || atPath.identity.sameFolderAs(record.startFolder) ||
+        (atPath.identity.known() && start.hasFile(tempName))) {
         file->m_folder = atPath.held;
         if (atPath.held)
             file->m_folderId = atPath.held->id();
@@ -279,7 +284,6 @@ void JournalTakeUp::takeUp(const HotFolderRecord& record, const Listing& start, 
     // Whether anything of the file is still in its folders: a damaged journal's
     // loss is counted with it. A file sent from a folder that has been renamed
     // away is kept as in flight.
-    const QByteArray tempName = record.tempName.toUtf8();
     const bool inStart = !file->m_sentElsewhere &&
                          (start.has(tempName) ||
                           (record.state == zvFile::Queued && start.hasFile(record.name.toUtf8())));

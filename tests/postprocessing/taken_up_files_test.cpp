@@ -242,6 +242,27 @@ TEST_F(Restarts, ATakenUpFilesOutputNeverReplacesItsDocumentInAFolderRenamedSinc
         << all.toStdString();
 }
 
+// A disk that numbers its folders anew when it is mounted again: the folder at
+// the record's path holds the file's EPS file under its temporary name, which
+// no other folder does, and the output is fetched there as usual.
+TEST_F(Restarts, AFolderNumberedAnewIsKnownByTheEpsFileItHolds) {
+    const QString tempName = "tmp-0-03151407-90003.pdf";
+    HotFolderRecord record = sentAd(tempName, ".pdf");
+    record.startFolder = folderIdentityOf(ads);
+    record.startFolder.id.inode += 1;
+    ASSERT_GT(journal.journal().add(record), 0);
+    QStringList told;
+    const auto takenUp = restartTelling(told);
+    ASSERT_EQ(takenUp.size(), 1);
+    FakeConverter(in, out).step();
+    time.tick(*takenUp[0], 5);
+    EXPECT_EQ(filesIn(ads), QStringList{"Ad.pdf"});
+    EXPECT_EQ(readAll(ads + "/Ad.pdf"), FakeConverter::outputFor("eps"));
+    EXPECT_TRUE(filesIn(out).isEmpty());
+    EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+    EXPECT_EQ(restarted->size(), 0);
+}
+
 // A record of a journal written before the folder's identity was kept is taken
 // up as it always was: its folder is the one at its path, and a folder that
 // has taken the path's name gets nothing, for the EPS file is not in it.

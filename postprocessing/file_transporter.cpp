@@ -565,11 +565,9 @@ QString zvFileTransporter::unreachable(const zvFile& file, OutputNow output) con
                            : folderGone(file);
     if (file.m_maybeUnsent)
         told += QLatin1Char('\n') + lang::kDIALOG_FETCH_EPS_IF_NOT_SENT().arg(file.name);
-    const QString outputPath = inFolderOf(outFolder, file.tempName);
-    if (output == OutputNow::There)
-        told += QLatin1Char('\n') + lang::kDIALOG_FETCH_OUTPUT_LEFT().arg(outputPath);
-    else if (output == OutputNow::ToCome)
-        told += QLatin1Char('\n') + lang::kDIALOG_FETCH_OUTPUT_TO_COME().arg(outputPath);
+    if (output == OutputNow::ToCome)
+        told += QLatin1Char('\n') +
+                lang::kDIALOG_FETCH_OUTPUT_TO_COME().arg(inFolderOf(outFolder, file.tempName));
     return told;
 }
 

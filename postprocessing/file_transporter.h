@@ -422,9 +422,9 @@ private:
     static QString folderGone(const zvFile& file);
     // Where the ad's files lie when the folder it was sent from cannot be
     // reached: the EPS file, in that folder under its temporary name (or its
-    // own, where it may not have been sent), and the output in the out-folder,
-    // there now or still to come.
-    enum class OutputNow { None, There, ToCome };
+    // own, where it may not have been sent), and, where it is still to come,
+    // the output in the out-folder.
+    enum class OutputNow { None, ToCome };
     QString unreachable(const zvFile& file, OutputNow output) const;
     // Holds the folder the EPS file lies in, and notes its document.
     static void holdFolder(zvFile& file);

@@ -263,6 +263,32 @@ TEST_F(Restarts, AFolderNumberedAnewIsKnownByTheEpsFileItHolds) {
     EXPECT_EQ(restarted->size(), 0);
 }
 
+// A failed file whose own name was not free, its folder renamed away across a
+// restart and a new one made at its name: the take-up tells where its EPS file
+// waits under the temporary name, and touches nothing in the new folder.
+TEST_F(Restarts, AFailedFilesFolderRenamedAwayIsToldWithItsEpsFile) {
+    const QString tempName = "tmp-0-03151407-90004.pdf";
+    HotFolderRecord record = sentAd(tempName, ".pdf");
+    QFile::remove(in + "/" + tempName);
+    record.state = zvFile::Failed;
+    record.startFolder = folderIdentityOf(ads);
+    ASSERT_GT(journal.journal().add(record), 0);
+    keepEdition();
+    write(ads + "/Ad.eps", "the new folder's own");
+    QStringList told;
+    const auto takenUp = restartTelling(told);
+    ASSERT_EQ(takenUp.size(), 1);
+    time.tick(*takenUp[0]);
+    EXPECT_EQ(filesIn(ads), QStringList{"Ad.eps"});
+    EXPECT_EQ(readAll(ads + "/Ad.eps"), "the new folder's own");
+    EXPECT_EQ(filesIn(root.filePath("kept")), QStringList{tempName});
+    const QString all = told.join('\n');
+    EXPECT_TRUE(all.contains("är inte längre mappen som EPS-filen skickades från: " + ads + "\n") &&
+                all.contains("har EPS-filen kvar sitt tillfälliga namn: " + tempName))
+        << all.toStdString();
+    EXPECT_EQ(restarted->size(), 0);
+}
+
 // A record of a journal written before the folder's identity was kept is taken
 // up as it always was: its folder is the one at its path, and a folder that
 // has taken the path's name gets nothing, for the EPS file is not in it.

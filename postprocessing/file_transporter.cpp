@@ -224,8 +224,7 @@ void zvFileTransporter::admit(zvFile& file) {
         reason = lang::kDIALOG_RUN_NO_JOURNAL();
     } else {
         // Held before it is recorded: the record says which folder it is.
-        holdFolder(file);
-        if (!record(file)) {
+        if (!record(file, holdFolder(file))) {
             // Unrecorded, a file renamed now could be left under its temporary name.
             reason = lang::kDIALOG_RUN_JOURNAL_NOT_WRITTEN().arg(journal->errorString());
             file.m_folder.reset();
@@ -237,12 +236,13 @@ void zvFileTransporter::admit(zvFile& file) {
     notSend(reason);
 }
 
-void zvFileTransporter::holdFolder(zvFile& file) {
+FolderIdentity zvFileTransporter::holdFolder(zvFile& file) {
     file.m_folder = HeldFolder::hold(file.startPath);
-    file.m_folderIdentity =
+    const FolderIdentity identity =
         file.m_folder ? file.m_folder->identity() : folderIdentityOf(file.startPath);
-    file.m_folderId = file.m_folderIdentity.id;
+    file.m_folderId = identity.id;
     if (!file.documentPath.isEmpty()) file.m_documentId = fileIdOf(file.documentPath);
+    return identity;
 }
 
 zvFileTransporter::AdFolder::AdFolder(const zvFile& file) {
@@ -448,7 +448,7 @@ void zvFileTransporter::tell(const zvFile& file, const QString& reason) {
     }
 }
 
-bool zvFileTransporter::record(zvFile& file) {
+bool zvFileTransporter::record(zvFile& file, const FolderIdentity& folder) {
     HotFolderJournal* journal = HotFolderJournal::current();
     if (!journal) return false;
     HotFolderRecord record;
@@ -461,7 +461,7 @@ bool zvFileTransporter::record(zvFile& file) {
     record.exportExtension = exportExtension;
     record.removeExtension = removeExtension;
     record.documentPath = file.documentPath;
-    record.startFolder = file.m_folderIdentity;
+    record.startFolder = folder;
     file.journalId = journal->add(record);
     return file.journalId != 0;
 }

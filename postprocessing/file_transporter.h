@@ -157,8 +157,6 @@ private:
     // there).
     std::shared_ptr<HeldFolder> m_folder;
     FileId m_folderId;
-    // The same as the journal keeps it, for a file of this session.
-    FolderIdentity m_folderIdentity;
     // Taken up from a record of a folder that its path no longer leads to (a
     // folder renamed away, with another one or nothing at its name): nothing
     // says whether its output was fetched, so it is awaited, and told with
@@ -426,8 +424,9 @@ private:
     // the output in the out-folder.
     enum class OutputNow { None, ToCome };
     QString unreachable(const zvFile& file, OutputNow output) const;
-    // Holds the folder the EPS file lies in, and notes its document.
-    static void holdFolder(zvFile& file);
+    // Holds the folder the EPS file lies in, and notes its document; answers
+    // which folder it is, as the journal records it.
+    static FolderIdentity holdFolder(zvFile& file);
     // The path of the name in the ad's folder, where the folder is now.
     static QString inAdFolder(const zvFile& file, const QString& name);
     // A copy of an output, by its name in the file's folder, that is to be removed.
@@ -496,7 +495,8 @@ private:
     static NameBack restoreName(zvFile& file);
     // The file is no longer waiting to be sent by this session's run.
     static void unqueue(const zvFile& file);
-    bool record(zvFile& file);
+    // Records the file, sent from that folder, in the journal.
+    bool record(zvFile& file, const FolderIdentity& folder);
     static void forget(zvFile& file);
     static void recordState(const zvFile& file);
     bool nameIsFree(const QString& name, const QString& startPath) const;

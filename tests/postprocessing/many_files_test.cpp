@@ -40,6 +40,17 @@ void seenStill(TransporterTime& time, zvFileTransporter& transporter,
     FAIL() << "the outputs were never seen still";
 }
 
+// Until the transporter is idle: the event loop waits for the thread's
+// answers, however busy the machine, and the clock moves on between them.
+void fetchAll(TransporterTime& time, const HotFolderIo& io, zvFileTransporter& transporter) {
+    for (int pass = 0; pass < 100000 && !transporter.idle(); ++pass) {
+        if (io.waiting() > 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        else
+            time.advance(100);
+    }
+}
+
 // While the thread is held up, the polls hand it no more fetches than it has
 // room for; the others wait as they are, and all are fetched once it goes on.
 TEST_F(HotFolders, ThePollGivesTheThreadNoMoreFetchesThanItHasRoomFor) {
@@ -73,13 +84,7 @@ TEST_F(HotFolders, ThePollGivesTheThreadNoMoreFetchesThanItHasRoomFor) {
     EXPECT_EQ(io.waiting(), HotFolderIo::kRoom);
 
     gate.release();
-    // The event loop waits for the thread's answers, however busy the machine.
-    for (int pass = 0; pass < 100000 && !transporter.idle(); ++pass) {
-        if (io.waiting() > 0)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        else
-            time.advance(100);
-    }
+    fetchAll(time, io, transporter);
     EXPECT_TRUE(transporter.inFIles.isEmpty());
     EXPECT_EQ(filesIn(ads).size(), kFiles);
     EXPECT_TRUE(filesIn(out).isEmpty());
@@ -180,12 +185,7 @@ TEST_F(HotFolders, FetchesWaitingBeyondTheDescriptorLimitLeaveDescriptorsToSpare
     opened.clear();
 
     gate.open();
-    for (int pass = 0; pass < 100000 && !transporter.idle(); ++pass) {
-        if (io.io.waiting() > 0)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        else
-            time.advance(100);
-    }
+    fetchAll(time, io.io, transporter);
     EXPECT_TRUE(transporter.inFIles.isEmpty());
     for (int f = 0; f < kFolders; ++f) {
         const QString folder = ads + QString("/F%1").arg(f);

@@ -146,6 +146,8 @@ const Move kMoves[] = {
      false, "Annonsens mapp finns inte längre: ", true},
     {"renamed, a new folder at its name, restarted, nothing back within the grace", false,
      renamedNewFolderAtName, true, false, kNotTheFolder, true, true},
+    {"renamed, nothing at its name, restarted, nothing back within the grace", false, renamedAway,
+     true, false, "Annonsens mapp finns inte längre: ", true, true},
 };
 
 TEST_F(HotFolders, AnAdFolderThatMovesWhileItsOutputsWaitGetsThemWhereItIsOrIsTold) {

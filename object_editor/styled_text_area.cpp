@@ -1,6 +1,7 @@
 #include "object_editor/styled_text_area.h"
 
 #include <QApplication>
+#include <QMimeData>
 #include <QTextCursor>
 #include <cmath>
 
@@ -69,6 +70,10 @@ void StyledTextArea::setSelectionItalic(bool italic) {
     QTextCharFormat format;
     format.setFontItalic(italic);
     styleSelection(format);
+}
+
+void StyledTextArea::insertFromMimeData(const QMimeData* source) {
+    if (source && !source->formats().isEmpty()) QTextEdit::insertFromMimeData(source);
 }
 
 void StyledTextArea::styleSelection(const QTextCharFormat& format) {

@@ -1,10 +1,14 @@
 // The text field: its preview of font, size and style, tagged text, the font
-// names, and the text OK takes or refuses.
+// names, the text OK takes or refuses, and pasting into it.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QTest>
 #include <QTextCursor>
+#include <functional>
 
 #include "editor_fixture.h"
 #include "model/ad_object_text.h"
@@ -20,6 +24,28 @@ QTextCharFormat formatAt(StyledTextArea* area, int position) {
     cursor.setPosition(position);
     return cursor.charFormat();
 }
+
+// Puts the data on the application's clipboard for one test and empties the
+// clipboard after it.
+class ClipboardHolding {
+public:
+    explicit ClipboardHolding(QMimeData* data) { QGuiApplication::clipboard()->setMimeData(data); }
+    ~ClipboardHolding() { QGuiApplication::clipboard()->clear(); }
+    ClipboardHolding(const ClipboardHolding&) = delete;
+    ClipboardHolding& operator=(const ClipboardHolding&) = delete;
+};
+
+// The ways a user pastes into the field: the two keys and the context menu's
+// Paste, which calls paste().
+const struct {
+    const char* way;
+    std::function<void(StyledTextArea*)> paste;
+} kPastes[] = {
+    {"Ctrl+V", [](StyledTextArea* area) { QTest::keyClick(area, Qt::Key_V, Qt::ControlModifier); }},
+    {"Shift+Insert",
+     [](StyledTextArea* area) { QTest::keyClick(area, Qt::Key_Insert, Qt::ShiftModifier); }},
+    {"menu", [](StyledTextArea* area) { area->paste(); }},
+};
 
 TEST_F(ObjectEditor, PreviewShowsFontSizeBoldAndItalicOnTheWholeText) {
     LocaleScope swedish{kSwedishLocale};
@@ -207,6 +233,51 @@ TEST_F(ObjectEditor, ARefusedOkLeavesAnEditedBoxAsItWas) {
     window.updateObject(box);
     EXPECT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(fieldsOf(*box), before);
+}
+
+// An X11 clipboard that no program owns (after a login, or once the program
+// that copied has quit) offers data without a single format; so does this one.
+// Pasting that changes nothing, and the box is still there to be saved.
+TEST_F(ObjectEditor, PastingWithNothingOfferedLeavesTheTextAsItWas) {
+    ClipboardHolding nothing{new QMimeData};
+    for (const auto& c : kPastes) {
+        SCOPED_TRACE(c.way);
+        frmNewAdObject editor;
+        auto box = std::make_shared<zvAdObjectTextData>();
+        box->setText("Rea idag");
+        QTimer::singleShot(0, &editor, [&] {
+            c.paste(editor.txtText());
+            EXPECT_EQ(editor.txtText()->toPlainText(), "Rea idag");
+            EXPECT_EQ(editor.txtText()->textCursor().position(), 8);
+            editor.zvOkControl1()->btnUserChoice(1)->click();
+        });
+        editor.updateObject(box);
+        EXPECT_EQ(box->text(), "Rea idag");
+    }
+}
+
+// Copied text goes in at the cursor as plain text: the styles of the program
+// it came from stay behind.
+TEST_F(ObjectEditor, PastedTextGoesInAtTheCursorWithoutItsStyles) {
+    for (const auto& c : kPastes) {
+        SCOPED_TRACE(c.way);
+        auto* copied = new QMimeData;
+        copied->setHtml("<b><i>50 %</i></b>");
+        copied->setText("50 %");
+        ClipboardHolding holding{copied};
+        frmNewAdObject editor;
+        auto box = std::make_shared<zvAdObjectTextData>();
+        box->setText("Rea ");
+        QTimer::singleShot(0, &editor, [&] {
+            c.paste(editor.txtText());
+            const QTextCharFormat pasted = formatAt(editor.txtText(), 6);
+            EXPECT_NE(pasted.fontWeight(), QFont::Bold);
+            EXPECT_FALSE(pasted.fontItalic());
+            editor.zvOkControl1()->btnUserChoice(1)->click();
+        });
+        editor.updateObject(box);
+        EXPECT_EQ(box->text(), "Rea 50 %");
+    }
 }
 
 } // namespace

@@ -33,9 +33,16 @@ void showAsText(QMessageBox& box, const QString& message) {
 } // namespace
 
 void MessageBoxService::showMessage(const QString& title, const QString& message) {
+    showMessage(title, message, QString());
+}
+
+void MessageBoxService::showMessage(const QString& title, const QString& message,
+                                    const QString& details) {
     QMessageBox box;
     showAsText(box, message);
     box.setWindowTitle(title);
+    // The box's own details area: shown on request, selectable and copyable.
+    if (!details.isEmpty()) box.setDetailedText(details);
     box.setStandardButtons(QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();

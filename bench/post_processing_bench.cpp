@@ -47,6 +47,7 @@ public:
 class CountingDialogs : public dialogs::DialogService {
 public:
     void showMessage(const QString&, const QString&) override { ++shown; }
+    void showMessage(const QString&, const QString&, const QString&) override { ++shown; }
     int32_t askQuestion(const QString&, const QString&, const QString&, const QString&,
                         const QString&) override {
         ++shown;

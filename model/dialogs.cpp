@@ -23,6 +23,16 @@ void DisplayDialog(const QString& title, const QString& message) {
     coop::onMainStack([&] { installed.get()->showMessage(title, message); });
 }
 
+void DisplayDialogWithDetails(const QString& title, const QString& message,
+                              const QString& details) {
+    if (details.isEmpty()) {
+        DisplayDialog(title, message);
+        return;
+    }
+    if (!installed) return;
+    coop::onMainStack([&] { installed.get()->showMessage(title, message, details); });
+}
+
 int32_t DisplayDialog(const QString& title, const QString& message, const QString& actionCaption,
                       const QString& cancelCaption, const QString& alternateCaption) {
     int32_t answer = 1;

@@ -13,6 +13,10 @@ public:
     virtual ~DialogService() = default;
     // A modal box with the message and one button.
     virtual void showMessage(const QString& title, const QString& message) = 0;
+    // The same with details that the box shows on request, where they can be
+    // selected and copied.
+    virtual void showMessage(const QString& title, const QString& message,
+                             const QString& details) = 0;
     // A modal box with up to three buttons; a button whose caption is empty is
     // hidden. Answers 0 (action), 1 (cancel) or 2 (alternate); a box closed
     // without a button answers 1.
@@ -26,6 +30,8 @@ DialogService* setService(DialogService* service);
 DialogService* service();
 
 void DisplayDialog(const QString& title, const QString& message);
+// A message box with details shown on request; without details as above.
+void DisplayDialogWithDetails(const QString& title, const QString& message, const QString& details);
 int32_t DisplayDialog(const QString& title, const QString& message, const QString& actionCaption,
                       const QString& cancelCaption, const QString& alternateCaption);
 

@@ -14,13 +14,18 @@ QStringList ScriptedDialogs::messages() const {
 }
 
 void ScriptedDialogs::showMessage(const QString& title, const QString& message) {
-    m_shown.append({false, title, message, {}, {}, {}});
+    m_shown.append({false, title, message, {}, {}, {}, {}});
+}
+
+void ScriptedDialogs::showMessage(const QString& title, const QString& message,
+                                  const QString& details) {
+    m_shown.append({false, title, message, {}, {}, {}, details});
 }
 
 int32_t ScriptedDialogs::askQuestion(const QString& title, const QString& message,
                                      const QString& action, const QString& cancel,
                                      const QString& alternate) {
-    m_shown.append({true, title, message, action, cancel, alternate});
+    m_shown.append({true, title, message, action, cancel, alternate, {}});
     if (m_answers.empty()) return 1;
     const int32_t next = m_answers.front();
     m_answers.pop_front();

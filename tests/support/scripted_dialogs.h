@@ -17,6 +17,7 @@ public:
         QString action;
         QString cancel;
         QString alternate;
+        QString details;
     };
 
     ScriptedDialogs();
@@ -28,6 +29,7 @@ public:
     void clear() { m_shown.clear(); }
 
     void showMessage(const QString& title, const QString& message) override;
+    void showMessage(const QString& title, const QString& message, const QString& details) override;
     int32_t askQuestion(const QString& title, const QString& message, const QString& action,
                         const QString& cancel, const QString& alternate) override;
 

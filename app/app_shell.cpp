@@ -221,6 +221,9 @@ void AppShell::quit(int exitCode) {
         // A run under way ends here, unwound where it waits; its transporters are
         // not started, since their timers end with the program.
         window->worker()->Stop();
+        // Ads counted for a message are shown before the program ends; where
+        // it ends without (a crash), the journal keeps them for the next start.
+        window->tellWaitingAds();
         if (window->isVisible()) window->closeForQuit();
     }
     Event_Close();

@@ -16,6 +16,7 @@
 #include "model/dialogs.h"
 #include "model/lang.h"
 #include "platform/coop.h"
+#include "postprocessing/ads_to_tell.h"
 #include "postprocessing/file_transporter.h"
 #include "postprocessing/hot_folder_io.h"
 #include "postprocessing/hot_folder_journal.h"
@@ -307,6 +308,7 @@ void frmMain::addTransporter(const std::shared_ptr<zvFileTransporter>& transport
                 QTimer::singleShot(0, this,
                                    [message] { dialogs::DisplayDialog(QString(), message); });
             });
+    connect(transporter.get(), &zvFileTransporter::adsToTell, this, &frmMain::tellWaitingAdsSoon);
     // Dropped after the tick, never inside it, and all that have finished by
     // then at once. A run walks the list and drops the idle ones itself when it
     // ends.
@@ -320,9 +322,25 @@ void frmMain::addTransporter(const std::shared_ptr<zvFileTransporter>& transport
     });
 }
 
+void frmMain::tellWaitingAdsSoon() {
+    if (m_tellQueued) return;
+    m_tellQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_tellQueued = false;
+        tellWaitingAds();
+    });
+}
+
+void frmMain::tellWaitingAds() {
+    AdsToTell::tellNow();
+}
+
 void frmMain::dropIdleTransporters() {
     const qsizetype dropped =
         fileTransporters.removeIf([](const auto& transporter) { return transporter->idle(); });
+    // What a dropped transporter's poll had counted, before that poll ended,
+    // is shown all the same.
+    if (AdsToTell::pending()) tellWaitingAdsSoon();
     // Nothing is in flight any more: what the files held goes back to the system.
     HotFolderIo* io = HotFolderIo::current();
     if (io && dropped > 0 && fileTransporters.isEmpty() &&

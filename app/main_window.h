@@ -97,6 +97,10 @@ public:
     void addTransporter(const std::shared_ptr<zvFileTransporter>& transporter);
     // Drops the transporters with nothing queued and nothing in flight.
     void dropIdleTransporters();
+    // Shows the ads that could not be post-processed (AdsToTell): now, or
+    // from the event loop once the current event is done.
+    void tellWaitingAds();
+    void tellWaitingAdsSoon();
     // The ads that wait for their post-processing.
     int filesInFlight() const;
     // While ads wait for their post-processing, asks whether to quit all the
@@ -161,4 +165,5 @@ private:
     QSet<QString> m_openedFolders;
     bool m_appQuitting = false;
     bool m_dropQueued = false;
+    bool m_tellQueued = false;
 };

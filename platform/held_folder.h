@@ -25,6 +25,11 @@ struct FolderIdentity {
     // This folder is the one recorded as other by an earlier start: the same
     // number on its disk, made at the same time where both times are known.
     bool sameFolderAs(const FolderIdentity& other) const;
+    bool birthKnown() const { return bornNs != 0; }
+    // Both births are known, and the same.
+    bool bornWith(const FolderIdentity& other) const {
+        return birthKnown() && other.birthKnown() && bornNs == other.bornNs;
+    }
     // "device:number:birth", as the journal keeps it.
     QByteArray text() const;
     // Unknown when the text is not of that form.

@@ -164,14 +164,9 @@ void zvFileTransporter::checkHotFolders() {
 void zvFileTransporter::pollEnded() {
     if (!m_partsLeft.empty()) removePartsLeft();
     if (m_untold > 0) {
-        // The ads that the poll could not fetch, told once for the poll.
-        const QString told =
-            (m_untold == 1 ? lang::kDIALOG_FETCH_AD_NOT_POSTPROCESSED().arg(m_untoldFile)
-                           : lang::kDIALOG_FETCH_ADS_NOT_POSTPROCESSED().arg(
-                                 QString::number(m_untold), m_untoldFile)) +
-            QLatin1Char('\n') + m_untoldReason;
+        // The ads that the poll could not fetch are told after it, together.
         m_untold = 0;
-        emit notPostProcessed(told);
+        emit adsToTell();
     }
     // Nothing left to wait for: the timer rests until files are sent again.
     if (hasWork()) {
@@ -236,7 +231,9 @@ void zvFileTransporter::resendIfDue(zvFile& file, qint64 nowMs) {
         file.resendAtMs = nowMs + resendGrace();
         return;
     }
-    if (const AdFolder folder(file); folder.fd() < 0) {
+    if (const AdFolder folder(file);
+        folder.fd() < 0 ||
+        plainfiles::kindAt(folder.fd(), file.tempName) != plainfiles::Kind::regular) {
         // Nothing to send again from: where its EPS file lies is told, and
         // where the output, should it come after all, stays.
         fail(file, unreachable(file, OutputNow::ToCome));

@@ -17,6 +17,7 @@
 #include "platform/coop.h"
 #include "platform/file_stamp.h"
 #include "platform/plain_files.h"
+#include "postprocessing/ads_to_tell.h"
 #include "postprocessing/hot_folder_journal.h"
 #include "postprocessing/hot_folder_names.h"
 #include "postprocessing/transporter_clock.h"
@@ -442,10 +443,10 @@ void zvFileTransporter::notSend(const QString& reason) {
 
 void zvFileTransporter::tell(const zvFile& file, const QString& reason) {
     if (reason.isEmpty()) return;
-    if (m_untold++ == 0) {
-        m_untoldReason = reason;
-        m_untoldFile = file.sourceFile;
-    }
+    // Counted where no transporter's end loses it; its record keeps the
+    // message until it has been shown.
+    AdsToTell::add(file.sourceFile, reason, file.journalId);
+    ++m_untold;
 }
 
 bool zvFileTransporter::record(zvFile& file, const FolderIdentity& folder) {
@@ -556,13 +557,17 @@ void zvFileTransporter::fail(zvFile& file, const QString& reason) {
 }
 
 QString zvFileTransporter::unreachable(const zvFile& file, OutputNow output) const {
-    // Another folder at its name, or nothing there.
-    const bool another = file.m_folderId.known() && plainfiles::exists(file.startPath) &&
+    // Its folder is there without the EPS file under the temporary name; or
+    // another folder is at its name, or nothing.
+    const bool reached = AdFolder(file).fd() >= 0;
+    const bool another = !reached && file.m_folderId.known() &&
+                         plainfiles::exists(file.startPath) &&
                          fileIdOf(file.startPath) != file.m_folderId;
-    QString told = another ? lang::kDIALOG_FETCH_FOLDER_MOVED().arg(file.startPath) +
-                                 QLatin1Char('\n') +
-                                 lang::kDIALOG_FETCH_EPS_LEFT_IN_MOVED_FOLDER().arg(file.tempName)
-                           : folderGone(file);
+    QString told =
+        reached   ? lang::kDIALOG_FETCH_EPS_MOVED_AWAY().arg(inAdFolder(file, file.tempName))
+        : another ? lang::kDIALOG_FETCH_FOLDER_MOVED().arg(file.startPath) + QLatin1Char('\n') +
+                        lang::kDIALOG_FETCH_EPS_LEFT_IN_MOVED_FOLDER().arg(file.tempName)
+                  : folderGone(file);
     if (file.m_maybeUnsent)
         told += QLatin1Char('\n') + lang::kDIALOG_FETCH_EPS_IF_NOT_SENT().arg(file.name);
     if (output == OutputNow::ToCome)

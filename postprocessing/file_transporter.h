@@ -153,17 +153,15 @@ private:
     // The folder the EPS file lies in, held from when the file was queued or
     // taken up. Null where none could be held: the folder at startPath is
     // used then, and only while it is the folder it was (m_folderId; unknown
-    // for a file taken up, whose EPS file under the temporary name must be
-    // there).
+    // where no folder was at the path when the file was taken up).
     std::shared_ptr<HeldFolder> m_folder;
     FileId m_folderId;
     // Taken up from a record of a folder that its path no longer leads to (a
-    // folder renamed away, with another one or nothing at its name): nothing
-    // says whether its output was fetched, so it is awaited, and told with
-    // where its files lie when it comes or the grace ends without it.
+    // folder renamed away, with another one, a copy of it or nothing at its
+    // name).
     bool m_sentElsewhere = false;
-    // Of those, one recorded but not yet sent when the program stopped: its
-    // EPS file may still have its own name.
+    // Taken up with nothing of it found, from a record made but perhaps not
+    // sent when the program stopped: its EPS file may still have its own name.
     bool m_maybeUnsent = false;
     // The ad it is in flight for (zvFileTransporter::adKey); empty until it is sent.
     QString m_adKey;
@@ -382,8 +380,11 @@ public:
 signals:
     // The transporter has become idle; it has nothing more to do.
     void finished();
-    // Ads that a poll could not fetch, and why: a message for the user.
+    // A hot folder that cannot be used: a message for the user.
     void notPostProcessed(const QString& message);
+    // The poll counted ads that it could not fetch (AdsToTell): they are to
+    // be shown.
+    void adsToTell();
 
 private:
     using Deadline = std::chrono::steady_clock::time_point;
@@ -411,7 +412,7 @@ private:
     // 0, or the error that kept the copy out of the in-folder.
     int copyIntoInFolder(const zvFile& file) const;
     void notSend(const QString& reason);
-    // Counts the file among those the next end of a poll tells of.
+    // Counts the file's ad among those told after the poll (AdsToTell).
     void tell(const zvFile& file, const QString& reason);
     void watch(zvFile& file, qint64 nowMs);
     // Fails the file whose output's name holds something that is no regular file.
@@ -514,9 +515,7 @@ private:
     qsizetype m_cursor = -1; // the next file of the clock's poll; -1: a new poll begins
     int m_notSent = 0;
     QString m_notSentReason;
-    int m_untold = 0; // failed at a look, not yet told
-    QString m_untoldReason;
-    QString m_untoldFile;
+    int m_untold = 0; // ads counted to be told since the last poll ended
     QString m_checkedFolder;
     bool m_checkedFolderIsHot = false;
     // Copies of outputs that a fetch left and that could not be removed yet
@@ -534,10 +533,13 @@ private:
 // short step at a time on the main thread, so that the window answers
 // meanwhile. Each file goes to a transporter of its settings, as far as it had
 // come: an output that has arrived is fetched once it is still; a file not yet
-// sent is sent; a failed file gets its own name back; a file whose EPS file and
-// output are both gone leaves the journal; and a file whose copy and output are
-// both gone is watched, and sent again only when nothing has come back within
-// the resend grace. Each folder is listed once instead of looking file by file.
+// sent is sent; a failed file gets its own name back; a file whose copy and
+// output are both gone is watched, and sent again only when nothing has come
+// back within the resend grace. A file of which nothing is left leaves the
+// journal only where its result is in place in the folder it was sent from;
+// any other is awaited, and told with where its files lie. A message that had
+// not been shown when the program stopped is shown. Each folder is listed once
+// instead of looking file by file.
 class JournalTakeUp : public QObject {
     Q_OBJECT
 public:
@@ -576,6 +578,30 @@ private:
     bool lookForLeftFiles(HotFolderJournal& journal, std::chrono::steady_clock::time_point until);
     void takeUp(const HotFolderRecord& record, const Listing& start, const Listing& in,
                 const Listing& out);
+    // A record kept only for its message: the message is shown.
+    void tellOnly(const HotFolderRecord& record);
+    // The transporter for files of the record's settings, made on first call.
+    std::shared_ptr<zvFileTransporter>& transporterFor(const HotFolderRecord& record);
+    // The transporter goes to the receiver, once.
+    void keep(const std::shared_ptr<zvFileTransporter>& transporter);
+    static std::shared_ptr<zvFile> fileOf(const HotFolderRecord& record);
+    // Holds the folder at the record's path for the file where it is the
+    // folder the file was sent from; holdsEps: it holds the EPS file under the
+    // temporary name.
+    void holdFolder(zvFile& file, const HotFolderRecord& record, bool holdsEps);
+    static bool renumbered(const FolderIdentity& atPath, const FolderIdentity& recorded,
+                           bool holdsEps);
+    static void removeParts(zvFileTransporter& transporter, const zvFile& file, int folder,
+                            const QByteArray& tempName, const Listing& start, const Listing& in);
+    static bool resumeFailed(zvFileTransporter& transporter, zvFile& file, bool epsThere,
+                             const Listing& start);
+    // The output is at the ad's own name in the folder the file was sent from.
+    static bool resultInPlace(const zvFile& file, const zvFileTransporter& transporter, int folder);
+    // Nothing of the file under its temporary name, in its folder or the hot
+    // folders: it is sent now, has left, or is awaited.
+    enum class Unfound { Send, Leaves, Awaited };
+    static Unfound unfound(zvFileTransporter& transporter, zvFile& file, int32_t journalState,
+                           int folder, const Listing& start, const Listing& in, const Listing& out);
     // The folder's names, listed on the first call; null while the listing
     // still has to be finished (it goes on at the next call).
     const Listing* listing(const QString& folder, std::chrono::steady_clock::time_point until);

@@ -1,8 +1,10 @@
 // Taking up the journal of an earlier session: the files it holds go to
 // transporters of their own, each file as far as it had come.
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QVarLengthArray>
+#include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -117,12 +119,16 @@ bool JournalTakeUp::step(SteadyClock::time_point until) {
         if (!m_current) m_current = journal->record(m_ids[m_next]);
         const HotFolderRecord& record = *m_current;
         if (record.id != 0) {
-            // The folders the file may lie in are listed first, each once.
-            const Listing* start = listing(record.startPath, until);
-            const Listing* in = start ? listing(record.inFolder, until) : nullptr;
-            const Listing* out = in ? listing(record.outFolder, until) : nullptr;
-            if (!out) return false;
-            takeUp(record, *start, *in, *out);
+            if (record.state == HotFolderRecord::kOnlyToTell) {
+                tellOnly(record);
+            } else {
+                // The folders the file may lie in are listed first, each once.
+                const Listing* start = listing(record.startPath, until);
+                const Listing* in = start ? listing(record.inFolder, until) : nullptr;
+                const Listing* out = in ? listing(record.outFolder, until) : nullptr;
+                if (!out) return false;
+                takeUp(record, *start, *in, *out);
+            }
         }
         m_current.reset();
         ++m_next;
@@ -237,12 +243,21 @@ const JournalTakeUp::Listing* JournalTakeUp::listing(const QString& folder,
     return listing.get();
 }
 
-void JournalTakeUp::takeUp(const HotFolderRecord& record, const Listing& start, const Listing& in,
-                           const Listing& out) {
+std::shared_ptr<zvFileTransporter>& JournalTakeUp::transporterFor(const HotFolderRecord& record) {
     // Files go together only where every setting of their transporters agrees.
     std::shared_ptr<zvFileTransporter>& transporter = m_bySettings[std::make_tuple(
         record.inFolder, record.outFolder, record.exportExtension, record.removeExtension)];
     if (!transporter) transporter.reset(new zvFileTransporter(record));
+    return transporter;
+}
+
+void JournalTakeUp::keep(const std::shared_ptr<zvFileTransporter>& transporter) {
+    if (m_transporters.contains(transporter)) return;
+    m_transporters.append(transporter);
+    if (m_receiver) m_receiver(transporter);
+}
+
+std::shared_ptr<zvFile> JournalTakeUp::fileOf(const HotFolderRecord& record) {
     std::shared_ptr<zvFile> file(new zvFile);
     file->name = record.name;
     file->tempName = record.tempName;
@@ -252,10 +267,44 @@ void JournalTakeUp::takeUp(const HotFolderRecord& record, const Listing& start, 
     file->journalId = record.id;
     file->outputsToCome = std::max(1, record.outputsToCome);
     file->takenUp = true;
+    return file;
+}
+
+void JournalTakeUp::tellOnly(const HotFolderRecord& record) {
+    // It had left its transporter, and only its message was still to be
+    // shown: it is shown now, and the record goes once it has been. A message
+    // that could not be read back still says where the files lie.
+    const std::shared_ptr<zvFileTransporter>& transporter = transporterFor(record);
+    const std::shared_ptr<zvFile> file = fileOf(record);
+    const QString told = !record.untold.isEmpty()
+                             ? record.untold
+                             : lang::kDIALOG_FETCH_EPS_WAS_THERE().arg(
+                                   inFolderOf(record.startPath, record.tempName)) +
+                                   QLatin1Char('\n') +
+                                   lang::kDIALOG_FETCH_OUTPUT_TO_COME().arg(
+                                       inFolderOf(record.outFolder, record.tempName));
+    transporter->tell(*file, told);
+    if (HotFolderJournal* journal = HotFolderJournal::current())
+        journal->noteTakenUp(record.id, true);
+    zvFileTransporter::forget(*file);
+    keep(transporter);
+    transporter->start();
+}
+
+bool JournalTakeUp::renumbered(const FolderIdentity& atPath, const FolderIdentity& recorded,
+                               bool holdsEps) {
+    // A volume that numbers its folders anew when it is mounted again (some
+    // network volumes) is mounted as another device as well: there the folder
+    // at the path is the one the file was sent from where it holds the EPS file
+    // under its temporary name. A copy of the folder holds that file too, so a
+    // folder of the same disk, or one born at another time, is never taken so.
+    return holdsEps && atPath.known() && atPath.id.device != recorded.id.device &&
+           !(atPath.birthKnown() && recorded.birthKnown() && !atPath.bornWith(recorded));
+}
+
+void JournalTakeUp::holdFolder(zvFile& file, const HotFolderRecord& record, bool holdsEps) {
     // Held from here on, as a file of this session's is from its queueing; the
-    // files of a folder share the one held for the first of them. The folder
-    // at the path is the one the file was sent from unless its record names
-    // another (a record of an older journal names none).
+    // files of a folder share the one held for the first of them.
     HeldPath& atPath = m_heldFolders[record.startPath];
     if (!atPath.looked) {
         atPath.looked = true;
@@ -263,43 +312,42 @@ void JournalTakeUp::takeUp(const HotFolderRecord& record, const Listing& start, 
         atPath.identity =
             atPath.held ? atPath.held->identity() : folderIdentityOf(record.startPath);
     }
-    // A folder on a disk that gives its folders other numbers when it is
-    // mounted again (some network volumes) is known by the EPS file under its
-    // temporary name, which no other folder holds.
-    const QByteArray tempName = record.tempName.toUtf8();
+    // The folder at the path is the one the file was sent from unless its
+    // record names another (a record of an older journal names none). Either
+    // way the file goes by which folder it is, as a file of this session does:
+    // a later run supersedes it only in the same folder.
     if (!record.startFolder.known() || atPath.identity.sameFolderAs(record.startFolder) ||
-        (atPath.identity.known() && start.hasFile(tempName))) {
-        file->m_folder = atPath.held;
-        if (atPath.held)
-            file->m_folderId = atPath.held->id();
-        else if (record.startFolder.known())
-            file->m_folderId = atPath.identity.id;
-    } else {
-        // Followed by its path no more: only the folder it was sent from, should
-        // it come back at its name, is ever touched.
-        file->m_folderId = record.startFolder.id;
-        file->m_sentElsewhere = true;
-        file->m_maybeUnsent = record.state == zvFile::Queued;
+        renumbered(atPath.identity, record.startFolder, holdsEps)) {
+        file.m_folder = atPath.held;
+        file.m_folderId = atPath.held ? atPath.held->id() : atPath.identity.id;
+        return;
     }
+    // Followed by its path no more: only the folder it was sent from, should
+    // it come back at its name, is ever touched.
+    file.m_folderId = record.startFolder.id;
+    file.m_sentElsewhere = true;
+}
+
+void JournalTakeUp::takeUp(const HotFolderRecord& record, const Listing& start, const Listing& in,
+                           const Listing& out) {
+    const std::shared_ptr<zvFileTransporter>& transporter = transporterFor(record);
+    const std::shared_ptr<zvFile> file = fileOf(record);
+    const QByteArray tempName = record.tempName.toUtf8();
+    holdFolder(*file, record, start.hasFile(tempName));
+    // A message that had not been shown when the program stopped is shown now.
+    if (!record.untold.isEmpty()) transporter->tell(*file, record.untold);
+    const bool kept = resume(*transporter, *file, record.state, tempName, start, in, out);
     // Whether anything of the file is still in its folders: a damaged journal's
-    // loss is counted with it. A file sent from a folder that has been renamed
-    // away is kept as in flight.
+    // loss is counted with it. A file kept is awaited still.
     const bool inStart = !file->m_sentElsewhere &&
                          (start.has(tempName) ||
                           (record.state == zvFile::Queued && start.hasFile(record.name.toUtf8())));
-    const bool found = inStart || in.has(tempName) || out.has(tempName) ||
-                       (file->m_sentElsewhere &&
-                        (record.state == zvFile::Queued || record.state == zvFile::InHotFolder));
     if (HotFolderJournal* journal = HotFolderJournal::current())
-        journal->noteTakenUp(record.id, found);
-    const bool kept = resume(*transporter, *file, record.state, tempName, start, in, out);
+        journal->noteTakenUp(record.id, kept || inStart || in.has(tempName) || out.has(tempName));
     if (kept) zvFileTransporter::recordState(*file);
     // A transporter that has something to tell polls once at least to tell it.
     if (!kept && transporter->m_untold == 0) return;
-    if (!m_transporters.contains(transporter)) {
-        m_transporters.append(transporter);
-        if (m_receiver) m_receiver(transporter);
-    }
+    keep(transporter);
     if (kept) {
         file->listIndex = transporter->inFIles.size();
         transporter->inFIles.append(file);
@@ -309,35 +357,88 @@ void JournalTakeUp::takeUp(const HotFolderRecord& record, const Listing& start, 
     transporter->start();
 }
 
-bool JournalTakeUp::resume(zvFileTransporter& transporter, zvFile& file, int32_t journalState,
-                           const QByteArray& tempName, const Listing& start, const Listing& in,
-                           const Listing& out) {
-    const zvFileTransporter::AdFolder folder(file);
+void JournalTakeUp::removeParts(zvFileTransporter& transporter, const zvFile& file, int folder,
+                                const QByteArray& tempName, const Listing& start,
+                                const Listing& in) {
     // Copies that were being written when the program stopped are of no use.
     QVarLengthArray<char, 320> part;
     part.append('.');
     part.append(tempName.constData(), tempName.size());
     part.append(".part", 5);
-    if (start.has(QByteArrayView(part.data(), part.size())) && folder.fd() >= 0)
-        plainfiles::removeAt(folder.fd(), partFileName(file.tempName));
+    if (start.has(QByteArrayView(part.data(), part.size())) && folder >= 0)
+        plainfiles::removeAt(folder, partFileName(file.tempName));
     if (in.has(QByteArrayView(part.data(), part.size())))
         plainfiles::remove(partName(transporter.inFolder, file.tempName));
+}
 
-    const bool epsThere = start.has(tempName) && folder.fd() >= 0;
-    if (journalState == zvFile::Failed) {
-        // Failed with its own name not free: the EPS file waits under the
-        // temporary name.
-        if (!start.exists || (file.m_sentElsewhere && !epsThere))
-            transporter.tell(file,
-                             transporter.unreachable(file, zvFileTransporter::OutputNow::None));
-        if (!epsThere ||
-            zvFileTransporter::restoreName(file) == zvFileTransporter::NameBack::Given) {
-            zvFileTransporter::forget(file);
-            return false;
-        }
-        file.state = zvFile::Restoring;
-        return true;
+bool JournalTakeUp::resumeFailed(zvFileTransporter& transporter, zvFile& file, bool epsThere,
+                                 const Listing& start) {
+    // Failed with its own name not free: the EPS file waits under the
+    // temporary name.
+    if (!start.exists || (file.m_sentElsewhere && !epsThere))
+        transporter.tell(file, transporter.unreachable(file, zvFileTransporter::OutputNow::None));
+    if (!epsThere || zvFileTransporter::restoreName(file) == zvFileTransporter::NameBack::Given) {
+        zvFileTransporter::forget(file);
+        return false;
     }
+    file.state = zvFile::Restoring;
+    return true;
+}
+
+bool JournalTakeUp::resultInPlace(const zvFile& file, const zvFileTransporter& transporter,
+                                  int folder) {
+    if (file.m_sentElsewhere || folder < 0) return false;
+    const QString name = transporter.finalName(file.name);
+    // The ad's own document at that name is never taken for the result.
+    const QFileInfo document(file.documentPath);
+    if (!file.documentPath.isEmpty() && document.fileName() == name &&
+        document.path() == file.startPath)
+        return false;
+    return plainfiles::kindAt(folder, name) == plainfiles::Kind::regular;
+}
+
+JournalTakeUp::Unfound JournalTakeUp::unfound(zvFileTransporter& transporter, zvFile& file,
+                                              int32_t journalState, int folder,
+                                              const Listing& start, const Listing& in,
+                                              const Listing& out) {
+    if (!file.m_sentElsewhere && journalState == zvFile::Queued && folder >= 0 &&
+        start.hasFile(file.name.toUtf8())) {
+        // Made and recorded, but the program stopped before the run sent it: it
+        // is sent now, unless it is the file of a run of this session.
+        if (zvFileTransporter::queuedHere(file.sourceFile)) {
+            zvFileTransporter::forget(file);
+            return Unfound::Leaves;
+        }
+        // Without both hot folders it keeps its name, and is told.
+        if (!in.exists || !out.exists) return Unfound::Send;
+        if (plainfiles::renameNewAt(folder, file.name, folder, file.tempName)) return Unfound::Send;
+        transporter.fail(
+            file, lang::kDIALOG_RUN_NOT_RENAMED().arg(file.sourceFile, qt_error_string(errno)));
+        return Unfound::Leaves;
+    }
+    // Fetched just before the stop: a fetch puts the result in place before it
+    // removes anything of the file.
+    if (resultInPlace(file, transporter, folder)) {
+        zvFileTransporter::forget(file);
+        return Unfound::Leaves;
+    }
+    // Nothing says its output was put in place: the files may have been moved
+    // away, its folder replaced, or the converter may still be at work on it.
+    // Its output is awaited; when it comes, or when the grace ends without it,
+    // the ad is told with where its files lie.
+    file.m_maybeUnsent = journalState == zvFile::Queued;
+    file.state = zvFile::InHotFolder;
+    file.resendAtMs = zvFileTransporter::now() + zvFileTransporter::resendGrace();
+    return Unfound::Awaited;
+}
+
+bool JournalTakeUp::resume(zvFileTransporter& transporter, zvFile& file, int32_t journalState,
+                           const QByteArray& tempName, const Listing& start, const Listing& in,
+                           const Listing& out) {
+    const zvFileTransporter::AdFolder folder(file);
+    removeParts(transporter, file, folder.fd(), tempName, start, in);
+    const bool epsThere = start.has(tempName) && folder.fd() >= 0;
+    if (journalState == zvFile::Failed) return resumeFailed(transporter, file, epsThere, start);
     if (journalState == zvFile::Superseded) {
         // The ad was made again: what is left of this file is removed as it comes.
         if (epsThere) plainfiles::removeAt(folder.fd(), file.tempName);
@@ -346,32 +447,14 @@ bool JournalTakeUp::resume(zvFileTransporter& transporter, zvFile& file, int32_t
         return true;
     }
     const bool outputThere = out.hasFile(tempName);
-    if (!epsThere && !outputThere && !in.has(tempName) && file.m_sentElsewhere) {
-        // Sent from a folder that its path no longer leads to, and the converter
-        // may be at work on it: nothing says its output was put in place (a
-        // fetch removes the record as it does). Its output is awaited; when it
-        // comes, or when the grace ends without it, the ad is told with where
-        // its files lie.
-        file.state = zvFile::InHotFolder;
-        file.resendAtMs = zvFileTransporter::now() + zvFileTransporter::resendGrace();
-        return true;
-    }
     if (!epsThere && !outputThere && !in.has(tempName)) {
-        // Made and recorded, but the program stopped before the run sent it:
-        // it is sent now, where its EPS file still has its own name and is not
-        // the file of a run of this session. Otherwise nothing of it is under
-        // its temporary name: fetched already.
-        const bool neverSent =
-            journalState == zvFile::Queued && in.exists && out.exists && folder.fd() >= 0 &&
-            start.hasFile(file.name.toUtf8()) && !zvFileTransporter::queuedHere(file.sourceFile) &&
-            plainfiles::renameNewAt(folder.fd(), file.name, folder.fd(), file.tempName);
-        if (!neverSent) {
-            // Sent from a folder that is gone: its EPS file went, or lies under
-            // the temporary name wherever the folder is now.
-            if (!start.exists && journalState == zvFile::InHotFolder)
-                transporter.tell(file, zvFileTransporter::folderGone(file));
-            zvFileTransporter::forget(file);
-            return false;
+        switch (unfound(transporter, file, journalState, folder.fd(), start, in, out)) {
+        case Unfound::Leaves:
+            return file.state == zvFile::Restoring;
+        case Unfound::Awaited:
+            return true;
+        case Unfound::Send:
+            break;
         }
     }
     file.state = zvFile::InHotFolder;

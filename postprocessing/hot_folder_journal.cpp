@@ -8,6 +8,7 @@
 
 #include "model/lang.h"
 #include "platform/service_slot.h"
+#include "postprocessing/ads_to_tell.h"
 #include "postprocessing/hot_folder_journal_private.h"
 #include "postprocessing/journal_format.h"
 
@@ -23,6 +24,8 @@ const QString kFileName = QStringLiteral("hotfolder.journal");
 HotFolderJournal::HotFolderJournal(QString filePath) : m_filePath(std::move(filePath)) {}
 
 HotFolderJournal::~HotFolderJournal() {
+    // The messages it keeps are shown by the start that opens it next.
+    AdsToTell::journalGoes(this);
     abandonOpening();
     closeFiles();
 }
@@ -214,6 +217,7 @@ HotFolderRecord HotFolderJournal::record(qint64 id) const {
         return HotFolderRecord();
     record.state = it->second.state;
     record.outputsToCome = it->second.outputsToCome;
+    record.untold = unescaped(it->second.untold);
     return record;
 }
 
@@ -237,7 +241,7 @@ qint64 HotFolderJournal::add(const HotFolderRecord& record) {
     }
     const qint64 id = m_nextId;
     const QByteArray written = addLine(id, record);
-    m_live.emplace(id, JournalEntry{written, record.state, record.state, 1});
+    m_live.emplace(id, JournalEntry{written, record.state, record.state, 1, false, {}});
     ++m_liveLines;
     ++m_nextId;
     if (!append(written)) {
@@ -268,6 +272,14 @@ bool HotFolderJournal::setState(qint64 id, int32_t state, int32_t outputsToCome)
 bool HotFolderJournal::remove(qint64 id) {
     const auto it = m_live.find(id);
     if (it == m_live.end()) return true;
+    // Kept until its message has been shown: a crash before then shows it at
+    // the next start.
+    if (!it->second.untold.isEmpty())
+        return setState(id, HotFolderRecord::kOnlyToTell, it->second.outputsToCome);
+    return erase(it);
+}
+
+bool HotFolderJournal::erase(std::map<qint64, JournalEntry>::iterator it) {
     const qint64 removedId = it->first;
     JournalEntry removed = std::move(it->second);
     m_liveLines -= removed.lines();
@@ -275,5 +287,38 @@ bool HotFolderJournal::remove(qint64 id) {
     if (append(removeLine(removedId))) return true;
     m_liveLines += removed.lines();
     m_live.emplace(removedId, std::move(removed));
+    return false;
+}
+
+bool HotFolderJournal::setUntold(qint64 id, const QString& message) {
+    const auto it = m_live.find(id);
+    if (it == m_live.end() || message.isEmpty()) return true;
+    JournalEntry& live = it->second;
+    const QByteArray text = escaped(message);
+    if (live.untold == text) return true;
+    const QByteArray before = live.untold;
+    m_liveLines -= live.lines();
+    live.untold = text;
+    m_liveLines += live.lines();
+    if (append(tellLine(id, text))) return true;
+    m_liveLines -= live.lines();
+    live.untold = before;
+    m_liveLines += live.lines();
+    return false;
+}
+
+bool HotFolderJournal::told(qint64 id) {
+    const auto it = m_live.find(id);
+    if (it == m_live.end() || it->second.untold.isEmpty()) return true;
+    if (it->second.state == HotFolderRecord::kOnlyToTell) return erase(it);
+    JournalEntry& live = it->second;
+    const QByteArray before = live.untold;
+    m_liveLines -= live.lines();
+    live.untold.clear();
+    m_liveLines += live.lines();
+    if (append(tellLine(id, QByteArray()))) return true;
+    m_liveLines -= live.lines();
+    live.untold = before;
+    m_liveLines += live.lines();
     return false;
 }

@@ -34,6 +34,10 @@
 
 // One file in a transporter's care as the journal keeps it.
 struct HotFolderRecord {
+    // The state of a file that has left its transporter while its ad's
+    // message is still to be shown: the record is kept for the message alone.
+    static constexpr int32_t kOnlyToTell = 8;
+
     qint64 id = 0;
     int32_t state = 0; // as zvFile::state
     QString name;      // the EPS file's own name
@@ -50,6 +54,8 @@ struct HotFolderRecord {
     // Outputs the converter may still deliver for the file: more than one once
     // it has been sent again.
     int32_t outputsToCome = 1;
+    // What the user is still to be told of the file's ad; empty when nothing.
+    QString untold;
 };
 
 // One file in flight as the journal holds it.
@@ -61,8 +67,14 @@ struct JournalEntry {
     // Read back from a damaged file, and counted by its first line: the take-up
     // tells whether it was still in flight.
     bool countedAtHeader = false;
-    // Lines a new file holds for it: the addition and, if it changed, its state.
-    int lines() const { return state != addedState || outputsToCome != 1 ? 2 : 1; }
+    // The message still to be shown for its ad, as the journal writes it
+    // (journalformat::escaped); empty when none waits.
+    QByteArray untold;
+    // Lines a new file holds for it: the addition, its state if it changed, and
+    // the message that waits.
+    int lines() const {
+        return (state != addedState || outputsToCome != 1 ? 2 : 1) + (untold.isEmpty() ? 0 : 1);
+    }
 };
 
 class JournalReader;
@@ -151,7 +163,14 @@ public:
     qint64 add(const HotFolderRecord& record);
     // False when the change could not be written.
     bool setState(qint64 id, int32_t state, int32_t outputsToCome = 1);
+    // The file has left. A file whose ad's message has not been shown yet keeps
+    // its record, for the message alone (HotFolderRecord::kOnlyToTell).
     bool remove(qint64 id);
+    // The user is to be told this of the file's ad: the record stays until
+    // told() says the message has been shown.
+    bool setUntold(qint64 id, const QString& message);
+    // The file's message has been shown: a file that has left leaves the journal.
+    bool told(qint64 id);
     qsizetype size() const { return static_cast<qsizetype>(m_live.size()); }
     const QString& filePath() const { return m_filePath; }
 
@@ -225,6 +244,8 @@ private:
     // files that have left; false when nothing could be given back.
     bool punchDeadHead();
     void renumber();
+    // Takes the file's record out of the journal.
+    bool erase(std::map<qint64, JournalEntry>::iterator it);
     QByteArray linesOf(qint64 id, const JournalEntry& live) const;
     // Writes at the offset; answers how much was written.
     qint64 writeSome(int fd, qint64 at, const char* data, qint64 size);

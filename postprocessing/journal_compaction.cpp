@@ -36,8 +36,11 @@ void HotFolderJournal::renumber() {
 }
 
 QByteArray HotFolderJournal::linesOf(qint64 id, const JournalEntry& live) const {
-    if (live.lines() == 1) return live.addLine;
-    return live.addLine + stateLine(id, live.state, live.outputsToCome);
+    QByteArray lines = live.addLine;
+    if (live.state != live.addedState || live.outputsToCome != 1)
+        lines += stateLine(id, live.state, live.outputsToCome);
+    if (!live.untold.isEmpty()) lines += tellLine(id, live.untold);
+    return lines;
 }
 
 int HotFolderJournal::createNew() {

@@ -69,6 +69,12 @@ QByteArray removeLine(qint64 id) {
     return line("R\t" + QByteArray::number(id));
 }
 
+QByteArray tellLine(qint64 id, const QByteArray& message) {
+    QByteArray payload = "T\t" + QByteArray::number(id);
+    if (!message.isEmpty()) payload += '\t' + message;
+    return line(payload);
+}
+
 QByteArray headerLine(qint64 length, qint64 live) {
     return line("H\t" + QByteArray::number(length).rightJustified(16, '0') + '\t' +
                 QByteArray::number(live).rightJustified(10, '0'));

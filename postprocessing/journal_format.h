@@ -16,6 +16,11 @@ struct HotFolderRecord;
 // by it the folder the file was sent from from one that has taken its name.
 // Journals written before it was kept have no such field, and are read as
 // they always were.
+//   T id [message]
+// the message the user is still to be shown for the file's ad: its record
+// stays until the message has been shown (then "T id", without a message), so
+// that a start after a crash shows it; a file that leaves meanwhile is written
+// as state 8 (HotFolderRecord::kOnlyToTell).
 //   R id
 // In a field a backslash, tab, line feed or carriage return is written as a
 // backslash and "\\", "t", "n" or "r".
@@ -43,6 +48,8 @@ QByteArray line(const QByteArray& payload);
 QByteArray addLine(qint64 id, const HotFolderRecord& record);
 QByteArray stateLine(qint64 id, int32_t state, int32_t outputsToCome);
 QByteArray removeLine(qint64 id);
+// message: the message as escaped() writes it; empty once it has been shown.
+QByteArray tellLine(qint64 id, const QByteArray& message);
 QByteArray headerLine(qint64 length, qint64 live);
 constexpr qint64 kHeaderSize = 35;
 

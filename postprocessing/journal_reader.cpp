@@ -132,6 +132,8 @@ void JournalReader::readRecord(QByteArrayView text, qint64 start) {
         readState(f, count, id);
     else if (f[0] == "R" && idOk && count == 2)
         readRemoval(id);
+    else if (f[0] == "T" && idOk && (count == 2 || count == 3))
+        readUntold(count == 3 ? f[2] : QByteArrayView(), id);
     else
         m_damage = true;
 }
@@ -141,7 +143,7 @@ void JournalReader::damagedLine(QByteArrayView text, qint64 start) {
     const QByteArrayView rest = text.size() > 4 && text[4] == '\t' ? text.sliced(5) : text;
     if (rest.startsWith("A\t")) {
         damagedAdd(rest);
-    } else if (!rest.startsWith("S\t") && !rest.startsWith("R\t")) {
+    } else if (!rest.startsWith("S\t") && !rest.startsWith("R\t") && !rest.startsWith("T\t")) {
         // Not even its kind can be read: within the length the first line
         // gives, the files in flight are counted against it all the same.
         if (!m_hasHeader || start >= m_headerLength) m_unaccounted = true;
@@ -184,8 +186,12 @@ void JournalReader::readAdd(QByteArrayView payload, QByteArrayView text, qint64 
         damagedAdd(payload);
         return;
     }
-    m_entries.emplace(id, JournalEntry{text.toByteArray(), static_cast<int32_t>(state),
-                                       static_cast<int32_t>(state), 1});
+    m_entries.emplace(id, JournalEntry{text.toByteArray(),
+                                       static_cast<int32_t>(state),
+                                       static_cast<int32_t>(state),
+                                       1,
+                                       false,
+                                       {}});
     m_tempNameHashes.insert(tempNameHash(all[5]));
     ++m_liveLines;
 }
@@ -204,6 +210,18 @@ void JournalReader::readState(QByteArrayView* fields, int count, qint64 id) {
     m_liveLines -= it->second.lines();
     it->second.state = static_cast<int32_t>(state);
     it->second.outputsToCome = static_cast<int32_t>(toCome);
+    m_liveLines += it->second.lines();
+}
+
+void JournalReader::readUntold(QByteArrayView message, qint64 id) {
+    const auto it = m_entries.find(id);
+    if (it == m_entries.end()) {
+        // As a state record of a file whose addition is lost.
+        m_orphanStates.insert(id);
+        return;
+    }
+    m_liveLines -= it->second.lines();
+    it->second.untold = message.toByteArray();
     m_liveLines += it->second.lines();
 }
 

@@ -21,11 +21,11 @@
 //   take-up renames and removes files by these names in these folders.
 // - A second addition of an id is damage and loses an ad, unless it repeats the
 //   first byte for byte: a record written twice loses nothing and is no damage.
-// - A state record of an id that no addition names, neither before it nor after
-//   it, with no removal after it, tells of a file in flight whose addition is
-//   lost: damage, and that ad counted. A removal record of such an id tells of a
-//   file that has left: no loss. (A file written anew holds state and removal
-//   records of files it copies later or not at all.)
+// - A state or message record of an id that no addition names, neither before
+//   it nor after it, with no removal after it, tells of a file in flight whose
+//   addition is lost: damage, and that ad counted. A removal record of such an
+//   id tells of a file that has left: no loss. (A file written anew holds
+//   state and removal records of files it copies later or not at all.)
 // - The first line gives the file's length up to its last whole record and the
 //   files then in flight, as the program last wrote it (after the changes of a
 //   turn of the event loop: records written after it are read as any). A file
@@ -99,6 +99,8 @@ private:
     void damagedAdd(QByteArrayView payload);
     void readAdd(QByteArrayView payload, QByteArrayView text, qint64 id, bool idOk);
     void readState(QByteArrayView* fields, int count, qint64 id);
+    // The message still to be shown for the file's ad; empty once shown.
+    void readUntold(QByteArrayView message, qint64 id);
     void readRemoval(qint64 id);
     // The files in flight read up to the length the first line gives.
     void checkAgainstHeader();

@@ -152,8 +152,7 @@ TEST_F(HotFolders, FetchesOnTheirOwnThreadEndAsTheyDoHere) {
     QDir().mkpath(ads + "/Ad3.pdf/occupied");
     zvFileTransporter transporter(1, false, in, out, "pdf", 0, false);
     QStringList told;
-    QObject::connect(&transporter, &zvFileTransporter::notPostProcessed,
-                     [&](const QString& message) { told << message; });
+    hotfolderstest::listen(transporter, told);
     std::vector<std::shared_ptr<zvFile>> files;
     for (int i = 0; i < 6; ++i)
         files.push_back(eps(transporter, QString("Ad%1").arg(i), QByteArray::number(i)));
@@ -226,6 +225,8 @@ TEST_F(HotFolders, AFileSupersededWhileItsFetchWaitsNeverTakesTheAdsName) {
         ASSERT_TRUE(until(time, [&] { return older->state == zvFile::Fetching; }));
 
         zvFileTransporter second(1, false, in, out, "pdf", 1, false);
+        QStringList told;
+        hotfolderstest::listen(second, told);
         auto newer = eps(second, "Ad", "newer");
         second.run();
         const QString newerOutput = out + "/" + newer->tempName;
@@ -247,6 +248,8 @@ TEST_F(HotFolders, AFileSupersededWhileItsFetchWaitsNeverTakesTheAdsName) {
             EXPECT_EQ(filesIn(ads), QStringList{"Ad.eps"});
             EXPECT_EQ(readAll(ads + "/Ad.eps"), "newer");
             EXPECT_EQ(filesIn(out), QStringList{newer->tempName});
+            EXPECT_TRUE(told.join('\n').contains("Resultatet i utmappen är ingen vanlig fil"))
+                << told.join('\n').toStdString();
             QDir(newerOutput).removeRecursively();
         } else {
             EXPECT_EQ(filesIn(ads), QStringList{"Ad.pdf"});

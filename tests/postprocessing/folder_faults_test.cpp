@@ -133,6 +133,8 @@ TEST(HotFolderFaults, FolderFaultsNeverLeaveAnAdUnderATemporaryOrWrongName) {
         }
         auto transporter = std::make_unique<zvFileTransporter>(1, false, in, out, "pdf", 0, false);
         auto file = std::make_shared<zvFile>(ads + "/Ad");
+        QStringList told;
+        hotfolderstest::listen(*transporter, told);
         transporter->appendFile(file);
         transporter->run();
         EXPECT_EQ(transporter->Error, fault.error);
@@ -174,6 +176,8 @@ TEST(HotFolderFaults, FolderFaultsNeverLeaveAnAdUnderATemporaryOrWrongName) {
         ASSERT_TRUE(again.open());
         HotFolderJournal::install(&again);
         const auto takenUp = zvFileTransporter::takeUp();
+        for (const auto& restarted : takenUp)
+            hotfolderstest::listen(*restarted, told);
         // A file with nothing of it left in the hot folders is sent again once
         // the converter has had its time.
         time.pass(zvFileTransporter::resendGrace());
@@ -215,8 +219,7 @@ TEST_F(HotFolders, AHotFolderThatCannotBeUsedIsToldOnceUntilItHasWorked) {
         const QString folder = outFolder ? out : in;
         zvFileTransporter transporter(1, false, in, out, "pdf", 0, false);
         QStringList told;
-        QObject::connect(&transporter, &zvFileTransporter::notPostProcessed,
-                         [&](const QString& message) { told << message; });
+        hotfolderstest::listen(transporter, told);
         auto file = eps(transporter, "Ad", "eps");
         transporter.run();
         FakeConverter converter(in, out);
@@ -289,8 +292,7 @@ namespace {
 TEST_F(HotFolders, AnOutFolderRemovedWhileFilesWaitIsToldOnce) {
     zvFileTransporter transporter(1, false, in, out, "pdf", 0, false);
     QStringList told;
-    QObject::connect(&transporter, &zvFileTransporter::notPostProcessed,
-                     [&](const QString& message) { told << message; });
+    hotfolderstest::listen(transporter, told);
     auto file = eps(transporter, "Ad", "eps");
     transporter.run();
     FakeConverter converter(in, out);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "hot_folders.h"
 #include "journal_samples.h"
 #include "postprocessing/file_transporter.h"
 #include "postprocessing/hot_folder_journal.h"
@@ -400,9 +401,12 @@ TEST(HotFolderJournal, AKilledProgramsAdsAreAllFetchedOrGivenBackTheirNames) {
     ASSERT_TRUE(restarted.open());
     HotFolderJournal::install(&restarted);
     const auto transporters = zvFileTransporter::takeUp();
-    // All but Failed, which has its name back, and Gone; Queued, made and never
-    // sent, is sent now.
-    EXPECT_EQ(restarted.size(), 6);
+    QStringList told;
+    for (const auto& transporter : transporters)
+        hotfolderstest::listen(*transporter, told);
+    // All but Failed, which has its name back; Queued, made and never sent, is
+    // sent now. Of Gone nothing is left, nor its result: it is awaited, and told.
+    EXPECT_EQ(restarted.size(), 7);
     EXPECT_FALSE(QFileInfo::exists(ads + "/Queued.eps"));
     EXPECT_FALSE(QFileInfo::exists(in + "/." + tempOf("Sending") + ".part"));
     EXPECT_FALSE(QFileInfo::exists(ads + "/." + tempOf("Still") + ".part"));
@@ -417,7 +421,13 @@ TEST(HotFolderJournal, AKilledProgramsAdsAreAllFetchedOrGivenBackTheirNames) {
             time.tick(*transporter);
     }
     // Sent twice, Taken waits a while for the first copy's output, which may
-    // still come, and then leaves.
+    // still come, and then leaves. Gone has been told where its files were.
+    EXPECT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.value(0).contains("EPS-filen ligger inte längre under sitt tillfälliga namn "
+                                       "i annonsens mapp. Har den flyttats därifrån, har den kvar "
+                                       "det namnet: " +
+                                       ads + "/" + tempOf("Gone")))
+        << told.join('\n').toStdString();
     EXPECT_EQ(restarted.size(), 1);
     time.pass(zvFileTransporter::resendGrace());
     for (const auto& transporter : transporters)

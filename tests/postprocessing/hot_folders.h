@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "postprocessing/ads_to_tell.h"
 #include "postprocessing/file_transporter.h"
 #include "postprocessing/hot_folder_io.h"
 #include "support/journal_scope.h"
+#include "support/scripted_dialogs.h"
 #include "support/transporter_time.h"
 
 namespace hotfolderstest {
@@ -31,6 +33,20 @@ inline void write(const QString& path, const QByteArray& content) {
 inline QStringList filesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot |
                                   QDir::System);
+}
+
+// What the user is shown of the transporter's polls, as the main window shows
+// it: a hot folder's message, and the ads counted to be told, each box's text
+// with its details; the ads' records are then let go.
+inline void listen(zvFileTransporter& transporter, QStringList& told) {
+    QObject::connect(&transporter, &zvFileTransporter::notPostProcessed,
+                     [&told](const QString& message) { told << message; });
+    QObject::connect(&transporter, &zvFileTransporter::adsToTell, [&told] {
+        ScriptedDialogs boxes;
+        AdsToTell::tellNow();
+        for (const ScriptedDialogs::Shown& box : boxes.shown())
+            told << (box.details.isEmpty() ? box.message : box.message + '\n' + box.details);
+    });
 }
 
 // A journal of its own for one case of a table, installed while it lives.

@@ -204,8 +204,9 @@ TEST(HotFolderJournal, AJournalCutShortOrFullOfNoiseTellsTheAdsItLost) {
 }
 
 // A journal cut where it had records of files that left and of files added
-// after them: the files read back that the take-up finds nowhere had left, and
-// fill no place of the ads that were lost. The ads lost are counted right, and
+// after them: the files read back that the take-up finds fetched, with nothing
+// of them left but their results, had left, and fill no place of the ads that
+// were lost. The ads lost are counted right, and
 // the files they left under the program's temporary names are told by their
 // folder.
 TEST(HotFolderJournal, ACutThatTookRemovalsCountsTheAdsItLostWithTheTakeUp) {
@@ -231,8 +232,9 @@ TEST(HotFolderJournal, ACutThatTookRemovalsCountsTheAdsItLostWithTheTakeUp) {
                 ASSERT_TRUE(journal.remove(ids[1]));
             }
             ids << journal.add(record);
-            // Every file in flight has its EPS file under the temporary name.
-            if (i > 2) write(folders.ads + "/" + record.tempName, "eps");
+            // Every file in flight has its EPS file under the temporary name;
+            // those that left, their results.
+            write(folders.ads + "/" + (i > 2 ? record.tempName : QString("Ad-%1").arg(i)), "eps");
             if (i == 6) cut = QFileInfo(path).size();
         }
         QCoreApplication::processEvents();

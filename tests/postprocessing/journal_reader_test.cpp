@@ -31,23 +31,28 @@ Read readInPieces(const QByteArray& text, qsizetype piece) {
               reader.lostAds(),
               reader.damaged()};
     for (const auto& [id, entry] : reader.entries())
-        read.entries.emplace_back(id, entry.addLine + QByteArray::number(entry.state));
+        read.entries.emplace_back(id,
+                                  entry.addLine + QByteArray::number(entry.state) + entry.untold);
     return read;
 }
 
 // The file comes a piece at a time: wherever the pieces end, inside a record,
-// a run of zeros or a line feed, the records read are the same.
+// a run of zeros or a line feed, the records read are the same. A message
+// record of a file read back goes with it; one of a file whose addition is
+// lost counts that ad as lost.
 TEST(JournalReader, ReadsTheSameWhereverThePiecesOfTheFileEnd) {
     using namespace journalformat;
     QByteArray damaged = addLine(4, sample("Skadad.eps", 1));
     damaged[0] = damaged[0] == '0' ? '1' : '0';
     const QByteArray text = QByteArray(700, '\0') + "\n" + QByteArray(30, '\0') +
                             addLine(1, sample("A.eps", 1)) + addLine(2, sample("B.eps", 1)) +
-                            stateLine(1, 2, 3) + damaged + "garbage\n" + removeLine(2) +
+                            stateLine(1, 2, 3) + tellLine(1, "Mappen\\nfinns inte") +
+                            tellLine(9, "Tappad") + damaged + "garbage\n" + removeLine(2) +
                             addLine(3, sample("C.eps", 1)) + "1234\tS\t3";
     const Read whole = readInPieces(text, text.size());
     ASSERT_EQ(whole.entries.size(), 2u);
-    EXPECT_EQ(whole.lost, 1);
+    EXPECT_TRUE(whole.entries[0].second.endsWith("2Mappen\\nfinns inte"));
+    EXPECT_EQ(whole.lost, 2);
     EXPECT_TRUE(whole.damaged);
     EXPECT_EQ(whole.whole, text.size() - 8);
     for (const qsizetype piece : {1, 2, 3, 5, 64, 701})

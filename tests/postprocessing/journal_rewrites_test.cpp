@@ -26,17 +26,20 @@ QByteArray additionOf(qint64 id, const QByteArray& name, int32_t state = zvFile:
                        name + '\t' + tempName + "\t/a\t/i\t/o\t" + ending + '\t');
 }
 
-// The files of the journal as name=state/outputs to come, in the order of their ids.
+// The files of the journal as name=state/outputs to come, and the message
+// still to be shown for the ad after a colon, in the order of their ids.
 QStringList statesIn(const HotFolderJournal& journal) {
     QStringList states;
     for (const HotFolderRecord& record : journal.records())
-        states << QString("%1=%2/%3").arg(record.name).arg(record.state).arg(record.outputsToCome);
+        states << QString("%1=%2/%3").arg(record.name).arg(record.state).arg(record.outputsToCome) +
+                      (record.untold.isEmpty() ? QString() : ":" + record.untold);
     return states;
 }
 
-// Files waiting for more than one output, superseded ones, and one whose state
-// is as it was added but whose count is not: whichever way the file is written
-// anew, a later start reads each with its state and count.
+// Files waiting for more than one output, superseded ones, one whose state is
+// as it was added but whose count is not, and ads whose messages have not been
+// shown, of a file that has left and of one in flight: whichever way the file
+// is written anew, a later start reads each with its state, count and message.
 TEST(HotFolderJournal, AFileWrittenAnewKeepsEachFilesStateAndOutputsToCome) {
     struct Case {
         const char* name;
@@ -79,7 +82,7 @@ TEST(HotFolderJournal, AFileWrittenAnewKeepsEachFilesStateAndOutputsToCome) {
                    QIODevice::Append);
              HotFolderJournal journal(path);
              ASSERT_TRUE(journal.open());
-             ASSERT_EQ(journal.ids().back(), 5);
+             ASSERT_EQ(journal.ids().back(), 8);
          },
          {"Långt.eps=4/2"}},
     };
@@ -94,17 +97,42 @@ TEST(HotFolderJournal, AFileWrittenAnewKeepsEachFilesStateAndOutputsToCome) {
             const qint64 superseded = journal.add(sample("Ersatt.eps", zvFile::Queued));
             const qint64 sentAgain = journal.add(sample("Igen.eps", zvFile::InHotFolder));
             journal.add(sample("Kö.eps", zvFile::Queued));
+            const qint64 left = journal.add(sample("Lämnat.eps", zvFile::InHotFolder));
+            const qint64 restoring = journal.add(sample("Namnet.eps", zvFile::InHotFolder));
+            const qint64 shown = journal.add(sample("Visat.eps", zvFile::InHotFolder));
             ASSERT_TRUE(journal.setState(waiting, zvFile::InHotFolder, 2));
             ASSERT_TRUE(journal.setState(superseded, zvFile::Superseded, 3));
             ASSERT_TRUE(journal.setState(sentAgain, zvFile::InHotFolder, 3));
+            ASSERT_TRUE(journal.setUntold(left, "Mappen finns inte\n\tlängre: /a\\b"));
+            ASSERT_TRUE(journal.remove(left));
+            ASSERT_TRUE(journal.setUntold(restoring, "Namnet är upptaget"));
+            ASSERT_TRUE(journal.setState(restoring, zvFile::Failed));
+            ASSERT_TRUE(journal.setUntold(shown, "Visat"));
+            ASSERT_TRUE(journal.told(shown));
         }
         c.rewrite(path);
-        HotFolderJournal restarted(path);
-        ASSERT_TRUE(restarted.open());
-        EXPECT_EQ(restarted.damagedRecords(), 0);
-        EXPECT_EQ(statesIn(restarted),
-                  QStringList({"Väntar.eps=2/2", "Ersatt.eps=4/3", "Igen.eps=2/3", "Kö.eps=1/1"}) +
-                      c.added);
+        const QStringList states = {"Väntar.eps=2/2", "Ersatt.eps=4/3", "Igen.eps=2/3",
+                                    "Kö.eps=1/1"};
+        {
+            HotFolderJournal restarted(path);
+            ASSERT_TRUE(restarted.open());
+            EXPECT_EQ(restarted.damagedRecords(), 0);
+            const QStringList read =
+                states +
+                QStringList{"Lämnat.eps=8/1:Mappen finns inte\n\tlängre: /a\\b",
+                            "Namnet.eps=-1/1:Namnet är upptaget", "Visat.eps=2/1"} +
+                c.added;
+            EXPECT_EQ(statesIn(restarted), read);
+            // Shown at last: the file that had left leaves the journal, the one
+            // still in flight stays without its message.
+            const std::vector<qint64> ids = restarted.ids();
+            ASSERT_TRUE(restarted.told(ids[4]));
+            ASSERT_TRUE(restarted.told(ids[5]));
+        }
+        HotFolderJournal shown(path);
+        ASSERT_TRUE(shown.open());
+        const QStringList left = states + QStringList{"Namnet.eps=-1/1", "Visat.eps=2/1"} + c.added;
+        EXPECT_EQ(statesIn(shown), left);
     }
 }
 

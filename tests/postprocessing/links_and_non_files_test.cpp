@@ -34,8 +34,7 @@ TEST_F(HotFolders, AnOutputThatIsNoRegularFileIsNeverFetchedAndIsTold) {
                 zvFileTransporter transporter(1, false, in, out, "pdf", 0, false);
                 auto file = eps(transporter, "Ad", "eps");
                 QStringList told;
-                QObject::connect(&transporter, &zvFileTransporter::notPostProcessed,
-                                 [&](const QString& message) { told << message; });
+                hotfolderstest::listen(transporter, told);
                 transporter.run();
                 FakeConverter(in, out).take();
                 const QString output = out + "/" + file->tempName;

@@ -194,8 +194,7 @@ TEST_F(HotFolders, AnAdFolderThatMovesWhileItsOutputsWaitGetsThemWhereItIsOrIsTo
             }
             QStringList told;
             for (const auto& t : polled)
-                QObject::connect(t.get(), &zvFileTransporter::notPostProcessed,
-                                 [&](const QString& message) { told << message; });
+                hotfolderstest::listen(*t, told);
             if (!move.converterTook) {
                 converter.step();
             } else if (!move.nothingBack) {
@@ -289,8 +288,7 @@ TEST_F(HotFolders, AnEditionKeptByRenamingItsFolderKeepsItsOutputs) {
             const auto runSet = [&](const QByteArray& text) {
                 auto transporter = std::make_shared<zvFileTransporter>(1, false, in, out, "pdf",
                                                                        int(runs.size()), false);
-                QObject::connect(transporter.get(), &zvFileTransporter::notPostProcessed,
-                                 [&](const QString& message) { told << message; });
+                hotfolderstest::listen(*transporter, told);
                 QStringList tempNames;
                 for (const char* ad : {"Ad1", "Ad2"}) {
                     write(folder + "/" + ad + ".eps", text + ad);

@@ -62,8 +62,7 @@ protected:
         restart();
         const auto takenUp = zvFileTransporter::takeUp();
         for (const auto& transporter : takenUp)
-            QObject::connect(transporter.get(), &zvFileTransporter::notPostProcessed,
-                             [&told](const QString& message) { told << message; });
+            hotfolderstest::listen(*transporter, told);
         return takenUp;
     }
 
@@ -144,6 +143,10 @@ TEST_F(Restarts, ATakenUpFileWhoseOutputCameAndWentWaitsAWholeGraceAgain) {
         EXPECT_EQ(filesIn(in), QStringList{tempName});
         QFile::remove(in + "/" + tempName);
         QFile::remove(ads + "/" + tempName);
+        // Nothing of it left and no result in place: the next case's take-up
+        // would await it.
+        for (const qint64 id : restarted->ids())
+            restarted->remove(id);
     }
 }
 
@@ -242,14 +245,15 @@ TEST_F(Restarts, ATakenUpFilesOutputNeverReplacesItsDocumentInAFolderRenamedSinc
         << all.toStdString();
 }
 
-// A disk that numbers its folders anew when it is mounted again: the folder at
-// the record's path holds the file's EPS file under its temporary name, which
-// no other folder does, and the output is fetched there as usual.
+// A disk that numbers its folders anew when it is mounted again, as another
+// device: the folder at the record's path holds the file's EPS file under its
+// temporary name, and the output is fetched there as usual.
 TEST_F(Restarts, AFolderNumberedAnewIsKnownByTheEpsFileItHolds) {
     const QString tempName = "tmp-0-03151407-90003.pdf";
     HotFolderRecord record = sentAd(tempName, ".pdf");
     record.startFolder = folderIdentityOf(ads);
     record.startFolder.id.inode += 1;
+    record.startFolder.id.device += 1;
     ASSERT_GT(journal.journal().add(record), 0);
     QStringList told;
     const auto takenUp = restartTelling(told);

@@ -1,0 +1,107 @@
+#include "postprocessing/ads_to_tell.h"
+
+#include <QHash>
+#include <algorithm>
+#include <utility>
+
+#include "model/dialogs.h"
+#include "model/lang.h"
+#include "postprocessing/hot_folder_journal.h"
+
+namespace {
+struct Counted {
+    std::vector<AdsToTell::Ad> ads;
+    // Where each record's ad stands in ads, for the current journal's records.
+    QHash<qint64, size_t> byRecord;
+    bool telling = false;
+};
+
+Counted& counted() {
+    static Counted ads;
+    return ads;
+}
+
+QString oneAd(const AdsToTell::Ad& ad) {
+    return lang::kDIALOG_FETCH_AD_NOT_POSTPROCESSED().arg(ad.eps) + QLatin1Char('\n') + ad.reason;
+}
+} // namespace
+
+void AdsToTell::add(const QString& eps, const QString& reason, qint64 journalId) {
+    if (reason.isEmpty()) return;
+    Counted& all = counted();
+    HotFolderJournal* journal = HotFolderJournal::current();
+    if (journal && journalId != 0) {
+        if (const auto at = all.byRecord.constFind(journalId);
+            at != all.byRecord.cend() && all.ads[*at].journal == journal) {
+            Ad& ad = all.ads[*at];
+            if (!ad.reason.contains(reason)) ad.reason += QLatin1Char('\n') + reason;
+            journal->setUntold(journalId, ad.reason);
+            return;
+        }
+        all.byRecord.insert(journalId, all.ads.size());
+        // Should this not be written, the ad is still shown in this session.
+        journal->setUntold(journalId, reason);
+    }
+    all.ads.push_back({eps, reason, journal ? journalId : 0, journal});
+}
+
+bool AdsToTell::pending() {
+    return !counted().ads.empty();
+}
+
+std::vector<AdsToTell::Ad> AdsToTell::take() {
+    Counted& all = counted();
+    all.byRecord.clear();
+    return std::exchange(all.ads, {});
+}
+
+AdsToTell::Message AdsToTell::messageFor(const std::vector<Ad>& ads) {
+    Message message;
+    if (ads.empty()) return message;
+    if (ads.size() == 1) {
+        message.text = oneAd(ads.front());
+        return message;
+    }
+    QStringList each;
+    each.reserve(qsizetype(ads.size()));
+    for (const Ad& ad : ads)
+        each << oneAd(ad);
+    const QString count = QString::number(ads.size());
+    if (ads.size() <= size_t(kListedInText)) {
+        message.text = lang::kDIALOG_FETCH_ADS_NOT_POSTPROCESSED().arg(count) +
+                       QStringLiteral("\n\n") + each.join(QStringLiteral("\n\n"));
+    } else {
+        message.text = lang::kDIALOG_FETCH_ADS_IN_DETAILS().arg(count);
+        message.details = each.join(QStringLiteral("\n\n"));
+    }
+    return message;
+}
+
+void AdsToTell::told(const std::vector<Ad>& ads) {
+    HotFolderJournal* journal = HotFolderJournal::current();
+    for (const Ad& ad : ads)
+        if (journal && ad.journal == journal && ad.journalId != 0) journal->told(ad.journalId);
+}
+
+void AdsToTell::tellNow() {
+    Counted& all = counted();
+    // A box is up: what is counted meanwhile follows it.
+    if (all.telling) return;
+    all.telling = true;
+    while (pending()) {
+        const std::vector<Ad> ads = take();
+        const Message message = messageFor(ads);
+        dialogs::DisplayDialogWithDetails(QString(), message.text, message.details);
+        told(ads);
+    }
+    all.telling = false;
+}
+
+void AdsToTell::journalGoes(const HotFolderJournal* journal) {
+    Counted& all = counted();
+    std::erase_if(all.ads, [journal](const Ad& ad) { return ad.journal == journal; });
+    all.byRecord.clear();
+    for (size_t i = 0; i < all.ads.size(); ++i)
+        if (all.ads[i].journalId != 0 && all.ads[i].journal == HotFolderJournal::current())
+            all.byRecord.insert(all.ads[i].journalId, i);
+}

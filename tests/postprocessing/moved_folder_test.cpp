@@ -44,6 +44,8 @@ struct Move {
     // after the take-up; or delivers nothing within the grace.
     bool converterTook = false;
     bool nothingBack = false;
+    // The journal as an older version wrote it, without the folders' identities.
+    bool olderJournal = false;
 };
 
 const QByteArray kUserText = "the user's own text";
@@ -91,7 +93,40 @@ QString renamedLinkAtName(const QString& root, const QString& ads) {
     return moved;
 }
 
+// The files tidied into a sub-folder of the ad folder.
+QString movedIntoArchive(const QString&, const QString& ads) {
+    const QString archive = ads + "/Arkiv";
+    EXPECT_TRUE(QDir().mkpath(archive));
+    for (const QString& name : QDir(ads).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_TRUE(QDir().rename(ads + "/" + name, archive + "/" + name));
+    return archive;
+}
+
+// The journal written anew as an older version writes it: the same records,
+// without the folders' identities.
+void asOlderJournal(hotfolderstest::CaseJournal& journal) {
+    const QList<HotFolderRecord> records = journal.journal->records();
+    const QString path = journal.journal->filePath();
+    HotFolderJournal::install(nullptr);
+    journal.journal.reset();
+    ASSERT_TRUE(QFile::remove(path));
+    journal.journal = std::make_unique<HotFolderJournal>(path);
+    ASSERT_TRUE(journal.journal->open());
+    for (HotFolderRecord record : records) {
+        record.startFolder = FolderIdentity();
+        const qint64 id = journal.journal->add(record);
+        ASSERT_GT(id, 0);
+        ASSERT_TRUE(journal.journal->setState(id, record.state, record.outputsToCome));
+    }
+    HotFolderJournal::install(journal.journal.get());
+}
+
 constexpr const char* kNotTheFolder = "är inte längre mappen som EPS-filen skickades från: ";
+constexpr const char* kEpsNotThere = "EPS-filen finns inte kvar under sitt tillfälliga namn i "
+                                     "annonsens mapp, så resultatet hämtades inte dit. ";
+constexpr const char* kEpsMovedAway = "EPS-filen ligger inte längre under sitt tillfälliga namn i "
+                                      "annonsens mapp. Har den flyttats därifrån, har den kvar "
+                                      "det namnet: ";
 
 const Move kMoves[] = {
     {"renamed, a new folder at its name", false, renamedNewFolderAtName, false, false, nullptr},
@@ -148,6 +183,26 @@ const Move kMoves[] = {
      renamedNewFolderAtName, true, false, kNotTheFolder, true, true},
     {"renamed, nothing at its name, restarted, nothing back within the grace", false, renamedAway,
      true, false, "Annonsens mapp finns inte längre: ", true, true},
+    // Its files tidied into a sub-folder: the folder is the one they were sent
+    // from, and nothing of them is where it looks, nor their results.
+    {"its files moved into a sub-folder", false, movedIntoArchive, false, false, kEpsNotThere},
+    {"its files moved into a sub-folder, restarted, the converter at work", false, movedIntoArchive,
+     true, false, kEpsNotThere, true},
+    {"its files moved into a sub-folder, restarted, nothing back within the grace", false,
+     movedIntoArchive, true, false, kEpsMovedAway, true, true},
+    // An older journal cannot tell a new folder from the one the files were
+    // sent from: nothing of the files is in it, and nothing goes into it.
+    {"renamed, a new folder at its name, an older journal, restarted, the converter at work", false,
+     renamedNewFolderAtName, true, false, kEpsNotThere, true, false, true},
+    {"renamed, a new folder at its name, an older journal, restarted, nothing back within the "
+     "grace",
+     false, renamedNewFolderAtName, true, false, kEpsMovedAway, true, true, true},
+    {"removed, an older journal, restarted, the converter at work", false,
+     [](const QString&, const QString& ads) {
+         EXPECT_TRUE(QDir(ads).removeRecursively());
+         return QString();
+     },
+     true, false, "Annonsens mapp finns inte längre: ", true, false, true},
 };
 
 TEST_F(HotFolders, AnAdFolderThatMovesWhileItsOutputsWaitGetsThemWhereItIsOrIsTold) {
@@ -189,6 +244,7 @@ TEST_F(HotFolders, AnAdFolderThatMovesWhileItsOutputsWaitGetsThemWhereItIsOrIsTo
                 // Stopped as a killed program stops, and started again.
                 polled.clear();
                 transporter.reset();
+                if (move.olderJournal) asOlderJournal(caseJournal);
                 caseJournal.restart();
                 polled = zvFileTransporter::takeUp();
             }
@@ -216,7 +272,9 @@ TEST_F(HotFolders, AnAdFolderThatMovesWhileItsOutputsWaitGetsThemWhereItIsOrIsTo
                 EXPECT_EQ(readAll(base + "/other/user.txt"), kUserText);
             }
             if (QFileInfo(adFolder).isDir() && movedTo != adFolder) {
-                EXPECT_EQ(filesIn(adFolder), QStringList{"user.txt"});
+                EXPECT_EQ(filesIn(adFolder), movedTo.startsWith(adFolder + "/")
+                                                 ? QStringList{QFileInfo(movedTo).fileName()}
+                                                 : QStringList{"user.txt"});
             }
             EXPECT_TRUE(filesIn(in).isEmpty());
             if (!move.told) {
@@ -233,8 +291,11 @@ TEST_F(HotFolders, AnAdFolderThatMovesWhileItsOutputsWaitGetsThemWhereItIsOrIsTo
                 ASSERT_FALSE(told.isEmpty());
                 const QString all = told.join('\n');
                 EXPECT_TRUE(all.contains(move.told)) << all.toStdString();
-                // The EPS file's place by its temporary name.
-                EXPECT_TRUE(all.contains(tempNames[0]) || all.contains(tempNames[1]))
+                // Every ad, and its EPS file's place by its temporary name.
+                for (const QString& name : tempNames)
+                    EXPECT_TRUE(all.contains(name)) << all.toStdString();
+                EXPECT_TRUE(all.contains(savedIn + "/Ad1.eps") &&
+                            all.contains(savedIn + "/Ad2.eps"))
                     << all.toStdString();
                 EXPECT_TRUE(all.contains(
                     (move.nothingBack ? "Kommer resultatet senare, ligger det kvar i utmappen: "
@@ -339,6 +400,79 @@ TEST_F(HotFolders, AnEditionKeptByRenamingItsFolderKeepsItsOutputs) {
             for (const QString& name : filesIn(out))
                 QFile::remove(out + "/" + name);
         }
+    }
+}
+
+// A user keeps an edition by renaming its folder and makes the new folder as a
+// copy of it, the EPS files under their temporary names and all; the program
+// stops before the converter has answered, and the set is run again in the
+// copy after the start. The copy is no folder the first edition was sent
+// from: its outputs are neither removed nor put into the copy, and are told
+// where they lie, while the second edition is fetched into the copy.
+TEST_F(HotFolders, ACopyOfAnAdFolderIsNotTheFolderItsFilesWereSentFrom) {
+    for (const bool thread : {false, true}) {
+        SCOPED_TRACE(thread ? "thread" : "no thread");
+        QTemporaryDir caseRoot;
+        hotfolderstest::CaseJournal caseJournal;
+        const QString folder = caseRoot.path() + "/ads";
+        const QString kept = folder + " (första upplagan)";
+        ASSERT_TRUE(QDir().mkpath(folder));
+        std::unique_ptr<hotfolderstest::IoScope> io;
+        if (thread) io = std::make_unique<hotfolderstest::IoScope>();
+        FakeConverter converter(in, out);
+        QStringList told;
+        const auto runSet = [&](const QByteArray& text, int index) {
+            auto transporter =
+                std::make_shared<zvFileTransporter>(1, false, in, out, "pdf", index, false);
+            hotfolderstest::listen(*transporter, told);
+            QStringList tempNames;
+            for (const char* ad : {"Ad1", "Ad2"}) {
+                write(folder + "/" + ad + ".eps", text + ad);
+                auto file = std::make_shared<zvFile>(folder + "/" + ad);
+                transporter->appendFile(file);
+                tempNames << file->tempName;
+            }
+            transporter->run();
+            return std::make_pair(transporter, tempNames);
+        };
+
+        auto [firstRun, first] = runSet("first ", 0);
+        ASSERT_EQ(converter.take(), first);
+        ASSERT_TRUE(QDir().rename(folder, kept));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (const QString& name : filesIn(kept))
+            ASSERT_TRUE(QFile::copy(kept + "/" + name, folder + "/" + name));
+        firstRun.reset();
+        caseJournal.restart();
+        const auto takenUp = zvFileTransporter::takeUp();
+        for (const auto& transporter : takenUp)
+            hotfolderstest::listen(*transporter, told);
+        const auto [secondRun, second] = runSet("second ", 1);
+        for (const QString& name : first)
+            converter.deliver(name);
+        converter.step();
+        ASSERT_TRUE(hotfolderstest::until(time, [&] {
+            for (const auto& t : takenUp)
+                if (!t->idle() || t->timerActive()) return false;
+            return secondRun->idle() && !secondRun->timerActive();
+        }));
+
+        EXPECT_EQ(filesIn(folder), QStringList({"Ad1.pdf", "Ad2.pdf"}) + first);
+        EXPECT_EQ(readAll(folder + "/Ad1.pdf"), FakeConverter::outputFor("second Ad1"));
+        EXPECT_EQ(filesIn(kept), first);
+        EXPECT_EQ(filesIn(out), first);
+        EXPECT_EQ(readAll(out + "/" + first[1]), FakeConverter::outputFor("first Ad2"));
+        const QString all = told.join('\n');
+        EXPECT_TRUE(all.contains(kNotTheFolder + folder)) << all.toStdString();
+        for (const QString& name : first) {
+            EXPECT_TRUE(all.contains("har EPS-filen kvar sitt tillfälliga namn: " + name))
+                << all.toStdString();
+            EXPECT_TRUE(all.contains("Resultatet ligger kvar i utmappen: " + out + "/" + name))
+                << all.toStdString();
+        }
+        EXPECT_EQ(caseJournal.journal->size(), 0);
+        for (const QString& name : filesIn(out))
+            QFile::remove(out + "/" + name);
     }
 }
 

@@ -99,6 +99,35 @@ TEST(MessageBoxService, MessageShowsOneButton) {
     EXPECT_EQ(seen.text, "Du har inte angivit maxhöjd.");
 }
 
+// A message with details: the box has a button that shows them, and they can
+// be selected and copied; without details no such button.
+TEST(MessageBoxService, DetailsAreShownOnRequestAndCanBeCopied) {
+    MessageBoxService service;
+    const QString details = "Annonsen /a/Ad1.eps efterbehandlades inte. Orsak:\n"
+                            "Resultatet ligger kvar i utmappen: /ut/tmp-0-03151407-00001.pdf";
+    for (const bool withDetails : {true, false}) {
+        SCOPED_TRACE(withDetails ? "with details" : "without");
+        Seen seen;
+        QString shownDetails;
+        whenShown(seen, [&](QMessageBox* box) {
+            shownDetails = box->detailedText();
+            for (QTextEdit* area : box->findChildren<QTextEdit*>())
+                if (area->toPlainText() == details) {
+                    area->selectAll();
+                    area->copy();
+                }
+            box->button(QMessageBox::Ok)->click();
+        });
+        QApplication::clipboard()->clear();
+        service.showMessage("", "40 annonser efterbehandlades inte.",
+                            withDetails ? details : QString());
+        EXPECT_EQ(seen.text, "40 annonser efterbehandlades inte.");
+        EXPECT_EQ(shownDetails, withDetails ? details : QString());
+        EXPECT_EQ(seen.visibleCaptions.size(), withDetails ? 2 : 1);
+        EXPECT_EQ(QApplication::clipboard()->text(), withDetails ? details : QString());
+    }
+}
+
 // The lines of the message text as the box lays them out, with the width each
 // takes and the width it has.
 struct ShownLines {

@@ -1,0 +1,154 @@
+// The ads that could not be post-processed: every one named in its message,
+// and its record kept in the journal until the message has been shown, so that
+// a stop between the count and the box tells it at the next start.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+#include "hot_folders.h"
+#include "postprocessing/ads_to_tell.h"
+#include "postprocessing/file_transporter.h"
+#include "postprocessing/hot_folder_journal.h"
+#include "support/fake_converter.h"
+#include "support/scripted_dialogs.h"
+
+namespace {
+
+using hotfolderstest::filesIn;
+using hotfolderstest::write;
+
+// Cuts every poll into turns of one look each while it lives.
+struct OneLookATurn {
+    OneLookATurn() { zvFileTransporter::setLooksPerSlice(1); }
+    ~OneLookATurn() { zvFileTransporter::setLooksPerSlice(0); }
+};
+
+// Ads whose EPS files were tidied away into a sub-folder after the converter
+// had taken their copies: each output comes, and its fetch fails.
+class ToldAds : public HotFolders {
+protected:
+    std::shared_ptr<zvFileTransporter> sendAndTidyAway(int ads, QStringList& tempNames) {
+        auto transporter = std::make_shared<zvFileTransporter>(1, false, in, out, "pdf", 0, false);
+        for (int i = 1; i <= ads; ++i)
+            tempNames << eps(*transporter, QString("Ad%1").arg(i), "eps")->tempName;
+        transporter->run();
+        FakeConverter(in, out).step();
+        const QString archive = this->ads + "/Arkiv";
+        EXPECT_TRUE(QDir().mkpath(archive));
+        for (const QString& name : tempNames)
+            EXPECT_TRUE(QDir().rename(this->ads + "/" + name, archive + "/" + name));
+        return transporter;
+    }
+
+    // Every ad of the names, each in one message only, with its EPS file's
+    // temporary name in the ad folder and its output in the out-folder.
+    void expectEachToldOnce(const QStringList& told, const QStringList& tempNames) {
+        const QString all = told.join('\n');
+        for (const QString& name : tempNames) {
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_EQ(all.count(ads + "/" + name), 1) << all.toStdString();
+            EXPECT_EQ(all.count("Resultatet ligger kvar i utmappen: " + out + "/" + name), 1)
+                << all.toStdString();
+        }
+        for (int i = 1; i <= tempNames.size(); ++i)
+            EXPECT_EQ(
+                all.count(QString("Annonsen %1/Ad%2.eps efterbehandlades inte").arg(ads).arg(i)), 1)
+                << all.toStdString();
+    }
+};
+
+// One ad is told in the box's text; a few are listed there; more are counted
+// in the text and each named in the box's details, with its EPS file's
+// temporary name and folder and its output in the out-folder.
+TEST_F(ToldAds, ABoxForManyAdsNamesEveryAdWithItsFiles) {
+    for (const int count : {1, 3, 4, 40}) {
+        SCOPED_TRACE(count);
+        QStringList tempNames;
+        const auto transporter = sendAndTidyAway(count, tempNames);
+        ScriptedDialogs boxes;
+        QObject::connect(transporter.get(), &zvFileTransporter::adsToTell,
+                         [] { AdsToTell::tellNow(); });
+        ASSERT_TRUE(hotfolderstest::until(time, [&] { return transporter->idle(); }));
+        ASSERT_EQ(boxes.shown().size(), 1);
+        const ScriptedDialogs::Shown& box = boxes.shown()[0];
+        if (count == 1) {
+            EXPECT_TRUE(box.message.startsWith("Annonsen " + ads +
+                                               "/Ad1.eps efterbehandlades "
+                                               "inte. Orsak:\n"))
+                << box.message.toStdString();
+        } else if (count <= AdsToTell::kListedInText) {
+            EXPECT_TRUE(box.message.startsWith(
+                QString("%1 annonser efterbehandlades inte:\n\n").arg(count)))
+                << box.message.toStdString();
+        } else {
+            EXPECT_EQ(box.message, QString("%1 annonser efterbehandlades inte. Varje annons står "
+                                           "i detaljerna, med var dess filer ligger.")
+                                       .arg(count));
+        }
+        expectEachToldOnce({box.message + '\n' + box.details}, tempNames);
+        EXPECT_EQ(journal.journal().size(), 0);
+        for (const QString& name : filesIn(ads + "/Arkiv") + filesIn(out)) {
+            QFile::remove(ads + "/Arkiv/" + name);
+            QFile::remove(out + "/" + name);
+        }
+    }
+}
+
+// A poll counts the first ad it cannot fetch and goes on with the others in
+// later turns. Should the program stop before the poll ends, or the
+// transporter be dropped, the ad counted is told all the same: shown at once
+// where the program goes on, or kept in the journal with its message for the
+// next start, which shows it; and the others are told as their fetches fail.
+TEST_F(ToldAds, AnAdCountedBeforeItsPollEndsIsToldThenOrAtTheNextStart) {
+    for (const bool crash : {true, false}) {
+        SCOPED_TRACE(crash ? "the program stops" : "the transporter is dropped");
+        hotfolderstest::CaseJournal caseJournal;
+        QStringList tempNames;
+        auto transporter = sendAndTidyAway(3, tempNames);
+        QStringList told;
+        hotfolderstest::listen(*transporter, told);
+        {
+            const OneLookATurn oneLook;
+            for (int turn = 0; turn < 1000 && !AdsToTell::pending(); ++turn) {
+                time.pass(100);
+                zvFileTransporter::timeMoved();
+                QCoreApplication::processEvents();
+            }
+        }
+        ASSERT_TRUE(AdsToTell::pending());
+        ASSERT_TRUE(told.isEmpty()) << "the poll has not ended";
+        ASSERT_FALSE(transporter->idle());
+        // The ad counted stays in the journal, for its message alone.
+        ASSERT_EQ(caseJournal.journal->size(), 3);
+
+        transporter.reset();
+        if (!crash) {
+            ScriptedDialogs boxes;
+            AdsToTell::tellNow();
+            ASSERT_EQ(boxes.shown().size(), 1);
+            told << boxes.messages();
+            EXPECT_EQ(caseJournal.journal->size(), 2);
+        }
+        caseJournal.restart();
+        const auto takenUp = zvFileTransporter::takeUp();
+        for (const auto& restarted : takenUp)
+            hotfolderstest::listen(*restarted, told);
+        ASSERT_TRUE(hotfolderstest::until(time, [&] {
+            for (const auto& t : takenUp)
+                if (!t->idle() || t->timerActive()) return false;
+            return true;
+        }));
+        expectEachToldOnce(told, tempNames);
+        EXPECT_EQ(caseJournal.journal->size(), 0);
+        EXPECT_EQ(filesIn(ads + "/Arkiv"), tempNames);
+        for (const QString& name : filesIn(ads + "/Arkiv") + filesIn(out)) {
+            QFile::remove(ads + "/Arkiv/" + name);
+            QFile::remove(out + "/" + name);
+        }
+    }
+}
+
+} // namespace

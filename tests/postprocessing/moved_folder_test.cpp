@@ -476,4 +476,69 @@ TEST_F(HotFolders, ACopyOfAnAdFolderIsNotTheFolderItsFilesWereSentFrom) {
     }
 }
 
+// The ad folder changes under the fetch after the output has been copied
+// beside the EPS file and before the copy takes the ad's name: the copy is put
+// in place through the folder that holds it, so the result is in that folder,
+// wherever it is now, and nothing goes into what has taken its name or where
+// its link now leads.
+TEST_F(HotFolders, TheFetchPutsItsCopyInTheFolderItWasMadeIn) {
+    struct Change {
+        const char* name;
+        bool throughLink;
+        // Changes the folder; answers where the ad folder is now.
+        std::function<QString(const QString& root, const QString& ads)> apply;
+    };
+    const Change changes[] = {
+        {"renamed, a new folder made at its name", false,
+         [](const QString& root, const QString& ads) { return renamedNewFolderAtName(root, ads); }},
+        {"its link switched to another folder", true,
+         [](const QString& root, const QString& ads) {
+             EXPECT_TRUE(QFile::remove(root + "/adlink"));
+             EXPECT_TRUE(QFile::link(otherFolder(root), root + "/adlink"));
+             return ads;
+         }},
+    };
+    for (const Change& change : changes) {
+        for (const bool thread : {false, true}) {
+            SCOPED_TRACE(std::string(change.name) + (thread ? ", thread" : ""));
+            QTemporaryDir caseRoot;
+            hotfolderstest::CaseJournal caseJournal;
+            const QString base = caseRoot.path();
+            const QString adFolder = base + "/ads";
+            QDir().mkpath(adFolder);
+            const QString savedIn = change.throughLink ? base + "/adlink" : adFolder;
+            if (change.throughLink) {
+                ASSERT_TRUE(QFile::link(adFolder, savedIn));
+            }
+            std::unique_ptr<hotfolderstest::IoScope> io;
+            if (thread) io = std::make_unique<hotfolderstest::IoScope>();
+            zvFileTransporter transporter(1, false, in, out, "pdf", 0, false);
+            write(savedIn + "/Ad.eps", "Ad");
+            auto file = std::make_shared<zvFile>(savedIn + "/Ad");
+            transporter.appendFile(file);
+            QString movedTo;
+            QStringList beside; // what the ad folder held when the copy was made
+            transporter.setBeforePut([&] {
+                if (!movedTo.isEmpty()) return;
+                beside = filesIn(adFolder);
+                movedTo = change.apply(base, adFolder);
+            });
+            transporter.run();
+            FakeConverter(in, out).step();
+            ASSERT_TRUE(hotfolderstest::until(
+                time, [&] { return transporter.idle() && !transporter.timerActive(); }));
+            ASSERT_FALSE(movedTo.isEmpty()) << "the folder changed between copy and put";
+            EXPECT_EQ(beside.size(), 2) << beside.join(' ').toStdString();
+            EXPECT_EQ(filesIn(movedTo), QStringList{"Ad.pdf"});
+            EXPECT_EQ(readAll(movedTo + "/Ad.pdf"), FakeConverter::outputFor("Ad"));
+            // The user's folder, at the ad folder's name or where the link leads.
+            const QString user = QFileInfo::exists(base + "/other") ? base + "/other" : adFolder;
+            EXPECT_EQ(filesIn(user), QStringList{"user.txt"});
+            EXPECT_EQ(readAll(user + "/user.txt"), kUserText);
+            EXPECT_TRUE(filesIn(out).isEmpty());
+            EXPECT_EQ(caseJournal.journal->size(), 0);
+        }
+    }
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
+#include <limits>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,6 +69,17 @@ qint64 bornNsOf(int fd) {
     return 0;
 #endif
 }
+// Decimal digits and nothing else, at least one, within what value holds.
+bool digitsOnly(QByteArrayView text, quint64& value) {
+    if (text.isEmpty()) return false;
+    value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9' || __builtin_mul_overflow(value, quint64(10), &value) ||
+            __builtin_add_overflow(value, quint64(c - '0'), &value))
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 bool FolderIdentity::sameFolderAs(const FolderIdentity& other) const {
@@ -81,18 +93,16 @@ QByteArray FolderIdentity::text() const {
 }
 
 FolderIdentity FolderIdentity::fromText(QByteArrayView text) {
-    FolderIdentity identity;
     const qsizetype first = text.indexOf(':');
     const qsizetype second = first < 0 ? -1 : text.indexOf(':', first + 1);
-    if (second < 0) return identity;
-    bool ok[3] = {};
-    const quint64 device = text.first(first).toULongLong(&ok[0]);
-    const quint64 inode = text.sliced(first + 1, second - first - 1).toULongLong(&ok[1]);
-    const qint64 born = text.sliced(second + 1).toLongLong(&ok[2]);
-    if (!ok[0] || !ok[1] || !ok[2] || born < 0 || inode == 0) return identity;
-    identity.id = {device, inode};
-    identity.bornNs = born;
-    return identity;
+    if (second < 0) return {};
+    quint64 device = 0, inode = 0, born = 0;
+    if (!digitsOnly(text.first(first), device) ||
+        !digitsOnly(text.sliced(first + 1, second - first - 1), inode) || inode == 0 ||
+        !digitsOnly(text.sliced(second + 1), born) ||
+        born > quint64(std::numeric_limits<qint64>::max()))
+        return {};
+    return {{device, inode}, qint64(born)};
 }
 
 FolderIdentity folderIdentityOf(int fd) {

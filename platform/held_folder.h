@@ -27,7 +27,9 @@ struct FolderIdentity {
     bool sameFolderAs(const FolderIdentity& other) const;
     // "device:number:birth", as the journal keeps it.
     QByteArray text() const;
-    // Unknown when the text is not of that form.
+    // Unknown when the text is not exactly of that form: decimal digits only,
+    // no sign, no blank, nothing after it, no number beyond what its field
+    // holds, number 0 refused.
     static FolderIdentity fromText(QByteArrayView text);
 };
 

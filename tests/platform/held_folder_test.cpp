@@ -2,11 +2,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <string_view>
 #include <sys/resource.h>
 
 #include "platform/held_folder.h"
 
 namespace {
+
+using namespace std::string_view_literals;
 
 // What a folder is known by from one start to the next: the same folder
 // through a new device number (a disk mounted again), never the folder that
@@ -37,9 +40,57 @@ TEST(HeldFolders, AFolderIsKnownAgainByItsNumberAndBirthNotByItsPath) {
     EXPECT_TRUE(folderIdentityOf(root.filePath("kept")).sameFolderAs(first));
     EXPECT_FALSE(folderIdentityOf(root.filePath("none")).known());
     EXPECT_FALSE(FolderIdentity().sameFolderAs(FolderIdentity()));
+}
 
-    for (const char* text : {"", "1:2", "1:0:5", "a:2:3", "1:2:-3", "1::3", "1:2:3:4"})
-        EXPECT_FALSE(FolderIdentity::fromText(text).known()) << text;
+// The identity is read only in the form it is written: decimal digits. Anything
+// else is no identity, so the journal's record is refused rather than taken for
+// some other folder.
+TEST(HeldFolders, AnIdentityIsReadOnlyAsItIsWritten) {
+    for (const char* text :
+         {"0:1:0", "18446744073709551615:18446744073709551615:9223372036854775807"})
+        EXPECT_EQ(FolderIdentity::fromText(text).text(), text);
+
+    const struct {
+        const char* name;
+        std::string_view text;
+    } refused[] = {
+        {"empty", ""},
+        {"too few fields", "1:2"},
+        {"too many fields", "1:2:3:4"},
+        {"a colon after the birth", "1:2:3:"},
+        {"no device", ":2:3"},
+        {"no number", "1::3"},
+        {"no birth", "1:2:"},
+        {"number 0", "1:0:5"},
+        {"a blank before", " 1:2:3"},
+        {"a blank after", "1:2:3 "},
+        {"a blank before a field", "1: 2:3"},
+        {"a blank after a field", "1:2 :3"},
+        {"a blank inside the birth", "1:2:1 000"},
+        {"a tab before", "\t1:2:3"},
+        {"a line feed after", "1:2:3\n"},
+        {"a plus on the device", "+1:2:3"},
+        {"a plus on the number", "1:+2:3"},
+        {"a plus on the birth", "1:2:+3"},
+        {"a minus on the device", "-1:2:3"},
+        {"a minus on the number", "1:-2:3"},
+        {"a minus on a count of nanoseconds", "1:2:-3"},
+        {"a NUL ending the device", "1\0:2:3"sv},
+        {"a NUL ending the number", "1:2\0:3"sv},
+        {"a NUL after the birth", "1:2:3\0"sv},
+        {"text after a NUL in the birth", "1:2:3\0x"sv},
+        {"a device beyond 64 bits", "18446744073709551616:2:3"},
+        {"a number beyond 64 bits", "1:18446744073709551616:3"},
+        {"a count beyond 64 bits", "1:2:18446744073709551616"},
+        {"a count beyond what it may be", "1:2:9223372036854775808"},
+        {"letters", "a:2:3"},
+        {"a letter after the number", "1:2b:3"},
+        {"hexadecimal", "0x1:2:3"},
+        {"an exponent", "1:2:1e9"},
+    };
+    for (const auto& c : refused)
+        EXPECT_FALSE(FolderIdentity::fromText(QByteArrayView(c.text.data(), c.text.size())).known())
+            << c.name;
 }
 
 // The files of one folder share one descriptor, however the folder is named,

@@ -2,6 +2,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
+#include <string>
 #include <string_view>
 #include <sys/resource.h>
 
@@ -28,10 +30,11 @@ TEST(HeldFolders, AFolderIsKnownAgainByItsNumberAndBirthNotByItsPath) {
     EXPECT_TRUE(remounted.sameFolderAs(first));
     // A system that tells no birth time is taken at the folder's number.
     FolderIdentity noBirth = first;
-    noBirth.bornNs = 0;
+    noBirth.born.reset();
     EXPECT_TRUE(noBirth.sameFolderAs(first));
+    ASSERT_TRUE(first.birthKnown());
     FolderIdentity reborn = first;
-    reborn.bornNs += 1;
+    reborn.born->nanoseconds ^= 1;
     EXPECT_FALSE(reborn.sameFolderAs(first));
 
     ASSERT_TRUE(QDir().rename(ads, root.filePath("kept")));
@@ -42,13 +45,71 @@ TEST(HeldFolders, AFolderIsKnownAgainByItsNumberAndBirthNotByItsPath) {
     EXPECT_FALSE(FolderIdentity().sameFolderAs(FolderIdentity()));
 }
 
-// The identity is read only in the form it is written: decimal digits. Anything
-// else is no identity, so the journal's record is refused rather than taken for
-// some other folder.
+// A birth of any year is written and read back whole: the births that
+// journals have always kept as a count of nanoseconds keep that text, and the
+// epoch itself is a birth, not the "0" of none.
+TEST(HeldFolders, ABirthOfAnyYearIsWrittenAndReadBackWhole) {
+    constexpr qint64 kLast = std::numeric_limits<qint64>::max();
+    constexpr qint64 kFirst = std::numeric_limits<qint64>::min();
+    const struct {
+        const char* name;
+        BirthTime born;
+        const char* text;
+    } cases[] = {
+        {"1904, kept by a Mac through some copies", {-2082844800, 0}, "-2082844800.000000000"},
+        {"half a second before 1970", {-1, 500000000}, "-1.500000000"},
+        {"the epoch itself", {0, 0}, "0.000000000"},
+        {"a nanosecond after the epoch", {0, 1}, "1"},
+        {"an ordinary birth, as journals keep it", {1797202694, 1}, "1797202694000000001"},
+        {"the last nanosecond a count holds", {9223372036, 854775807}, "9223372036854775807"},
+        {"the nanosecond after it", {9223372036, 854775808}, "9223372036.854775808"},
+        {"2300", {10413792000, 0}, "10413792000.000000000"},
+        {"the last second there is", {kLast, 999999999}, "9223372036854775807.999999999"},
+        {"the first", {kFirst, 0}, "-9223372036854775808.000000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FolderIdentity written{{2049, 123456}, c.born};
+        const QByteArray text = written.text();
+        EXPECT_EQ(text.toStdString(), std::string("2049:123456:") + c.text);
+        const FolderIdentity read = FolderIdentity::fromText(text);
+        EXPECT_TRUE(read.birthKnown());
+        const BirthTime back = read.born.value_or(BirthTime{});
+        EXPECT_EQ(back.seconds, c.born.seconds);
+        EXPECT_EQ(back.nanoseconds, c.born.nanoseconds);
+        EXPECT_TRUE(read.bornWith(written));
+        EXPECT_TRUE(read.sameFolderAs(written));
+        // A nanosecond apart is another birth, so another folder.
+        FolderIdentity other = written;
+        other.born->nanoseconds ^= 1;
+        EXPECT_FALSE(read.bornWith(other));
+        EXPECT_FALSE(read.sameFolderAs(other));
+    }
+
+    // No birth known is "0", as ever: the folder is then known by its number.
+    const FolderIdentity epoch{{2049, 123456}, BirthTime{0, 0}};
+    const FolderIdentity unborn = FolderIdentity::fromText("2049:123456:0");
+    ASSERT_TRUE(unborn.known());
+    EXPECT_FALSE(unborn.birthKnown());
+    EXPECT_EQ(unborn.text().toStdString(), "2049:123456:0");
+    EXPECT_TRUE(unborn.sameFolderAs(epoch));
+    EXPECT_FALSE(unborn.bornWith(epoch));
+    EXPECT_FALSE(unborn.bornWith(unborn));
+    // Nanoseconds of a whole second or more are no time: no birth either.
+    const FolderIdentity noTime{{2049, 123456}, BirthTime{5, 1000000000}};
+    EXPECT_FALSE(noTime.birthKnown());
+    EXPECT_EQ(noTime.text().toStdString(), "2049:123456:0");
+}
+
+// The identity is read only in the form it is written: decimal digits, the
+// seconds' minus where they are below 0 and a point before nine digits of
+// nanoseconds. Anything else is no identity, so the journal's record is
+// refused rather than taken for some other folder.
 TEST(HeldFolders, AnIdentityIsReadOnlyAsItIsWritten) {
     for (const char* text :
-         {"0:1:0", "18446744073709551615:18446744073709551615:9223372036854775807"})
-        EXPECT_EQ(FolderIdentity::fromText(text).text(), text);
+         {"0:1:0", "18446744073709551615:18446744073709551615:9223372036854775807",
+          "7:8:-9223372036854775808.000000000"})
+        EXPECT_EQ(FolderIdentity::fromText(text).text().toStdString(), text);
 
     const struct {
         const char* name;
@@ -87,6 +148,24 @@ TEST(HeldFolders, AnIdentityIsReadOnlyAsItIsWritten) {
         {"a letter after the number", "1:2b:3"},
         {"hexadecimal", "0x1:2:3"},
         {"an exponent", "1:2:1e9"},
+        {"seconds beyond 64 bits", "1:2:9223372036854775808.000000000"},
+        {"seconds below the least", "1:2:-9223372036854775809.000000000"},
+        {"seconds far beyond", "1:2:99999999999999999999.000000000"},
+        {"eight digits of nanoseconds", "1:2:-1.50000000"},
+        {"ten digits of nanoseconds", "1:2:-1.5000000000"},
+        {"no nanoseconds", "1:2:-1."},
+        {"no seconds", "1:2:.500000000"},
+        {"a minus without seconds", "1:2:-.500000000"},
+        {"a minus on no seconds", "1:2:-0.500000000"},
+        {"two minus signs", "1:2:--1.000000000"},
+        {"a minus after the seconds", "1:2:1-.000000000"},
+        {"a minus on the nanoseconds", "1:2:-1.-00000000"},
+        {"a plus on the seconds", "1:2:+1.000000000"},
+        {"two points", "1:2:-1.000000000."},
+        {"a blank in the nanoseconds", "1:2:-1.00000000 "},
+        {"a NUL in the nanoseconds", "1:2:-1.00000000\0"sv},
+        {"a birth a count holds", "1:2:1.000000000"},
+        {"the last birth a count holds", "1:2:9223372036.854775807"},
     };
     for (const auto& c : refused)
         EXPECT_FALSE(FolderIdentity::fromText(QByteArrayView(c.text.data(), c.text.size())).known())

@@ -62,7 +62,7 @@ TEST(JournalReader, AnAdditionNamesItsFolderOrIsReadAsBefore) {
     using namespace journalformat;
     HotFolderRecord withFolder = sample("A.eps", 2);
     withFolder.startFolder.id = {2049, 123456};
-    withFolder.startFolder.bornNs = 1797202694000000001;
+    withFolder.startFolder.born = BirthTime{1797202694, 1};
     const QByteArray added = addLine(1, withFolder);
     ASSERT_TRUE(added.endsWith("\t2049:123456:1797202694000000001\n"));
     HotFolderRecord decoded;

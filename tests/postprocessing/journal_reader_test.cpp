@@ -83,6 +83,8 @@ TEST(JournalReader, AnAdditionNamesItsFolderOrIsReadAsBefore) {
         {"with its folder", added, false},
         {"without, as an older journal writes it", older, false},
         {"a folder field that is no identity", journalLine(payload + "\tkampanj"), true},
+        {"a folder made in 1904", journalLine(payload + "\t2049:7:-2082844800.000000000"), false},
+        {"a folder made in 2300", journalLine(payload + "\t2049:7:10413792000.000000000"), false},
         {"an identity of number 0", journalLine(payload + "\t2049:0:5"), true},
         {"a field beyond the folder", journalLine(payload + "\t2049:7:5\textra"), true},
     };

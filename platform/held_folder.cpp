@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
+#include <limits>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,50 +54,129 @@ int usualLimit() {
 
 int folderLimit = -1;
 
-qint64 bornNsOf(int fd) {
+constexpr quint32 kNanosecondsPerSecond = 1000000000;
+constexpr quint64 kGreatestQint64 = quint64(std::numeric_limits<qint64>::max());
+
+std::optional<BirthTime> birthOf(qint64 seconds, qint64 nanoseconds) {
+    if (nanoseconds < 0 || nanoseconds >= kNanosecondsPerSecond) return std::nullopt;
+    return BirthTime{seconds, quint32(nanoseconds)};
+}
+
+std::optional<BirthTime> bornOf(int fd) {
 #if defined(Q_OS_MACOS)
+    // A file system that keeps no birth time gives the epoch.
     struct stat info {};
-    if (::fstat(fd, &info) != 0) return 0;
-    return qint64(info.st_birthtimespec.tv_sec) * 1000000000 + info.st_birthtimespec.tv_nsec;
+    if (::fstat(fd, &info) != 0) return std::nullopt;
+    const auto& born = info.st_birthtimespec;
+    if (born.tv_sec == 0 && born.tv_nsec == 0) return std::nullopt;
+    return birthOf(born.tv_sec, born.tv_nsec);
 #elif defined(Q_OS_LINUX) && defined(STATX_BTIME)
     struct statx info {};
     if (::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &info) != 0 || !(info.stx_mask & STATX_BTIME))
-        return 0;
-    return qint64(info.stx_btime.tv_sec) * 1000000000 + info.stx_btime.tv_nsec;
+        return std::nullopt;
+    return birthOf(info.stx_btime.tv_sec, info.stx_btime.tv_nsec);
 #else
     Q_UNUSED(fd);
-    return 0;
+    return std::nullopt;
 #endif
+}
+
+// The birth as nanoseconds since the epoch, where that count is above 0 and
+// fits in 64 bits: the births that the journal has always kept in that form.
+bool countedInNanoseconds(const BirthTime& born, qint64& count) {
+    return born.seconds >= 0 &&
+           !__builtin_mul_overflow(born.seconds, qint64(kNanosecondsPerSecond), &count) &&
+           !__builtin_add_overflow(count, qint64(born.nanoseconds), &count) && count > 0;
+}
+
+// Decimal digits and nothing else, at least one, within what value holds.
+bool digitsOnly(QByteArrayView text, quint64& value) {
+    if (text.isEmpty()) return false;
+    value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9' || __builtin_mul_overflow(value, quint64(10), &value) ||
+            __builtin_add_overflow(value, quint64(c - '0'), &value))
+            return false;
+    }
+    return true;
+}
+
+// "seconds.nanoseconds", the seconds with a minus only where they are below 0.
+bool readSecondsAndNanoseconds(QByteArrayView text, BirthTime& born) {
+    const qsizetype point = text.indexOf('.');
+    const bool negative = text.startsWith('-');
+    quint64 seconds = 0, nanoseconds = 0;
+    if (point < 0 || !digitsOnly(text.first(point).sliced(negative ? 1 : 0), seconds) ||
+        text.size() - point - 1 != 9 || !digitsOnly(text.sliced(point + 1), nanoseconds))
+        return false;
+    // The least qint64 is one further from 0 than the greatest.
+    if (negative ? seconds == 0 || seconds > kGreatestQint64 + 1 : seconds > kGreatestQint64)
+        return false;
+    // Negated in unsigned arithmetic, which wraps to the same bits as the signed value.
+    born.seconds = qint64(negative ? quint64(0) - seconds : seconds);
+    born.nanoseconds = quint32(nanoseconds);
+    return true;
+}
+
+// The birth in the journal's form; false when it is not exactly of it.
+bool readBirth(QByteArrayView text, std::optional<BirthTime>& born) {
+    if (!text.contains('.')) {
+        quint64 count = 0;
+        if (!digitsOnly(text, count) || count > kGreatestQint64) return false;
+        born.reset();
+        if (count != 0)
+            born = BirthTime{qint64(count / kNanosecondsPerSecond),
+                             quint32(count % kNanosecondsPerSecond)};
+        return true;
+    }
+    BirthTime time;
+    qint64 count = 0;
+    // A birth that the count of nanoseconds holds has that text only.
+    if (!readSecondsAndNanoseconds(text, time) || countedInNanoseconds(time, count)) return false;
+    born = time;
+    return true;
 }
 } // namespace
 
+bool FolderIdentity::birthKnown() const {
+    return born && born->nanoseconds < kNanosecondsPerSecond;
+}
+
+bool FolderIdentity::bornWith(const FolderIdentity& other) const {
+    return birthKnown() && other.birthKnown() && *born == *other.born;
+}
+
 bool FolderIdentity::sameFolderAs(const FolderIdentity& other) const {
     return known() && other.known() && id.inode == other.id.inode &&
-           (bornNs == 0 || other.bornNs == 0 || bornNs == other.bornNs);
+           (!birthKnown() || !other.birthKnown() || bornWith(other));
 }
 
 QByteArray FolderIdentity::text() const {
-    return QByteArray::number(id.device) + ':' + QByteArray::number(id.inode) + ':' +
-           QByteArray::number(bornNs);
+    const QByteArray text =
+        QByteArray::number(id.device) + ':' + QByteArray::number(id.inode) + ':';
+    qint64 count = 0;
+    if (!birthKnown()) return text + '0';
+    if (countedInNanoseconds(*born, count)) return text + QByteArray::number(count);
+    return text + QByteArray::number(born->seconds) + '.' +
+           QByteArray::number(born->nanoseconds).rightJustified(9, '0');
 }
 
 FolderIdentity FolderIdentity::fromText(QByteArrayView text) {
-    FolderIdentity identity;
     const qsizetype first = text.indexOf(':');
     const qsizetype second = first < 0 ? -1 : text.indexOf(':', first + 1);
-    if (second < 0) return identity;
-    bool ok[3] = {};
-    const quint64 device = text.first(first).toULongLong(&ok[0]);
-    const quint64 inode = text.sliced(first + 1, second - first - 1).toULongLong(&ok[1]);
-    const qint64 born = text.sliced(second + 1).toLongLong(&ok[2]);
-    if (!ok[0] || !ok[1] || !ok[2] || born < 0 || inode == 0) return identity;
+    if (second < 0) return {};
+    FolderIdentity identity;
+    quint64 device = 0, inode = 0;
+    if (!digitsOnly(text.first(first), device) ||
+        !digitsOnly(text.sliced(first + 1, second - first - 1), inode) || inode == 0 ||
+        !readBirth(text.sliced(second + 1), identity.born))
+        return {};
     identity.id = {device, inode};
-    identity.bornNs = born;
     return identity;
 }
 
 FolderIdentity folderIdentityOf(int fd) {
-    return {fileIdOf(fd), bornNsOf(fd)};
+    return {fileIdOf(fd), bornOf(fd)};
 }
 
 FolderIdentity folderIdentityOf(const QString& path) {
@@ -153,7 +233,7 @@ std::shared_ptr<HeldFolder> HeldFolder::hold(const QString& path) {
         ::close(fd);
         return nullptr;
     }
-    std::shared_ptr<HeldFolder> folder(new HeldFolder(fd, {id, bornNsOf(fd)}));
+    std::shared_ptr<HeldFolder> folder(new HeldFolder(fd, {id, bornOf(fd)}));
     ++heldNow;
     sweepLetGo();
     folders[key] = folder;

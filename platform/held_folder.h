@@ -5,6 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <memory>
+#include <optional>
 
 // Which file or folder: its device and its number there, however it is named.
 struct FileId {
@@ -14,25 +15,49 @@ struct FileId {
     bool operator==(const FileId&) const = default;
 };
 
+// When a file or folder was made, as the system tells it: whole seconds since
+// the epoch, negative before 1970, and the nanoseconds after them. Half a
+// second before 1970 is -1 seconds and 500000000 nanoseconds.
+struct BirthTime {
+    qint64 seconds = 0;
+    quint32 nanoseconds = 0; // below 1000000000
+    bool operator==(const BirthTime&) const = default;
+};
+
 // Which folder, as a later start of the program can tell it again: the device
 // and number it has now, and when it was made. A disk may be given another
 // device number at each mount, so another start goes by the number and the
 // birth time alone.
 struct FolderIdentity {
     FileId id;
-    qint64 bornNs = 0; // since the epoch; 0 where the system does not tell
+    std::optional<BirthTime> born; // none where the system does not tell
     bool known() const { return id.known(); }
+    // A birth whose nanoseconds make a whole second or more is no time, and
+    // counts as none.
+    bool birthKnown() const;
+    // Both births are known and are the same time.
+    bool bornWith(const FolderIdentity& other) const;
     // This folder is the one recorded as other by an earlier start: the same
     // number on its disk, made at the same time where both times are known.
     bool sameFolderAs(const FolderIdentity& other) const;
-    bool birthKnown() const { return bornNs != 0; }
-    // Both births are known, and the same.
-    bool bornWith(const FolderIdentity& other) const {
-        return birthKnown() && other.birthKnown() && bornNs == other.bornNs;
-    }
-    // "device:number:birth", as the journal keeps it.
+    // "device:number:birth", as the journal keeps it. Device and number are
+    // decimal digits. The birth is one of three forms:
+    //   "0"                     no birth known;
+    //   "1797202694000000001"   the nanoseconds since the epoch, for a birth
+    //                           after it and up to the most a signed 64-bit
+    //                           count holds (April 2262), as every journal
+    //                           has always kept it;
+    //   "-2082844800.000000000" any other birth (the epoch itself, before it,
+    //                           after 2262): the seconds as BirthTime holds
+    //                           them, a minus sign where they are negative,
+    //                           a point and the nanoseconds in nine digits,
+    //                           added to the seconds ("-1.500000000" is half
+    //                           a second before 1970).
     QByteArray text() const;
-    // Unknown when the text is not of that form.
+    // Unknown when the text is not exactly of that form: digits only, no sign
+    // but the seconds' minus, no blank, nothing after it, no number beyond
+    // what its field holds, number 0 refused. A birth that the count of
+    // nanoseconds holds is read only as that count.
     static FolderIdentity fromText(QByteArrayView text);
 };
 
@@ -80,7 +105,7 @@ public:
 
     int fd() const { return m_fd; }
     FileId id() const { return m_id; }
-    FolderIdentity identity() const { return {m_id, m_bornNs}; }
+    FolderIdentity identity() const { return {m_id, m_born}; }
     // No name leads to the folder any more: it has been removed, or moved to
     // another disk (a copy, then a removal).
     bool removed() const;
@@ -90,11 +115,11 @@ public:
 
 private:
     HeldFolder(int fd, FolderIdentity identity)
-        : m_fd(fd), m_id(identity.id), m_bornNs(identity.bornNs) {}
+        : m_fd(fd), m_id(identity.id), m_born(identity.born) {}
 
     const int m_fd;
     const FileId m_id;
-    const qint64 m_bornNs;
+    const std::optional<BirthTime> m_born;
 };
 
 // Raises the process's own limit of open files towards the most the system

@@ -146,9 +146,9 @@ TEST_F(Shell, AdsCountedForAMessageAreShownBeforeTheProgramQuitsOrAtTheNextStart
         };
         auto session = start();
         const auto allFailed = [] {
-            const frmMain* window = frmMain::current();
-            return window && !window->fileTransporters.isEmpty() &&
-                   window->fileTransporters[0]->idle();
+            const frmMain* shown = frmMain::current();
+            return shown && !shown->fileTransporters.isEmpty() &&
+                   shown->fileTransporters[0]->idle();
         };
         for (int i = 0; i < 200 && !allFailed(); ++i)
             step(time);

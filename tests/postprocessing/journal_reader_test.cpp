@@ -67,7 +67,7 @@ TEST(JournalReader, AnAdditionNamesItsFolderOrIsReadAsBefore) {
     using namespace journalformat;
     HotFolderRecord withFolder = sample("A.eps", 2);
     withFolder.startFolder.id = {2049, 123456};
-    withFolder.startFolder.bornNs = 1797202694000000001;
+    withFolder.startFolder.born = BirthTime{1797202694, 1};
     const QByteArray added = addLine(1, withFolder);
     ASSERT_TRUE(added.endsWith("\t2049:123456:1797202694000000001\n"));
     HotFolderRecord decoded;
@@ -88,6 +88,8 @@ TEST(JournalReader, AnAdditionNamesItsFolderOrIsReadAsBefore) {
         {"with its folder", added, false},
         {"without, as an older journal writes it", older, false},
         {"a folder field that is no identity", journalLine(payload + "\tkampanj"), true},
+        {"a folder made in 1904", journalLine(payload + "\t2049:7:-2082844800.000000000"), false},
+        {"a folder made in 2300", journalLine(payload + "\t2049:7:10413792000.000000000"), false},
         {"an identity of number 0", journalLine(payload + "\t2049:0:5"), true},
         {"a field beyond the folder", journalLine(payload + "\t2049:7:5\textra"), true},
     };

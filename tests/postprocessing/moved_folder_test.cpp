@@ -489,13 +489,12 @@ TEST_F(HotFolders, TheFetchPutsItsCopyInTheFolderItWasMadeIn) {
         std::function<QString(const QString& root, const QString& ads)> apply;
     };
     const Change changes[] = {
-        {"renamed, a new folder made at its name", false,
-         [](const QString& root, const QString& ads) { return renamedNewFolderAtName(root, ads); }},
+        {"renamed, a new folder made at its name", false, renamedNewFolderAtName},
         {"its link switched to another folder", true,
-         [](const QString& root, const QString& ads) {
-             EXPECT_TRUE(QFile::remove(root + "/adlink"));
-             EXPECT_TRUE(QFile::link(otherFolder(root), root + "/adlink"));
-             return ads;
+         [](const QString& base, const QString& folder) {
+             EXPECT_TRUE(QFile::remove(base + "/adlink"));
+             EXPECT_TRUE(QFile::link(otherFolder(base), base + "/adlink"));
+             return folder;
          }},
     };
     for (const Change& change : changes) {

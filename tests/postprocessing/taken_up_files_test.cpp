@@ -247,24 +247,60 @@ TEST_F(Restarts, ATakenUpFilesOutputNeverReplacesItsDocumentInAFolderRenamedSinc
 
 // A disk that numbers its folders anew when it is mounted again, as another
 // device: the folder at the record's path holds the file's EPS file under its
-// temporary name, and the output is fetched there as usual.
+// temporary name, and the output is fetched there as usual. A folder of the
+// same disk, or one born at another time, that holds it is a copy: nothing is
+// put into it, and the ad is told.
 TEST_F(Restarts, AFolderNumberedAnewIsKnownByTheEpsFileItHolds) {
-    const QString tempName = "tmp-0-03151407-90003.pdf";
-    HotFolderRecord record = sentAd(tempName, ".pdf");
-    record.startFolder = folderIdentityOf(ads);
-    record.startFolder.id.inode += 1;
-    record.startFolder.id.device += 1;
-    ASSERT_GT(journal.journal().add(record), 0);
-    QStringList told;
-    const auto takenUp = restartTelling(told);
-    ASSERT_EQ(takenUp.size(), 1);
-    FakeConverter(in, out).step();
-    time.tick(*takenUp[0], 5);
-    EXPECT_EQ(filesIn(ads), QStringList{"Ad.pdf"});
-    EXPECT_EQ(readAll(ads + "/Ad.pdf"), FakeConverter::outputFor("eps"));
-    EXPECT_TRUE(filesIn(out).isEmpty());
-    EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
-    EXPECT_EQ(restarted->size(), 0);
+    struct Case {
+        const char* name;
+        quint64 otherDevice;
+        // The birth recorded: as the folder's, unknown, or a second later.
+        enum { Same, Unknown, Later } birth;
+        bool fetched;
+    };
+    const Case cases[] = {
+        {"another device, the same birth", 1, Case::Same, true},
+        {"another device, no birth recorded", 1, Case::Unknown, true},
+        {"the same device", 0, Case::Same, false},
+        {"the same device, no birth recorded", 0, Case::Unknown, false},
+        {"another device, born at another time", 1, Case::Later, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString tempName = "tmp-0-03151407-90003.pdf";
+        HotFolderRecord record = sentAd(tempName, ".pdf");
+        record.startFolder = folderIdentityOf(ads);
+        if (c.birth != Case::Unknown && !record.startFolder.birthKnown()) continue;
+        record.startFolder.id.inode += 1;
+        record.startFolder.id.device += c.otherDevice;
+        if (c.birth == Case::Unknown) record.startFolder.born.reset();
+        if (c.birth == Case::Later) record.startFolder.born->seconds += 1;
+        ASSERT_GT(HotFolderJournal::current()->add(record), 0);
+        QStringList told;
+        const auto takenUp = restartTelling(told);
+        ASSERT_EQ(takenUp.size(), 1);
+        FakeConverter(in, out).step();
+        time.tick(*takenUp[0], 5);
+        if (c.fetched) {
+            EXPECT_EQ(filesIn(ads), QStringList{"Ad.pdf"});
+            EXPECT_EQ(readAll(ads + "/Ad.pdf"), FakeConverter::outputFor("eps"));
+            EXPECT_TRUE(filesIn(out).isEmpty());
+            EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+        } else {
+            EXPECT_EQ(filesIn(ads), QStringList{tempName});
+            EXPECT_EQ(filesIn(out), QStringList{tempName});
+            const QString all = told.join('\n');
+            EXPECT_TRUE(all.contains("Annonsens mapp är inte längre mappen som EPS-filen "
+                                     "skickades från: " +
+                                     ads))
+                << all.toStdString();
+        }
+        EXPECT_EQ(restarted->size(), 0);
+        for (const QString& name : filesIn(ads) + filesIn(out)) {
+            QFile::remove(ads + "/" + name);
+            QFile::remove(out + "/" + name);
+        }
+    }
 }
 
 // A failed file whose own name was not free, its folder renamed away across a

@@ -30,16 +30,16 @@ struct OneLookATurn {
 // had taken their copies: each output comes, and its fetch fails.
 class ToldAds : public HotFolders {
 protected:
-    std::shared_ptr<zvFileTransporter> sendAndTidyAway(int ads, QStringList& tempNames) {
+    std::shared_ptr<zvFileTransporter> sendAndTidyAway(int count, QStringList& tempNames) {
         auto transporter = std::make_shared<zvFileTransporter>(1, false, in, out, "pdf", 0, false);
-        for (int i = 1; i <= ads; ++i)
+        for (int i = 1; i <= count; ++i)
             tempNames << eps(*transporter, QString("Ad%1").arg(i), "eps")->tempName;
         transporter->run();
         FakeConverter(in, out).step();
-        const QString archive = this->ads + "/Arkiv";
+        const QString archive = ads + "/Arkiv";
         EXPECT_TRUE(QDir().mkpath(archive));
         for (const QString& name : tempNames)
-            EXPECT_TRUE(QDir().rename(this->ads + "/" + name, archive + "/" + name));
+            EXPECT_TRUE(QDir().rename(ads + "/" + name, archive + "/" + name));
         return transporter;
     }
 

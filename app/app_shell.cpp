@@ -23,6 +23,7 @@
 #include "plist/settings_file.h"
 #include "postprocessing/file_transporter.h"
 #include "postprocessing/hot_folder_journal.h"
+#include "postprocessing/journal_take_up.h"
 
 namespace {
 const QString kProductName = QStringLiteral("Varnola");

@@ -9,6 +9,7 @@
 #include "postprocessing/file_transporter.h"
 #include "postprocessing/hot_folder_io.h"
 #include "postprocessing/hot_folder_journal.h"
+#include "postprocessing/journal_take_up.h"
 
 class frmMain;
 

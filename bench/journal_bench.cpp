@@ -24,6 +24,7 @@
 #include "model/app_folders.h"
 #include "postprocessing/file_transporter.h"
 #include "postprocessing/hot_folder_journal.h"
+#include "postprocessing/journal_take_up.h"
 
 namespace {
 

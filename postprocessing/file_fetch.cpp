@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,21 +102,55 @@ FetchOutcome FetchJob::run() const {
     return runIn(folder);
 }
 
-FetchOutcome FetchJob::runIn(int dir) const {
-    FetchOutcome outcome;
+std::optional<FetchOutcome::Result> FetchJob::notToPutIn(int dir) const {
     // Removed, or moved to another disk (a copy, then a removal), since it was held.
-    if (removedFolder(dir)) {
-        outcome.result = FetchOutcome::AdFolderGone;
-        return outcome;
-    }
+    if (removedFolder(dir)) return FetchOutcome::AdFolderGone;
     // The EPS file under its temporary name marks the folder it was sent from:
     // without it, this is not the folder to put the output in.
-    if (plainfiles::kindAt(dir, tempName) != plainfiles::Kind::regular) {
-        outcome.result = FetchOutcome::EpsGone;
-        return outcome;
+    if (plainfiles::kindAt(dir, tempName) != plainfiles::Kind::regular)
+        return FetchOutcome::EpsGone;
+    if (documentId.known() && fileIdAt(dir, finalName) == documentId)
+        return FetchOutcome::DocumentInTheWay;
+    return std::nullopt;
+}
+
+bool FetchJob::unchanged(const FileStamp& stamp) const {
+    return stamp.isFile && stamp.size == size && stamp.modifiedMsecs / 1000.0 == modifiedSeconds;
+}
+
+bool FetchJob::copyBeside(int in, int dir, QString& part) const {
+    // Under a name of its own; only the rename makes it the result. The usual
+    // case costs no look beyond the copy; the looks that tell one failure from
+    // another follow a failure.
+    part = partFileName(tempName);
+    bool copied = plainfiles::copyOpenNewAt(in, dir, part);
+    for (int n = 1; !copied && plainfiles::existsAt(dir, part); ++n) {
+        part = partFileName(tempName, n);
+        copied = plainfiles::copyOpenNewAt(in, dir, part);
     }
-    if (documentId.known() && fileIdAt(dir, finalName) == documentId) {
-        outcome.result = FetchOutcome::DocumentInTheWay;
+    return copied;
+}
+
+std::optional<FetchOutcome::Result> FetchJob::put(int dir, const QString& part) const {
+    // An older result goes just before: renaming over it would make the file
+    // system write the copy out to disk there and then. Should the program stop
+    // in between, the journal fetches it again.
+    bool done = plainfiles::renameNewAt(dir, part, dir, finalName);
+    if (!done && plainfiles::kindAt(dir, finalName) != plainfiles::Kind::folder) {
+        plainfiles::removeAt(dir, finalName);
+        done = plainfiles::renameNewAt(dir, part, dir, finalName);
+    }
+    if (done) return std::nullopt;
+    return removedFolder(dir) ? FetchOutcome::AdFolderGone
+           : plainfiles::kindAt(dir, finalName) == plainfiles::Kind::folder
+               ? FetchOutcome::FolderInTheWay
+               : FetchOutcome::NotNow;
+}
+
+FetchOutcome FetchJob::runIn(int dir) const {
+    FetchOutcome outcome;
+    if (const auto refused = notToPutIn(dir)) {
+        outcome.result = *refused;
         return outcome;
     }
     // The output is opened once: what is checked is what is copied. A link is
@@ -129,10 +164,6 @@ FetchOutcome FetchJob::runIn(int dir) const {
         return outcome;
     }
     outcome.seen = statStamp(info);
-    const auto unchanged = [this](const FileStamp& stamp) {
-        return stamp.isFile && stamp.size == size &&
-               stamp.modifiedMsecs / 1000.0 == modifiedSeconds;
-    };
     if (!unchanged(outcome.seen)) {
         outcome.result = FetchOutcome::Changed;
         return outcome;
@@ -145,64 +176,38 @@ FetchOutcome FetchJob::runIn(int dir) const {
         return fileIdAt(AT_FDCWD, output) == opened && ::fstat(in.fd, &info) == 0 &&
                unchanged(statStamp(info));
     };
-    // The output is copied beside the EPS file under a name of its own; only the
-    // rename makes it the result. The usual case costs no look beyond the copy
-    // and the rename; the looks that tell one failure from another follow a
-    // failure.
-    QString part = partFileName(tempName);
-    bool copied = plainfiles::copyOpenNewAt(in.fd, dir, part);
-    for (int n = 1; !copied && plainfiles::existsAt(dir, part); ++n) {
-        part = partFileName(tempName, n);
-        copied = plainfiles::copyOpenNewAt(in.fd, dir, part);
-    }
-    if (!copied) {
+    QString part;
+    if (!copyBeside(in.fd, dir, part)) {
         outcome.result = removedFolder(dir) ? FetchOutcome::AdFolderGone : FetchOutcome::NotNow;
         return outcome;
     }
     if (beforePut) beforePut();
-    const auto dropPart = [&] {
-        if (!plainfiles::removeAt(dir, part) && errno != ENOENT) outcome.partLeft = part;
-    };
-    // Written to, or replaced, while it was copied: the copy is of no use.
-    if (!stillTheOutput()) {
-        outcome.seen = entryStamp(output);
-        outcome.result = FetchOutcome::Changed;
-        dropPart();
-        return outcome;
-    }
-    // A later run's file may have taken the ad meanwhile: then nothing of this
+    // Written to, or replaced, while it was copied: the copy is of no use. A
+    // later run's file may have taken the ad meanwhile: then nothing of this
     // file takes the ad's name.
     int waiting = Waiting;
-    if (!claim || !claim->compare_exchange_strong(waiting, Putting)) {
-        outcome.result = FetchOutcome::CalledOff;
-        dropPart();
-        return outcome;
+    std::optional<FetchOutcome::Result> notPut;
+    if (!stillTheOutput()) {
+        outcome.seen = entryStamp(output);
+        notPut = FetchOutcome::Changed;
+    } else if (!claim || !claim->compare_exchange_strong(waiting, Putting)) {
+        notPut = FetchOutcome::CalledOff;
+    } else {
+        notPut = put(dir, part);
     }
-    // An older result goes just before: renaming over it would make the file
-    // system write the copy out to disk there and then. Should the program stop
-    // in between, the journal fetches it again.
-    bool put = plainfiles::renameNewAt(dir, part, dir, finalName);
-    if (!put && plainfiles::kindAt(dir, finalName) != plainfiles::Kind::folder) {
-        plainfiles::removeAt(dir, finalName);
-        put = plainfiles::renameNewAt(dir, part, dir, finalName);
-    }
-    if (!put) {
-        outcome.result = removedFolder(dir) ? FetchOutcome::AdFolderGone
-                         : plainfiles::kindAt(dir, finalName) == plainfiles::Kind::folder
-                             ? FetchOutcome::FolderInTheWay
-                             : FetchOutcome::NotNow;
-        dropPart();
+    if (notPut) {
+        outcome.result = *notPut;
+        if (!plainfiles::removeAt(dir, part) && errno != ENOENT) outcome.partLeft = part;
         return outcome;
     }
     // The output is removed only while it is still the file that was copied; a
     // newer one stays, with the EPS file that marks its folder, to be fetched
-    // in its turn.
+    // in its turn. An out-folder that cannot be written keeps the output: it
+    // is removed once it can be.
     if (!stillTheOutput()) {
         outcome.result = FetchOutcome::NewerOutput;
         return outcome;
     }
-    // An out-folder that cannot be written keeps the output: it is removed
-    // once it can be.
     const bool outputRemoved = plainfiles::remove(output) || errno == ENOENT;
     plainfiles::removeAt(dir, tempName);
     outcome.result = outputRemoved ? FetchOutcome::Fetched : FetchOutcome::FetchedOutputLeft;
@@ -228,8 +233,6 @@ bool zvFileTransporter::fetched(const std::shared_ptr<zvFile>& held, const Fetch
         supersede(file);
         return true;
     }
-    const QString outputLeft = QLatin1Char('\n') + lang::kDIALOG_FETCH_OUTPUT_LEFT().arg(
-                                                       inFolderOf(outFolder, file.tempName));
     switch (outcome.result) {
     case FetchOutcome::Changed:
         // The converter is writing again: the wait begins afresh.
@@ -255,9 +258,19 @@ bool zvFileTransporter::fetched(const std::shared_ptr<zvFile>& held, const Fetch
         // the EPS file gets its own name back.
         failNotAFile(file, outcome.kind);
         return true;
+    default:
+        return notFetched(file, outcome.result);
+    }
+}
+
+bool zvFileTransporter::notFetched(zvFile& file, FetchOutcome::Result result) {
+    // Where the files lie: the output stays in the out-folder in every case.
+    const QString outputLeft = QLatin1Char('\n') + lang::kDIALOG_FETCH_OUTPUT_LEFT().arg(
+                                                       inFolderOf(outFolder, file.tempName));
+    switch (result) {
     case FetchOutcome::AdFolderMoved:
         // The folder it was sent from cannot be reached: its EPS file stays
-        // there under the temporary name, the output in the out-folder.
+        // there under the temporary name.
         fail(file, lang::kDIALOG_FETCH_FOLDER_MOVED().arg(file.startPath) + QLatin1Char('\n') +
                        lang::kDIALOG_FETCH_EPS_LEFT_IN_MOVED_FOLDER().arg(file.tempName) +
                        outputLeft);
@@ -268,7 +281,7 @@ bool zvFileTransporter::fetched(const std::shared_ptr<zvFile>& held, const Fetch
         return true;
     case FetchOutcome::DocumentInTheWay:
         // The output would take the place of the ad's own layout document: the
-        // document is kept, the output stays in the out-folder.
+        // document is kept.
         fail(file, lang::kDIALOG_FETCH_WOULD_REPLACE_DOCUMENT().arg(
                        inAdFolder(file, finalName(file.name))) +
                        outputLeft);
@@ -281,7 +294,7 @@ bool zvFileTransporter::fetched(const std::shared_ptr<zvFile>& held, const Fetch
         forget(file);
         return false;
     case FetchOutcome::FolderInTheWay:
-        // A folder stands where the result belongs; the output stays where it is.
+        // A folder stands where the result belongs.
         fail(file,
              lang::kDIALOG_FETCH_FOLDER_IN_THE_WAY().arg(inAdFolder(file, finalName(file.name))) +
                  outputLeft);

@@ -15,6 +15,7 @@
 #include "postprocessing/file_transporter.h"
 #include "postprocessing/hot_folder_journal.h"
 #include "postprocessing/hot_folder_names.h"
+#include "postprocessing/journal_take_up.h"
 
 using hotfoldernames::inFolderOf;
 using hotfoldernames::partFileName;

@@ -10,6 +10,7 @@
 #include "hot_folders.h"
 #include "postprocessing/file_transporter.h"
 #include "postprocessing/hot_folder_journal.h"
+#include "postprocessing/journal_take_up.h"
 #include "support/fake_converter.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "platform/held_folder.h"
 #include "postprocessing/file_transporter.h"
 #include "postprocessing/hot_folder_journal.h"
+#include "postprocessing/journal_take_up.h"
 #include "support/fake_converter.h"
 
 namespace {

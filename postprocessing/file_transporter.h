@@ -28,6 +28,11 @@ class TransporterClock;
 // as InHotFolder, Fetched, written as Superseded, and Restoring, written as
 // Failed. The take-up of a later start goes on from the state written.
 //
+// A move that tells the user of the ad (a failure with a reason) first writes
+// "T id message"; the record then stays until the message has been shown:
+// where the table says "R id", such a file writes "S id 8" instead, and "R id"
+// follows once the message has been shown (AdsToTell).
+//
 //  state        event                                          next state    journal
 //  (made)       its EPS file is there                          Queued        -
 //  (made)       no EPS file                                    Failed        -

@@ -1,5 +1,8 @@
 #include "postprocessing/hot_folder_names.h"
 
+#include <QDate>
+#include <QTime>
+
 namespace hotfoldernames {
 namespace {
 qsizetype digitsFrom(QByteArrayView text, qsizetype at) {
@@ -50,6 +53,24 @@ bool accountedFor(QByteArrayView entry, const QSet<QByteArray>& known) {
         name.chop(1);
     }
     return false;
+}
+
+QDateTime namedAt(QByteArrayView tempName, const QDateTime& now) {
+    if (temporaryStemLength(tempName) < 0) return {};
+    qsizetype at = 4;
+    if (tempName[at] == '-') ++at;
+    at += digitsFrom(tempName, at) + 1;
+    const auto two = [&](int from) {
+        return (tempName[at + from] - '0') * 10 + (tempName[at + from + 1] - '0');
+    };
+    const QTime time(two(4), two(6));
+    // The last year that puts it no later than now; a 29 February goes back to
+    // a leap year.
+    for (int year = now.toLocalTime().date().year(), tries = 0; tries < 9; --year, ++tries) {
+        const QDateTime named(QDate(year, two(0), two(2)), time, Qt::LocalTime);
+        if (named.isValid() && named <= now) return named;
+    }
+    return {};
 }
 
 } // namespace hotfoldernames

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QSet>
 #include <QString>
 
@@ -66,5 +67,10 @@ bool ofTemporaryForm(QByteArrayView entry);
 // being written the name it copies, with and without the number that sets a
 // second copy apart. Answers the first of them that known holds.
 bool accountedFor(QByteArrayView entry, const QSet<QByteArray>& known);
+
+// When the file of the temporary name was named, to the minute, as its
+// MMddHHmm tells in local time, in the last year that puts it no later than
+// now; invalid when the name is not of that form.
+QDateTime namedAt(QByteArrayView tempName, const QDateTime& now);
 
 } // namespace hotfoldernames

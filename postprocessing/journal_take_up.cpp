@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include "model/lang.h"
+#include "platform/file_stamp.h"
 #include "platform/plain_files.h"
 #include "postprocessing/file_transporter.h"
 #include "postprocessing/hot_folder_journal.h"
@@ -395,7 +396,15 @@ bool JournalTakeUp::resultInPlace(const zvFile& file, const zvFileTransporter& t
     if (!file.documentPath.isEmpty() && document.fileName() == name &&
         document.path() == file.startPath)
         return false;
-    return plainfiles::kindAt(folder, name) == plainfiles::Kind::regular;
+    struct stat info {};
+    if (::fstatat(folder, QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(info.st_mode))
+        return false;
+    // A fetch writes its result after the file was named: a result of an
+    // earlier run at the ad's name is none of this file's.
+    const QDateTime named =
+        hotfoldernames::namedAt(file.tempName.toUtf8(), QDateTime::currentDateTime());
+    return !named.isValid() || statStamp(info).modifiedMsecs >= named.toMSecsSinceEpoch();
 }
 
 JournalTakeUp::Unfound JournalTakeUp::unfound(zvFileTransporter& transporter, zvFile& file,

@@ -2,6 +2,7 @@
 // in this session and across a restart: the outputs reach the folder the EPS
 // files were sent from wherever it is now, nothing goes into what has taken its
 // name, and whatever cannot be reached is told by where it lies.
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -102,6 +103,24 @@ QString movedIntoArchive(const QString&, const QString& ads) {
     return archive;
 }
 
+// The EPS files tidied into a sub-folder, an earlier run's results left at
+// the ads' names.
+QString movedIntoArchiveEarlierResultsLeft(const QString& root, const QString& ads) {
+    for (const char* result : {"/Ad1.pdf", "/Ad2.pdf"}) {
+        write(ads + result, "an earlier run's result");
+        QFile earlier(ads + result);
+        EXPECT_TRUE(earlier.open(QIODevice::ReadWrite));
+        EXPECT_TRUE(earlier.setFileTime(QDateTime::currentDateTime().addDays(-1),
+                                        QFileDevice::FileModificationTime));
+    }
+    const QString archive = ads + "/Arkiv";
+    EXPECT_TRUE(QDir().mkpath(archive));
+    for (const QString& name : QDir(ads).entryList({"tmp-*"}, QDir::Files))
+        EXPECT_TRUE(QDir().rename(ads + "/" + name, archive + "/" + name));
+    Q_UNUSED(root);
+    return archive;
+}
+
 // The journal written anew as an older version writes it: the same records,
 // without the folders' identities.
 void asOlderJournal(hotfolderstest::CaseJournal& journal) {
@@ -190,6 +209,9 @@ const Move kMoves[] = {
      true, false, kEpsNotThere, true},
     {"its files moved into a sub-folder, restarted, nothing back within the grace", false,
      movedIntoArchive, true, false, kEpsMovedAway, true, true},
+    {"its EPS files moved into a sub-folder, an earlier run's results left, restarted, nothing "
+     "back within the grace",
+     false, movedIntoArchiveEarlierResultsLeft, true, false, kEpsMovedAway, true, true},
     // An older journal cannot tell a new folder from the one the files were
     // sent from: nothing of the files is in it, and nothing goes into it.
     {"renamed, a new folder at its name, an older journal, restarted, the converter at work", false,
@@ -272,9 +294,16 @@ TEST_F(HotFolders, AnAdFolderThatMovesWhileItsOutputsWaitGetsThemWhereItIsOrIsTo
                 EXPECT_EQ(readAll(base + "/other/user.txt"), kUserText);
             }
             if (QFileInfo(adFolder).isDir() && movedTo != adFolder) {
-                EXPECT_EQ(filesIn(adFolder), movedTo.startsWith(adFolder + "/")
-                                                 ? QStringList{QFileInfo(movedTo).fileName()}
-                                                 : QStringList{"user.txt"});
+                const QStringList atName = filesIn(adFolder);
+                if (movedTo.startsWith(adFolder + "/")) {
+                    EXPECT_TRUE(atName.contains(QFileInfo(movedTo).fileName()));
+                    EXPECT_FALSE(atName.join(' ').contains("tmp-"))
+                        << atName.join(' ').toStdString();
+                    for (const QString& name : atName.filter(".pdf"))
+                        EXPECT_EQ(readAll(adFolder + "/" + name), "an earlier run's result");
+                } else {
+                    EXPECT_EQ(atName, QStringList{"user.txt"});
+                }
             }
             EXPECT_TRUE(filesIn(in).isEmpty());
             if (!move.told) {
@@ -447,7 +476,7 @@ TEST_F(HotFolders, ACopyOfAnAdFolderIsNotTheFolderItsFilesWereSentFrom) {
         const auto takenUp = zvFileTransporter::takeUp();
         for (const auto& transporter : takenUp)
             hotfolderstest::listen(*transporter, told);
-        const auto [secondRun, second] = runSet("second ", 1);
+        const std::shared_ptr<zvFileTransporter> secondRun = runSet("second ", 1).first;
         for (const QString& name : first)
             converter.deliver(name);
         converter.step();

@@ -6,6 +6,7 @@
 
 #include "hot_folders.h"
 #include "postprocessing/file_transporter.h"
+#include "postprocessing/hot_folder_names.h"
 
 namespace {
 
@@ -62,6 +63,36 @@ TEST_F(HotFolders, ATakenTemporaryNameIsSkipped) {
     write(out + "/" + nameFor(counter + 2), "someone else's");
     auto file = eps(transporter, "Ad");
     EXPECT_EQ(file->tempName, nameFor(counter + 3));
+}
+
+// When a file was named, as its temporary name tells: the minute in local
+// time, in the last year that puts it no later than now. The take-up goes by it
+// to tell a file's result from an earlier run's at the same name.
+TEST_F(HotFolders, ATemporaryNameTellsWhenItsFileWasNamed) {
+    const QDateTime now(QDate(2026, 3, 1), QTime(12, 0, 30), Qt::LocalTime);
+    const auto at = [](int y, int mo, int d, int h, int mi) {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::LocalTime);
+    };
+    struct Case {
+        const char* name;
+        QDateTime named;
+    };
+    const Case cases[] = {
+        {"tmp-0-03011200-00001.pdf", at(2026, 3, 1, 12, 0)},
+        {"tmp-0-03011201-00001.pdf", at(2025, 3, 1, 12, 1)}, // a minute ahead: last year's
+        {"tmp--1-12312359-00001", at(2025, 12, 31, 23, 59)},
+        {"tmp-3-02291000-123456.pdf", at(2024, 2, 29, 10, 0)},
+        {"tmp-0-13011200-00001.pdf", QDateTime()},
+        {"tmp-0-0301120-00001.pdf", QDateTime()},
+        {"Ad.pdf", QDateTime()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(hotfoldernames::namedAt(c.name, now), c.named) << c.name;
+
+    zvFileTransporter transporter(1, false, in, out, "pdf", 4, false);
+    transporter.setClock([] { return QDateTime(QDate(2025, 11, 2), QTime(8, 5, 59)).toUTC(); });
+    EXPECT_EQ(hotfoldernames::namedAt(transporter.getTempName().toUtf8(), now),
+              at(2025, 11, 2, 8, 5));
 }
 
 } // namespace

@@ -39,10 +39,12 @@ void MessageBoxService::showMessage(const QString& title, const QString& message
 void MessageBoxService::showMessage(const QString& title, const QString& message,
                                     const QString& details) {
     QMessageBox box;
+    // The box's own details area: shown on request, selectable and copyable.
+    // Set first: the box lays itself out anew for it, which would leave the
+    // message text out of its layout.
+    if (!details.isEmpty()) box.setDetailedText(details);
     showAsText(box, message);
     box.setWindowTitle(title);
-    // The box's own details area: shown on request, selectable and copyable.
-    if (!details.isEmpty()) box.setDetailedText(details);
     box.setStandardButtons(QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();

@@ -2,6 +2,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -111,6 +112,13 @@ TEST(MessageBoxService, DetailsAreShownOnRequestAndCanBeCopied) {
         QString shownDetails;
         whenShown(seen, [&](QMessageBox* box) {
             shownDetails = box->detailedText();
+            // The message is laid out in the box, whole, beside the buttons.
+            auto* text = box->findChild<QTextEdit*>("varnola_message_text");
+            ASSERT_NE(text, nullptr);
+            EXPECT_GE(box->layout()->indexOf(text), 0);
+            EXPECT_TRUE(text->isVisible());
+            EXPECT_TRUE(box->rect().contains(text->geometry()));
+            EXPECT_GE(text->height(), text->heightForWidth(text->width()));
             for (QTextEdit* area : box->findChildren<QTextEdit*>())
                 if (area->toPlainText() == details) {
                     area->selectAll();

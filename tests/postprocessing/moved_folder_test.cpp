@@ -140,6 +140,28 @@ void asOlderJournal(hotfolderstest::CaseJournal& journal) {
     HotFolderJournal::install(journal.journal.get());
 }
 
+// One run of a set that makes Ad1 and Ad2 in the folder, their EPS files
+// holding the text, sent through the hot folders; what it tells goes to told.
+struct EditionRun {
+    std::shared_ptr<zvFileTransporter> transporter;
+    QStringList tempNames;
+};
+
+EditionRun runEdition(const QString& folder, const QString& in, const QString& out, int index,
+                      const QByteArray& text, QStringList& told) {
+    EditionRun made{std::make_shared<zvFileTransporter>(1, false, in, out, "pdf", index, false),
+                    {}};
+    hotfolderstest::listen(*made.transporter, told);
+    for (const char* ad : {"Ad1", "Ad2"}) {
+        write(folder + "/" + ad + ".eps", text + ad);
+        auto file = std::make_shared<zvFile>(folder + "/" + ad);
+        made.transporter->appendFile(file);
+        made.tempNames << file->tempName;
+    }
+    made.transporter->run();
+    return made;
+}
+
 constexpr const char* kNotTheFolder = "är inte längre mappen som EPS-filen skickades från: ";
 constexpr const char* kEpsNotThere = "EPS-filen finns inte kvar under sitt tillfälliga namn i "
                                      "annonsens mapp, så resultatet hämtades inte dit. ";
@@ -376,19 +398,9 @@ TEST_F(HotFolders, AnEditionKeptByRenamingItsFolderKeepsItsOutputs) {
             QStringList told;
             std::vector<std::shared_ptr<zvFileTransporter>> runs;
             const auto runSet = [&](const QByteArray& text) {
-                auto transporter = std::make_shared<zvFileTransporter>(1, false, in, out, "pdf",
-                                                                       int(runs.size()), false);
-                hotfolderstest::listen(*transporter, told);
-                QStringList tempNames;
-                for (const char* ad : {"Ad1", "Ad2"}) {
-                    write(folder + "/" + ad + ".eps", text + ad);
-                    auto file = std::make_shared<zvFile>(folder + "/" + ad);
-                    transporter->appendFile(file);
-                    tempNames << file->tempName;
-                }
-                transporter->run();
-                runs.push_back(transporter);
-                return tempNames;
+                const EditionRun made = runEdition(folder, in, out, int(runs.size()), text, told);
+                runs.push_back(made.transporter);
+                return made.tempNames;
             };
 
             const QStringList first = runSet("first ");
@@ -450,33 +462,20 @@ TEST_F(HotFolders, ACopyOfAnAdFolderIsNotTheFolderItsFilesWereSentFrom) {
         if (thread) io = std::make_unique<hotfolderstest::IoScope>();
         FakeConverter converter(in, out);
         QStringList told;
-        const auto runSet = [&](const QByteArray& text, int index) {
-            auto transporter =
-                std::make_shared<zvFileTransporter>(1, false, in, out, "pdf", index, false);
-            hotfolderstest::listen(*transporter, told);
-            QStringList tempNames;
-            for (const char* ad : {"Ad1", "Ad2"}) {
-                write(folder + "/" + ad + ".eps", text + ad);
-                auto file = std::make_shared<zvFile>(folder + "/" + ad);
-                transporter->appendFile(file);
-                tempNames << file->tempName;
-            }
-            transporter->run();
-            return std::make_pair(transporter, tempNames);
-        };
-
-        auto [firstRun, first] = runSet("first ", 0);
+        EditionRun firstRun = runEdition(folder, in, out, 0, "first ", told);
+        const QStringList first = firstRun.tempNames;
         ASSERT_EQ(converter.take(), first);
         ASSERT_TRUE(QDir().rename(folder, kept));
         ASSERT_TRUE(QDir().mkpath(folder));
         for (const QString& name : filesIn(kept))
             ASSERT_TRUE(QFile::copy(kept + "/" + name, folder + "/" + name));
-        firstRun.reset();
+        firstRun.transporter.reset();
         caseJournal.restart();
         const auto takenUp = zvFileTransporter::takeUp();
         for (const auto& transporter : takenUp)
             hotfolderstest::listen(*transporter, told);
-        const std::shared_ptr<zvFileTransporter> secondRun = runSet("second ", 1).first;
+        const std::shared_ptr<zvFileTransporter> secondRun =
+            runEdition(folder, in, out, 1, "second ", told).transporter;
         for (const QString& name : first)
             converter.deliver(name);
         converter.step();

@@ -40,40 +40,10 @@ const importscript::Entry kIndesignRecord[] = {
     {"CornerRadius", "mCornerRadius"},
 };
 
-} // namespace
-
-QString zvIndesignEditor::scriptGetDocumentBounds() {
-    return scriptrun::run(
-        documentOneLines(kIndesign,
-                         {
-                             "set mValue to \"\"",
-                             "set mValue to page width of document preferences",
-                             "set mHeight to page height of document preferences",
-                             "set mValue to mValue as string & \":\" & mHeight as string",
-                             "return mValue",
-                         }),
-        scriptrun::Cleaning::quotesAndMillimetres);
-}
-
-QString zvIndesignEditor::scriptGetText(int32_t boxNumber) {
-    return scriptrun::run(
-        documentOneLines(
-            kIndesign,
-            {
-                QStringLiteral("set mText to every text of text frame %1 of page 1 as string")
-                    .arg(misc::stringValue(boxNumber)),
-                "return mText",
-            }),
-        scriptrun::Cleaning::quotesAndBraces);
-}
-
-QString zvIndesignEditor::scriptGetTextBoxCount() {
-    return scriptrun::run(documentOneLines(kIndesign, {"Return (get number of text frames)"}),
-                          scriptrun::Cleaning::quotes);
-}
-
-QString zvIndesignEditor::scriptGetTextBoxProperties(int32_t boxNumber) {
-    QStringList body{
+// The frame's fill and stroke: their swatch names and their values as
+// "c:m:y:k".
+QStringList fillAndStrokeLines() {
+    return {
         // The fill; a colour of fewer than four values reads as -1 four times.
         "set mBoxBgColor to name of fill color of mBox",
         "set mBoxBgColorValues to color value of fill color of mBox as list",
@@ -104,6 +74,13 @@ QString zvIndesignEditor::scriptGetTextBoxProperties(int32_t boxNumber) {
         "set mKF to -1",
         "End try",
         "set mBoxFrameColorString to mCF & \":\" & mMF & \":\" & mYF & \":\" & mKF as string",
+    };
+}
+
+// The text's colour, alignment, leading, font, size and tracking, read from
+// the frame's story.
+QStringList storyLines() {
+    return {
         // The story; every read through it below has a default.
         "try",
         "set mStory to parent story of properties of mBox",
@@ -148,6 +125,13 @@ QString zvIndesignEditor::scriptGetTextBoxProperties(int32_t boxNumber) {
         "on error",
         "set mBoxTrack to 0",
         "end try",
+    };
+}
+
+// The insets and the text wrap. The first line opens the tell block on page 1
+// that the record's lines close.
+QStringList insetAndWrapLines() {
+    return {
         // Insets: four, or a single one followed by ":". The record always
         // carries mBoxInsetsMulti, so it is set before the branch that may
         // make it true; unset, a frame with one inset would fail the script.
@@ -174,6 +158,13 @@ QString zvIndesignEditor::scriptGetTextBoxProperties(int32_t boxNumber) {
         "mAllOutset & \":\" & item 4 of mAllOutset as string",
         "End if",
         "set mRunaround to text wrap mode of mTempOutset",
+    };
+}
+
+// The frame's place and size, columns, stroke weight, rotation, opacity and
+// corner radius.
+QStringList boundsAndFrameLines() {
+    return {
         // Geometric bounds are top, left, bottom, right.
         "set mBoxX to item 2 of geometric bounds of mBox as string",
         "set mBoxY to item 1 of geometric bounds of mBox as string",
@@ -197,6 +188,43 @@ QString zvIndesignEditor::scriptGetTextBoxProperties(int32_t boxNumber) {
         "set mCornerRadius to top left corner radius of properties of mBox",
         "end if",
     };
+}
+
+} // namespace
+
+QString zvIndesignEditor::scriptGetDocumentBounds() {
+    return scriptrun::run(
+        documentOneLines(kIndesign,
+                         {
+                             "set mValue to \"\"",
+                             "set mValue to page width of document preferences",
+                             "set mHeight to page height of document preferences",
+                             "set mValue to mValue as string & \":\" & mHeight as string",
+                             "return mValue",
+                         }),
+        scriptrun::Cleaning::quotesAndMillimetres);
+}
+
+QString zvIndesignEditor::scriptGetText(int32_t boxNumber) {
+    return scriptrun::run(
+        documentOneLines(
+            kIndesign,
+            {
+                QStringLiteral("set mText to every text of text frame %1 of page 1 as string")
+                    .arg(misc::stringValue(boxNumber)),
+                "return mText",
+            }),
+        scriptrun::Cleaning::quotesAndBraces);
+}
+
+QString zvIndesignEditor::scriptGetTextBoxCount() {
+    return scriptrun::run(documentOneLines(kIndesign, {"Return (get number of text frames)"}),
+                          scriptrun::Cleaning::quotes);
+}
+
+QString zvIndesignEditor::scriptGetTextBoxProperties(int32_t boxNumber) {
+    const QStringList body =
+        fillAndStrokeLines() + storyLines() + insetAndWrapLines() + boundsAndFrameLines();
     return scriptrun::run(
         importscript::propertiesScript(
             tellApplication(kIndesign),

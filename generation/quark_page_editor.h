@@ -51,4 +51,13 @@ public:
     // Answers the script's result as it comes.
     QString scriptCreateObject(zvAdObjectTextData& object, double adWidth, double adHeight,
                                int32_t index) override;
+
+private:
+    // The parts of the text box script that turn the box's colours into the
+    // application's components: the plain text with its typography, and the
+    // background and frame.
+    void plainTextLines(QStringList& lines, const zvAdObjectTextData& box,
+                        const QString& textColour) const;
+    void boxColourLines(QStringList& lines, const zvAdObjectTextData& box, const QString& boxColour,
+                        const QString& frameColour) const;
 };

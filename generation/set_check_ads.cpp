@@ -231,84 +231,114 @@ private:
         return m_ads.comparedPath(m_families.at(file.family), file.widthPosition, file.height);
     }
 
-    std::optional<Meeting> search(const QList<Group>& groups) {
-        int64_t files = 0;
-        for (const Group& group : groups)
-            files += group.count();
-        // At most three quarters of the slots in use; a slot holds 32 bits of
-        // the hash and the file's index (counted from 1; 0: empty).
-        int bits = 4;
-        while ((int64_t(1) << bits) * 3 < files * 4)
-            ++bits;
-        m_table.assign(size_t(1) << bits, 0);
-        const quint64 mask = m_table.size() - 1;
+    // The hashes that the files' compared paths are made of, made once for a
+    // search.
+    struct PathParts {
+        QList<Hashed> widthTexts;         // by width position, from 1
+        QList<QList<Hashed>> familyTexts; // by family, one for each segment
+        // The outputs made ad by ad, where a family has no pattern.
+        const std::vector<quint64>* outputs = nullptr;
+    };
 
-        // The hashes of the texts and numbers, made once.
-        QList<Hashed> widthTexts(m_ads.widths() + 1);
+    PathParts pathParts() const {
+        PathParts parts;
+        parts.widthTexts.resize(m_ads.widths() + 1);
         for (int64_t w = 1; w <= m_ads.widths(); ++w)
-            widthTexts[w] = Hashed(misc::stringValue(int32_t(w)));
+            parts.widthTexts[w] = Hashed(misc::stringValue(int32_t(w)));
         const bool oneByOne = std::any_of(m_families.begin(), m_families.end(),
                                           [](const Family& family) { return !family.compared; });
-        const std::vector<quint64>* outputs = oneByOne ? &m_ads.madeOutputs().hashes : nullptr;
-        QList<QList<Hashed>> texts;
+        parts.outputs = oneByOne ? &m_ads.madeOutputs().hashes : nullptr;
         for (const Family& family : std::as_const(m_families)) {
             QList<Hashed> hashed;
             if (family.compared)
                 for (const Pattern::Segment& segment : family.compared->segments)
                     hashed.append(Hashed(segment.text));
-            texts.append(hashed);
+            parts.familyTexts.append(hashed);
         }
+        return parts;
+    }
 
+    // The hash of a file's compared path; none for an output that the
+    // transporter gives no name.
+    std::optional<quint64> pathHash(const Group& group, const PathParts& parts, int64_t w,
+                                    int64_t h, const Hashed& heightText) const {
+        const Family& family = m_families.at(group.family);
+        if (!family.compared) {
+            const quint64 hash =
+                (*parts.outputs)[(h - m_ads.set().minHeight) * m_ads.widths() + (w - 1)];
+            if (hash == Ads::kNoOutput) return std::nullopt;
+            return hash;
+        }
+        Hashed path;
+        const QList<Pattern::Segment>& segments = family.compared->segments;
+        for (qsizetype s = 0; s < segments.size(); ++s) {
+            switch (segments.at(s).kind) {
+            case Pattern::Segment::Text:
+                path = path.then(parts.familyTexts.at(group.family).at(s));
+                break;
+            case Pattern::Segment::Width:
+                path = path.then(parts.widthTexts.at(w));
+                break;
+            case Pattern::Segment::Height:
+                path = path.then(heightText);
+                break;
+            }
+        }
+        return path.hash;
+    }
+
+    // Empties the table for the files of the groups, at most three quarters of
+    // its slots to be in use; a slot holds 32 bits of the hash and the file's
+    // index (counted from 1; 0: empty). Answers the bits of a slot's number.
+    int clearTable(const QList<Group>& groups) {
+        int64_t files = 0;
+        for (const Group& group : groups)
+            files += group.count();
+        int bits = 4;
+        while ((int64_t(1) << bits) * 3 < files * 4)
+            ++bits;
+        m_table.assign(size_t(1) << bits, 0);
+        return bits;
+    }
+
+    // Puts the file at that index of the groups into the table; a file already
+    // there at the same path is the meeting.
+    std::optional<Meeting> enter(const QList<Group>& groups, const File& now, int64_t index,
+                                 quint64 hash, int bits) {
+        const quint64 mask = m_table.size() - 1;
+        const quint64 slotValue = (hash << 32) | quint64(index + 1);
+        for (quint64 i = (hash * 0x9e3779b97f4a7c15ull) >> (64 - bits);; i = (i + 1) & mask) {
+            quint64& slot = m_table[i];
+            if (slot == 0) {
+                slot = slotValue;
+                return std::nullopt;
+            }
+            if ((slot >> 32) != (hash & 0xffffffffu)) continue;
+            const File before = fileAt(groups, int64_t(slot & 0xffffffffu) - 1);
+            if (comparedPath(before) != comparedPath(now)) continue;
+            const Meeting meeting{before.family, before.widthPosition, before.height,
+                                  now.family,    now.widthPosition,    now.height};
+            // An output takes the place of its own EPS file: the run's design.
+            if (before.widthPosition == now.widthPosition && before.height == now.height &&
+                kindsAre(meeting, Kind::Eps, Kind::Output))
+                return std::nullopt;
+            return meeting;
+        }
+    }
+
+    std::optional<Meeting> search(const QList<Group>& groups) {
+        const int bits = clearTable(groups);
+        const PathParts parts = pathParts();
         int64_t index = 0;
         for (const Group& group : groups) {
-            const Family& family = m_families.at(group.family);
             for (int64_t h = group.heights.first; h <= group.heights.last; ++h) {
                 const auto height = static_cast<int32_t>(h);
                 const Hashed heightText(misc::stringValue(height));
                 for (int64_t w = group.widths.first; w <= group.widths.last; ++w, ++index) {
-                    quint64 hash;
-                    if (family.compared) {
-                        Hashed path;
-                        const QList<Pattern::Segment>& segments = family.compared->segments;
-                        for (qsizetype s = 0; s < segments.size(); ++s) {
-                            switch (segments.at(s).kind) {
-                            case Pattern::Segment::Text:
-                                path = path.then(texts.at(group.family).at(s));
-                                break;
-                            case Pattern::Segment::Width:
-                                path = path.then(widthTexts.at(w));
-                                break;
-                            case Pattern::Segment::Height:
-                                path = path.then(heightText);
-                                break;
-                            }
-                        }
-                        hash = path.hash;
-                    } else {
-                        hash = (*outputs)[(h - m_ads.set().minHeight) * m_ads.widths() + (w - 1)];
-                        if (hash == Ads::kNoOutput) continue;
-                    }
-                    const quint64 slotValue = (hash << 32) | quint64(index + 1);
-                    for (quint64 i = (hash * 0x9e3779b97f4a7c15ull) >> (64 - bits);;
-                         i = (i + 1) & mask) {
-                        quint64& slot = m_table[i];
-                        if (slot == 0) {
-                            slot = slotValue;
-                            break;
-                        }
-                        if ((slot >> 32) != (hash & 0xffffffffu)) continue;
-                        const File before = fileAt(groups, int64_t(slot & 0xffffffffu) - 1);
-                        const File now{group.family, int32_t(w), height};
-                        if (comparedPath(before) != comparedPath(now)) continue;
-                        const Meeting meeting{before.family, before.widthPosition, before.height,
-                                              now.family,    now.widthPosition,    now.height};
-                        // An output takes the place of its own EPS file: the run's design.
-                        if (before.widthPosition == now.widthPosition &&
-                            before.height == now.height &&
-                            kindsAre(meeting, Kind::Eps, Kind::Output))
-                            break;
-                        return meeting;
-                    }
+                    const std::optional<quint64> hash = pathHash(group, parts, w, h, heightText);
+                    if (!hash) continue;
+                    const File now{group.family, int32_t(w), height};
+                    if (auto meeting = enter(groups, now, index, *hash, bits)) return meeting;
                 }
             }
         }

@@ -149,6 +149,184 @@ bool containsTrue(const QString& value) {
     return value.contains(QLatin1String("true"), Qt::CaseInsensitive);
 }
 
+// The entries of a text-box property record by kind: each function reads the
+// keys of its kind and answers whether the key was one of them. number is the
+// value read as a locale number.
+
+// The box's place, size, rotation and opacity, columns, runaround and spacing.
+bool readBoxEntry(zvAdObjectTextData& box, RecordKey key, const QString& value, double number) {
+    switch (key) {
+    case RecordKey::X:
+        box.setX(misc::format3(number));
+        return true;
+    case RecordKey::Y:
+        box.setY(misc::format3(number));
+        return true;
+    case RecordKey::Width:
+        box.setWidth(misc::format3(number));
+        return true;
+    case RecordKey::Height:
+        box.setHeight(misc::format3(number));
+        return true;
+    case RecordKey::ColumnCount:
+        box.columnCount = misc::toInt32(misc::readPointNumber(value));
+        return true;
+    case RecordKey::Gutter:
+        box.gutter = number;
+        return true;
+    case RecordKey::Runaround:
+        if (misc::sameText(value, "bounding box text wrap") ||
+            misc::sameText(value, "item runaround"))
+            box.runaroundType = QStringLiteral("object");
+        else if (misc::sameText(value, "none"))
+            box.runaroundType = QStringLiteral("none runaround");
+        return true;
+    case RecordKey::TextOutset: {
+        const QStringList sides = value.split(kColon);
+        box.outsetOver = localePiece(sides, 0);
+        box.outsetLeft = localePiece(sides, 1);
+        box.outsetUnder = localePiece(sides, 2);
+        box.outsetRight = localePiece(sides, 3);
+        return true;
+    }
+    case RecordKey::BoxInset: {
+        const QStringList sides = value.split(kColon);
+        box.insetTop = localePiece(sides, 0);
+        box.insetLeft = localePiece(sides, 1);
+        box.insetBottom = localePiece(sides, 2);
+        box.insetRight = localePiece(sides, 3);
+        return true;
+    }
+    case RecordKey::BoxInsetMulti:
+        box.insetsMulti = containsTrue(value);
+        return true;
+    case RecordKey::BoxRotation:
+        box.boxRotation = number;
+        return true;
+    case RecordKey::BoxOpacity:
+        box.boxOpacity = number;
+        return true;
+    case RecordKey::CornerRadius:
+        box.cornerRadius = number;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The text's font, size, alignment, leading and tracking. The page editor
+// turns the horizontal alignment's name into its code; without one it is
+// skipped.
+bool readTextEntry(zvAdObjectTextData& box, zvPageEditor* editor, RecordKey key,
+                   const QString& value, double number) {
+    switch (key) {
+    case RecordKey::TextFont:
+        box.setTextFont(value);
+        return true;
+    case RecordKey::TextSize:
+        box.setTextSize(number);
+        return true;
+    case RecordKey::VerticalJustification: {
+        const int32_t code = verticalCode(value);
+        if (code >= 0) box.verticalJustification = code;
+        return true;
+    }
+    case RecordKey::Justification:
+        if (editor) box.horizontalJustification = editor->getJustificationInput(value);
+        return true;
+    case RecordKey::Leading:
+        box.leading = number;
+        return true;
+    case RecordKey::LeadingRelative:
+        box.relativeLeading = containsTrue(value);
+        return true;
+    case RecordKey::BoxTrack:
+        box.track = number;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The four components of a ":"-separated colour value as the page editor
+// turns them into percentages.
+std::array<double, 4> colourInputs(zvPageEditor& editor, const QString& value) {
+    const QStringList texts = value.split(kColon);
+    std::array<double, 4> components{};
+    for (int n = 0; n < 4; ++n)
+        components[n] = editor.getColorInputValue(localePiece(texts, n));
+    return components;
+}
+
+using ColourSetter = void (zvAdObject::*)(double);
+
+// A background or frame colour: none when its name, read before it, is
+// "Ingen"; otherwise its components through the page editor, and nothing
+// without one.
+void readBoxColour(zvAdObjectTextData& box, zvPageEditor* editor, const QString& name,
+                   const QString& value, const std::array<ColourSetter, 4>& setters) {
+    if (misc::sameText(name, "Ingen")) {
+        for (const ColourSetter setter : setters)
+            (box.*setter)(-1);
+        return;
+    }
+    if (!editor) return;
+    const std::array<double, 4> components = colourInputs(*editor, value);
+    for (size_t n = 0; n < setters.size(); ++n)
+        (box.*setters[n])(components[n]);
+}
+
+// The colours of the text, the background and the frame, their names and
+// shades, and the frame's width. Colour components go through the page
+// editor; without one they are skipped.
+bool readColourEntry(zvAdObjectTextData& box, zvPageEditor* editor, RecordKey key,
+                     const QString& value, double number) {
+    switch (key) {
+    case RecordKey::TextColor:
+        box.textColorName = value;
+        return true;
+    case RecordKey::TextColorValues:
+        if (editor) {
+            const std::array<double, 4> components = colourInputs(*editor, value);
+            box.setTextColorC(misc::toInt32(components[0]));
+            box.setTextColorM(misc::toInt32(components[1]));
+            box.setTextColorY(misc::toInt32(components[2]));
+            box.setTextColorK(misc::toInt32(components[3]));
+        }
+        return true;
+    case RecordKey::TextColorShade:
+        box.textColorShade = number;
+        return true;
+    case RecordKey::BackgroundColor:
+        box.backGroundColorName = value;
+        return true;
+    case RecordKey::BackgroundColorValues:
+        readBoxColour(box, editor, box.backGroundColorName, value,
+                      {&zvAdObject::setBackgroundColorC, &zvAdObject::setBackgroundColorM,
+                       &zvAdObject::setBackgroundColorY, &zvAdObject::setBackgroundColorK});
+        return true;
+    case RecordKey::BackGroundColorShade:
+        box.backGroundColorShade = number;
+        return true;
+    case RecordKey::FrameWidth:
+        box.setFrameWIdth(number);
+        return true;
+    case RecordKey::FrameColor:
+        box.frameColorName = value;
+        return true;
+    case RecordKey::FrameColorValues:
+        readBoxColour(box, editor, box.frameColorName, value,
+                      {&zvAdObject::setFrameColorC, &zvAdObject::setFrameColorM,
+                       &zvAdObject::setFrameColorY, &zvAdObject::setFrameColorK});
+        return true;
+    case RecordKey::FrameColorShade:
+        box.FrameColorShade = number;
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -240,133 +418,9 @@ void zvAdObjectTextData::readProperty(zvPageEditor* editor, const QString& key,
     const auto found = recordKeys().constFind(key.toLower());
     if (found == recordKeys().constEnd()) return;
     const double number = misc::readLocaleNumber(value);
-    const QStringList pieces = value.split(kColon);
-    // Colour components through the page editor; nothing without one.
-    auto colour = [&](int n, auto store) {
-        if (editor) store(editor->getColorInputValue(localePiece(pieces, n)));
-    };
-    // A background or frame colour: none when its name, read before it, is
-    // "Ingen".
-    using ColourSetter = void (zvAdObject::*)(double);
-    auto boxColour = [&](const QString& name, const std::array<ColourSetter, 4>& setters) {
-        for (int n = 0; n < 4; ++n) {
-            if (misc::sameText(name, "Ingen"))
-                (this->*setters[n])(-1);
-            else
-                colour(n, [&](double v) { (this->*setters[n])(v); });
-        }
-    };
-
-    switch (*found) {
-    case RecordKey::X:
-        setX(misc::format3(number));
-        break;
-    case RecordKey::Y:
-        setY(misc::format3(number));
-        break;
-    case RecordKey::Width:
-        setWidth(misc::format3(number));
-        break;
-    case RecordKey::Height:
-        setHeight(misc::format3(number));
-        break;
-    case RecordKey::TextFont:
-        setTextFont(value);
-        break;
-    case RecordKey::TextSize:
-        setTextSize(number);
-        break;
-    case RecordKey::ColumnCount:
-        columnCount = misc::toInt32(misc::readPointNumber(value));
-        break;
-    case RecordKey::Gutter:
-        gutter = number;
-        break;
-    case RecordKey::VerticalJustification: {
-        const int32_t code = verticalCode(value);
-        if (code >= 0) verticalJustification = code;
-        break;
-    }
-    case RecordKey::Justification:
-        if (editor) horizontalJustification = editor->getJustificationInput(value);
-        break;
-    case RecordKey::Leading:
-        leading = number;
-        break;
-    case RecordKey::BoxTrack:
-        track = number;
-        break;
-    case RecordKey::Runaround:
-        if (misc::sameText(value, "bounding box text wrap") ||
-            misc::sameText(value, "item runaround"))
-            runaroundType = QStringLiteral("object");
-        else if (misc::sameText(value, "none"))
-            runaroundType = QStringLiteral("none runaround");
-        break;
-    case RecordKey::TextOutset:
-        outsetOver = localePiece(pieces, 0);
-        outsetLeft = localePiece(pieces, 1);
-        outsetUnder = localePiece(pieces, 2);
-        outsetRight = localePiece(pieces, 3);
-        break;
-    case RecordKey::TextColor:
-        textColorName = value;
-        break;
-    case RecordKey::TextColorValues:
-        colour(0, [&](double v) { setTextColorC(misc::toInt32(v)); });
-        colour(1, [&](double v) { setTextColorM(misc::toInt32(v)); });
-        colour(2, [&](double v) { setTextColorY(misc::toInt32(v)); });
-        colour(3, [&](double v) { setTextColorK(misc::toInt32(v)); });
-        break;
-    case RecordKey::TextColorShade:
-        textColorShade = number;
-        break;
-    case RecordKey::BackgroundColor:
-        backGroundColorName = value;
-        break;
-    case RecordKey::BackgroundColorValues:
-        boxColour(backGroundColorName,
-                  {&zvAdObject::setBackgroundColorC, &zvAdObject::setBackgroundColorM,
-                   &zvAdObject::setBackgroundColorY, &zvAdObject::setBackgroundColorK});
-        break;
-    case RecordKey::BackGroundColorShade:
-        backGroundColorShade = number;
-        break;
-    case RecordKey::FrameWidth:
-        setFrameWIdth(number);
-        break;
-    case RecordKey::FrameColor:
-        frameColorName = value;
-        break;
-    case RecordKey::FrameColorValues:
-        boxColour(frameColorName, {&zvAdObject::setFrameColorC, &zvAdObject::setFrameColorM,
-                                   &zvAdObject::setFrameColorY, &zvAdObject::setFrameColorK});
-        break;
-    case RecordKey::FrameColorShade:
-        FrameColorShade = number;
-        break;
-    case RecordKey::BoxRotation:
-        boxRotation = number;
-        break;
-    case RecordKey::BoxOpacity:
-        boxOpacity = number;
-        break;
-    case RecordKey::BoxInset:
-        insetTop = localePiece(pieces, 0);
-        insetLeft = localePiece(pieces, 1);
-        insetBottom = localePiece(pieces, 2);
-        insetRight = localePiece(pieces, 3);
-        break;
-    case RecordKey::BoxInsetMulti:
-        insetsMulti = containsTrue(value);
-        break;
-    case RecordKey::LeadingRelative:
-        relativeLeading = containsTrue(value);
-        break;
-    case RecordKey::CornerRadius:
-        cornerRadius = number;
-        break;
-    }
+    if (readBoxEntry(*this, *found, value, number)) return;
+    if (readTextEntry(*this, editor, *found, value, number)) return;
+    readColourEntry(*this, editor, *found, value, number);
 }
 
 // ---------------------------------------------------------------------------

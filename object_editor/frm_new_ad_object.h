@@ -166,6 +166,11 @@ private:
     void Layout();
     void CreateControls();
     void CreateControls0(WindowBuilder& build);
+    void createTypeButtons(WindowBuilder& build);
+    void createPagePanelAndText(WindowBuilder& build);
+    void createTypographyFields(WindowBuilder& build);
+    void createTextColourFields(WindowBuilder& build);
+    void createAlignmentAndRelativeLeading(WindowBuilder& build);
     void CreateControls1(WindowBuilder& build);
     void CreateControls2(WindowBuilder& build);
     void AddMenuHandlers();

@@ -69,6 +69,15 @@ QWidget* frmNewAdObject::tab(int32_t index) const {
 }
 
 void frmNewAdObject::CreateControls0(WindowBuilder& build) {
+    createTypeButtons(build);
+    createPagePanelAndText(build);
+    createTypographyFields(build);
+    createTextColourFields(build);
+    createAlignmentAndRelativeLeading(build);
+}
+
+// The object type's buttons, which stay hidden.
+void frmNewAdObject::createTypeButtons(WindowBuilder& build) {
     const char* typeCaptions[] = {"Textfält", "Bild", "Rektangel"};
     const QRect typeRects[] = {{19, -50, 80, 20}, {102, -50, 57, 20}, {161, -50, 96, 20}};
     for (int32_t index = 0; index < 3; ++index) {
@@ -80,7 +89,11 @@ void frmNewAdObject::CreateControls0(WindowBuilder& build) {
             if (on) rbType_Action(index);
         });
     }
+}
 
+// The page panel and, on its first page, the text group with the kind of
+// text and the text itself.
+void frmNewAdObject::createPagePanelAndText(WindowBuilder& build) {
     m_PagePanel1 = build.makeAnchored<QStackedWidget>("PagePanel1", this, 0);
     m_PagePanel1->addWidget(new QWidget);
     m_PagePanel1->addWidget(new QWidget);
@@ -114,7 +127,10 @@ void frmNewAdObject::CreateControls0(WindowBuilder& build) {
     m_txtText->setTabChangesFocus(true);
     m_txtText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_txtText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
 
+// The text's size, leading, tracking, vertical alignment and font.
+void frmNewAdObject::createTypographyFields(WindowBuilder& build) {
     // The size, leading and tracking fields are wider than the design's 46, 43
     // and 53 pixels, so that their widest values show whole; the labels and
     // the box between them move as far as that needs.
@@ -138,7 +154,10 @@ void frmNewAdObject::CreateControls0(WindowBuilder& build) {
     connect(m_popFonts, &QComboBox::currentIndexChanged, this, &frmNewAdObject::popFonts_Change);
     // Picking the row that is already shown is a choice of font as well.
     connect(m_popFonts, &QComboBox::activated, this, [this] { m_keepUnlistedFont = false; });
+}
 
+// The text's colour and shade.
+void frmNewAdObject::createTextColourFields(WindowBuilder& build) {
     m_txtTextColorK = build.field("txtTextColorK", m_GroupBox3, {309, 280, 53, 22}, 13,
                                   lang::kTAG_TEXT_K(), "100", Qt::AlignRight);
     m_Label13 = build.label("Label13", m_GroupBox3, {283, 281, 19, 20}, "K:");
@@ -154,6 +173,10 @@ void frmNewAdObject::CreateControls0(WindowBuilder& build) {
     m_Label39 = build.label("Label39", m_GroupBox3, {371, 281, 16, 20}, "%:");
     m_txtTextShade = build.field("txtTextShade", m_GroupBox3, {392, 280, 53, 22}, 14,
                                  lang::kTAG_TEXT_PERCENT(), "0", Qt::AlignRight);
+}
+
+// The horizontal alignment and the relative leading box.
+void frmNewAdObject::createAlignmentAndRelativeLeading(WindowBuilder& build) {
     m_Label24 =
         build.label("Label24", m_GroupBox3, {259, 190, 62, 20}, lang::kCAP_HORIZONTAL_ALIGN());
     m_popHJustification =

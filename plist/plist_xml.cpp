@@ -202,6 +202,83 @@ QString readElementText(BodyScanner& in, const QString& elementName, QString& te
         }
     }
 }
+
+// What the reader answers for a body it cannot read: the reason and the line
+// where it stopped.
+QString notAPlist(const BodyScanner& in, const QString& reason) {
+    return QStringLiteral("Not a plist file: ") + reason + QStringLiteral(" (line ") +
+           QString::number(in.lineNumber()) + QLatin1Char(')');
+}
+
+QString containerElement(bool isArray) {
+    return isArray ? QStringLiteral("array") : QStringLiteral("dict");
+}
+
+// Reads up to the next start tag inside a container, or its end tag, passing
+// over blanks, comments and blank character data. Answers what went wrong, or
+// the empty text with the tag in markup.
+QString readToEntryOrEnd(BodyScanner& in, bool inArray, Markup& markup) {
+    for (;;) {
+        QString between;
+        in.takeText(between);
+        if (!isBlank(between)) return QStringLiteral("text outside a value");
+        if (!in.more())
+            return QStringLiteral("the file ends before the end of the ") +
+                   containerElement(inArray);
+        markup = readMarkup(in);
+        switch (markup.kind) {
+        case Markup::Comment:
+            continue;
+        case Markup::CharacterData:
+            if (isBlank(markup.text)) continue;
+            return QStringLiteral("text outside a value");
+        case Markup::Unknown:
+            return QStringLiteral("markup that is not a property-list element");
+        case Markup::Unfinished:
+            return QStringLiteral("the file ends inside markup");
+        case Markup::EndTag: {
+            const QString ownEnd = containerElement(inArray);
+            if (!misc::sameText(markup.name, ownEnd))
+                return QStringLiteral("</") + markup.name + QStringLiteral("> where </") + ownEnd +
+                       QStringLiteral("> was expected");
+            return QString();
+        }
+        case Markup::StartTag:
+            return QString();
+        }
+    }
+}
+
+// The text of the element that the start tag begins, which is empty for an
+// element closed in its tag. Answers what went wrong, or the empty text.
+QString readContent(BodyScanner& in, const Markup& start, QString& text) {
+    return start.selfClosing ? QString() : readElementText(in, start.name, text);
+}
+
+// A scalar as it is stored: its type and its text.
+struct Scalar {
+    QString type;
+    QString text;
+};
+
+// Reads the scalar element that the start tag begins: a boolean takes its
+// type from its tag and holds no text, data loses the layout of its lines.
+// Answers what went wrong, or the empty text.
+QString readScalar(BodyScanner& in, const Markup& start, Scalar& scalar) {
+    const QString& tag = start.name;
+    QString text;
+    if (const QString wrong = readContent(in, start, text); !wrong.isEmpty()) return wrong;
+    if (misc::sameText(tag, QStringLiteral("true")) ||
+        misc::sameText(tag, QStringLiteral("false"))) {
+        if (!isBlank(text)) return QStringLiteral("text inside <") + tag + QLatin1Char('>');
+        scalar = {QStringLiteral("boolean"), misc::sameText(tag, QStringLiteral("true"))
+                                                 ? QStringLiteral("true")
+                                                 : QStringLiteral("false")};
+    } else {
+        scalar = {tag, misc::sameText(tag, QStringLiteral("data")) ? dataText(text) : text};
+    }
+    return QString();
+}
 } // namespace
 
 bool plistLineReader::atEnd() const {
@@ -281,51 +358,24 @@ QString plistDict::readTree(plistLineReader& stream) {
         QString key;
     };
     QList<Open> open{{this, QString()}};
-    const auto failure = [&in](const QString& reason) {
-        return QStringLiteral("Not a plist file: ") + reason + QStringLiteral(" (line ") +
-               QString::number(in.lineNumber()) + QLatin1Char(')');
-    };
 
     for (;;) {
         Open& current = open.last();
         plistDict& node = *current.node;
-        QString between;
-        in.takeText(between);
-        if (!isBlank(between)) return failure(QStringLiteral("text outside a value"));
-        if (!in.more())
-            return failure(QStringLiteral("the file ends before the end of the ") +
-                           (node.isArray ? QStringLiteral("array") : QStringLiteral("dict")));
-        const Markup markup = readMarkup(in);
-        switch (markup.kind) {
-        case Markup::Comment:
-            continue;
-        case Markup::CharacterData:
-            if (isBlank(markup.text)) continue;
-            return failure(QStringLiteral("text outside a value"));
-        case Markup::Unknown:
-            return failure(QStringLiteral("markup that is not a property-list element"));
-        case Markup::Unfinished:
-            return failure(QStringLiteral("the file ends inside markup"));
-        case Markup::EndTag: {
-            const QString ownEnd = node.isArray ? QStringLiteral("array") : QStringLiteral("dict");
-            if (!misc::sameText(markup.name, ownEnd))
-                return failure(QStringLiteral("</") + markup.name + QStringLiteral("> where </") +
-                               ownEnd + QStringLiteral("> was expected"));
+        Markup markup;
+        if (const QString wrong = readToEntryOrEnd(in, node.isArray, markup); !wrong.isEmpty())
+            return notAPlist(in, wrong);
+        if (markup.kind == Markup::EndTag) {
             open.removeLast();
             if (open.isEmpty()) return QString();
             continue;
-        }
-        case Markup::StartTag:
-            break;
         }
 
         const QString& tag = markup.name;
         if (misc::sameText(tag, QStringLiteral("key"))) {
             QString key;
-            if (!markup.selfClosing) {
-                const QString wrong = readElementText(in, tag, key);
-                if (!wrong.isEmpty()) return failure(wrong);
-            }
+            if (const QString wrong = readContent(in, markup, key); !wrong.isEmpty())
+                return notAPlist(in, wrong);
             // The elements of an array are numbered, whatever keys they carry.
             if (!node.isArray) current.key = key;
             continue;
@@ -338,29 +388,17 @@ QString plistDict::readTree(plistLineReader& stream) {
                 node.storeReadContainer(key, misc::sameText(tag, QStringLiteral("array")));
             if (markup.selfClosing) continue;
             if (open.size() >= kMaxReadDepth)
-                return failure(QStringLiteral("containers nested deeper than ") +
-                               QString::number(kMaxReadDepth) + QStringLiteral(" levels"));
+                return notAPlist(in, QStringLiteral("containers nested deeper than ") +
+                                         QString::number(kMaxReadDepth) +
+                                         QStringLiteral(" levels"));
             open.append({child.get(), QString()});
             continue;
         }
 
-        QString text;
-        if (!markup.selfClosing) {
-            const QString wrong = readElementText(in, tag, text);
-            if (!wrong.isEmpty()) return failure(wrong);
-        }
-        if (misc::sameText(tag, QStringLiteral("true")) ||
-            misc::sameText(tag, QStringLiteral("false"))) {
-            if (!isBlank(text))
-                return failure(QStringLiteral("text inside <") + tag + QLatin1Char('>'));
-            node.storeReadScalar(key, QStringLiteral("boolean"),
-                                 misc::sameText(tag, QStringLiteral("true"))
-                                     ? QStringLiteral("true")
-                                     : QStringLiteral("false"));
-        } else {
-            node.storeReadScalar(
-                key, tag, misc::sameText(tag, QStringLiteral("data")) ? dataText(text) : text);
-        }
+        Scalar scalar;
+        if (const QString wrong = readScalar(in, markup, scalar); !wrong.isEmpty())
+            return notAPlist(in, wrong);
+        node.storeReadScalar(key, scalar.type, scalar.text);
         coopYield();
     }
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "platform/held_folder.h"
 #include "postprocessing/ads_to_tell.h"
 #include "postprocessing/file_transporter.h"
 #include "postprocessing/hot_folder_io.h"
@@ -48,6 +49,37 @@ inline void listen(zvFileTransporter& transporter, QStringList& told) {
             told << (box.details.isEmpty() ? box.message : box.message + '\n' + box.details);
     });
 }
+
+// Holds no folder while it lives: every file goes by its folder's path.
+struct NoFolderHeld {
+    NoFolderHeld() { HeldFolder::setLimit(0); }
+    ~NoFolderHeld() { HeldFolder::setLimit(-1); }
+};
+
+// One run of a set that makes Ad1 and Ad2 in the folder, their EPS files
+// holding the text, sent through the hot folders; what it tells goes to told.
+struct EditionRun {
+    std::shared_ptr<zvFileTransporter> transporter;
+    QStringList tempNames;
+};
+
+inline EditionRun runEdition(const QString& folder, const QString& in, const QString& out,
+                             int index, const QByteArray& text, QStringList& told) {
+    EditionRun made{std::make_shared<zvFileTransporter>(1, false, in, out, "pdf", index, false),
+                    {}};
+    listen(*made.transporter, told);
+    for (const char* ad : {"Ad1", "Ad2"}) {
+        write(folder + "/" + ad + ".eps", text + ad);
+        auto file = std::make_shared<zvFile>(folder + "/" + ad);
+        made.transporter->appendFile(file);
+        made.tempNames << file->tempName;
+    }
+    made.transporter->run();
+    return made;
+}
+
+// What an ad is told with when the folder at its folder's path is another one.
+inline constexpr const char* kNotTheFolder = "är inte längre mappen som EPS-filen skickades från: ";
 
 // A journal of its own for one case of a table, installed while it lives.
 struct CaseJournal {

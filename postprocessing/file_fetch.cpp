@@ -228,11 +228,10 @@ bool zvFileTransporter::fetched(const std::shared_ptr<zvFile>& held, const Fetch
         return true;
     }
     file.state = zvFile::Stable;
-    if (file.m_supersededWhileFetching) {
-        // A later run's file has the ad: this one is not fetched, whatever kept it.
-        supersede(file);
-        return true;
-    }
+    // A later run's file has the ad: this one is not fetched, whatever kept it,
+    // unless its EPS file has gone from where it was sent: then what kept it
+    // is told.
+    if (file.m_supersededWhileFetching && supersede(file)) return true;
     switch (outcome.result) {
     case FetchOutcome::Changed:
         // The converter is writing again: the wait begins afresh.

@@ -341,10 +341,13 @@ void zvFileTransporter::claim(const std::shared_ptr<zvFile>& file) {
     if (const std::shared_ptr<zvFile> earlier = holder.lock(); earlier && earlier != file) {
         if (file->takenUp && !earlier->takenUp) {
             // A file of this session was sent for the ad before the take-up came to
-            // this one.
+            // this one; where this one is not superseded, it is awaited all the
+            // same, and told.
             supersede(*file);
             return;
         }
+        // An earlier file not superseded (its EPS file moved away) goes on
+        // beside this one; this one is the ad's from now on.
         supersede(*earlier);
     }
     holder = file;
@@ -362,7 +365,7 @@ void zvFileTransporter::release(const zvFile& file) {
     if (files.empty()) files = ResultMap();
 }
 
-void zvFileTransporter::supersede(zvFile& file) {
+bool zvFileTransporter::supersede(zvFile& file) {
     switch (file.state) {
     case zvFile::Fetching:
         // Called off while it waits; a fetch that has begun to put the output in
@@ -372,28 +375,35 @@ void zvFileTransporter::supersede(zvFile& file) {
             file.m_fetchClaim->compare_exchange_strong(waiting, FetchJob::CalledOff);
         }
         file.m_supersededWhileFetching = true;
-        break;
+        return true;
     case zvFile::InHotFolder:
-    case zvFile::Stable:
+    case zvFile::Stable: {
         // The ad has been made again: its EPS file under the temporary name is
-        // of no use, and what the converter makes of it is not wanted.
-        if (const AdFolder folder(file); folder.fd() >= 0)
-            plainfiles::removeAt(folder.fd(), file.tempName);
+        // of no use, and what the converter makes of it is not wanted. Only
+        // while that EPS file is where it was sent from, though: one moved away
+        // (an edition kept in a sub-folder) is no file of the ad made again,
+        // and its output is kept and told when it comes.
+        const AdFolder folder(file);
+        if (folder.fd() < 0 ||
+            plainfiles::kindAt(folder.fd(), file.tempName) != plainfiles::Kind::regular)
+            return false;
+        plainfiles::removeAt(folder.fd(), file.tempName);
         file.state = zvFile::Superseded;
         file.resendAtMs = -1;
         file.lastSignMs = now();
         forgetOutput(file);
         recordState(file);
-        break;
+        return true;
+    }
     case zvFile::Restoring:
         // Its own name now belongs to the newer file's EPS file.
         if (const AdFolder folder(file); folder.fd() >= 0)
             plainfiles::removeAt(folder.fd(), file.tempName);
         file.state = zvFile::Failed;
         forget(file);
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
 }
 

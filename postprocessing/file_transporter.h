@@ -58,7 +58,14 @@ class TransporterClock;
 //               ad's folder (replaced, or not the one it was)  Failed        R id
 //  Fetching     a folder or the ad's document in the way       Failed|Restoring  R id|S id -1
 //  InHotFolder, Stable, Fetching
-//               a later run sends a file for the same ad       Superseded    S id 4 n
+//               a later run sends a file for the same ad, its
+//               EPS file under the temporary name in its folder,
+//               or its fetch already putting the output in place
+//                                                              Superseded    S id 4 n
+//  InHotFolder, Stable
+//               a later run sends a file for the same ad, its
+//               EPS file moved away: the output is kept, and
+//               told when it comes (or the wait ends)          same          -
 //  Superseded, Fetched
 //               an output still: removed                       same, n-1     S id 4 n-1
 //               the last output removed, or nothing seen of
@@ -80,6 +87,9 @@ class TransporterClock;
 // supersedes one in flight for the same name in the folder it was sent from,
 // which folder it is and not its path. A folder renamed away to keep an
 // edition, and a new one made at its name, each get their own run's outputs.
+// Nor is a file superseded whose EPS file is no longer under its temporary
+// name in that folder (the files tidied into a sub-folder to keep an edition):
+// its output is never fetched there, and is kept in the out-folder and told.
 //
 // A Fetching file superseded while its fetch waits on the fetches' thread has
 // the fetch called off; a fetch that has begun to put the output in place
@@ -382,8 +392,11 @@ private:
     // Records the output's length and time when they differ from those seen
     // before, and answers whether it has been seen so for the stability wait.
     static bool stillFor(zvFile& file, const FileStamp& output, qint64 nowMs);
-    // The file makes way for a newer one of the same ad.
-    static void supersede(zvFile& file);
+    // The file makes way for a newer one of the same ad, where its EPS file is
+    // still under the temporary name in the folder it was sent from, or its
+    // output is already on its way back. False where it does not: it goes on
+    // as it was, and is told when its output comes or its wait ends.
+    static bool supersede(zvFile& file);
     // The state that the journal keeps for the state.
     static int32_t journalState(int32_t state);
     // The ad a file is sent for: the folder it was sent from, as which folder

@@ -211,21 +211,35 @@ TEST_F(HotFolders, AFetchThatWaitedCopiesTheOutputOnlyAsItWasSeenStill) {
 
 // A later run sends the same ad while the first run's fetch waits for the
 // thread: the first run's output never takes the ad's name, also when the later
-// run's file then fails, and nothing of the first run is left.
+// run's file then fails, and nothing of the first run is left. Where the first
+// run's EPS file was tidied into a sub-folder while the fetch waited, it is no
+// file of the ad made again: its output is neither fetched nor removed, but
+// kept in the out-folder and told with where the EPS file was.
 TEST_F(HotFolders, AFileSupersededWhileItsFetchWaitsNeverTakesTheAdsName) {
-    for (const bool laterFails : {false, true}) {
-        SCOPED_TRACE(laterFails ? "the later run's file fails" : "the later run's file is fetched");
+    enum class Later { Fetched, Fails, FetchedFirstMovedAway };
+    for (const Later later : {Later::Fetched, Later::Fails, Later::FetchedFirstMovedAway}) {
+        const bool laterFails = later == Later::Fails;
+        const bool movedAway = later == Later::FetchedFirstMovedAway;
+        SCOPED_TRACE(laterFails  ? "the later run's file fails"
+                     : movedAway ? "the first run's EPS file moved away"
+                                 : "the later run's file is fetched");
         IoScope io;
         zvFileTransporter first(1, false, in, out, "pdf", 0, false);
+        QStringList told;
+        hotfolderstest::listen(first, told);
         auto older = eps(first, "Ad", "older");
         first.run();
         FakeConverter converter(in, out);
         converter.step();
         Gate gate(io.io);
         ASSERT_TRUE(until(time, [&] { return older->state == zvFile::Fetching; }));
+        if (movedAway) {
+            QDir().mkpath(ads + "/Arkiv");
+            ASSERT_TRUE(
+                QDir().rename(ads + "/" + older->tempName, ads + "/Arkiv/" + older->tempName));
+        }
 
         zvFileTransporter second(1, false, in, out, "pdf", 1, false);
-        QStringList told;
         hotfolderstest::listen(second, told);
         auto newer = eps(second, "Ad", "newer");
         second.run();
@@ -238,23 +252,36 @@ TEST_F(HotFolders, AFileSupersededWhileItsFetchWaitsNeverTakesTheAdsName) {
         }
         gate.open();
         ASSERT_TRUE(until(time, [&] { return older->state != zvFile::Fetching; }));
-        EXPECT_EQ(older->state, zvFile::Superseded);
+        EXPECT_EQ(older->state, movedAway ? zvFile::Failed : zvFile::Superseded);
         EXPECT_FALSE(QFile::exists(ads + "/Ad.pdf"));
         if (!laterFails) converter.step();
         ASSERT_TRUE(until(time, [&] {
             return first.idle() && second.idle() && !first.timerActive() && !second.timerActive();
         }));
+        const QString all = told.join('\n');
         if (laterFails) {
             EXPECT_EQ(filesIn(ads), QStringList{"Ad.eps"});
             EXPECT_EQ(readAll(ads + "/Ad.eps"), "newer");
             EXPECT_EQ(filesIn(out), QStringList{newer->tempName});
-            EXPECT_TRUE(told.join('\n').contains("Resultatet i utmappen är ingen vanlig fil"))
-                << told.join('\n').toStdString();
+            EXPECT_TRUE(all.contains("Resultatet i utmappen är ingen vanlig fil"))
+                << all.toStdString();
             QDir(newerOutput).removeRecursively();
         } else {
-            EXPECT_EQ(filesIn(ads), QStringList{"Ad.pdf"});
+            EXPECT_EQ(filesIn(ads),
+                      movedAway ? QStringList({"Ad.pdf", "Arkiv"}) : QStringList({"Ad.pdf"}));
             EXPECT_EQ(readAll(ads + "/Ad.pdf"), FakeConverter::outputFor("newer"));
-            EXPECT_TRUE(filesIn(out).isEmpty());
+            EXPECT_EQ(filesIn(out), movedAway ? QStringList{older->tempName} : QStringList());
+        }
+        EXPECT_EQ(all.contains(older->tempName), movedAway) << all.toStdString();
+        if (movedAway) {
+            EXPECT_EQ(readAll(out + "/" + older->tempName), FakeConverter::outputFor("older"));
+            EXPECT_TRUE(
+                all.contains(ads + "/" + older->tempName) &&
+                all.contains("Resultatet ligger kvar i utmappen: " + out + "/" + older->tempName))
+                << all.toStdString();
+            EXPECT_EQ(filesIn(ads + "/Arkiv"), QStringList{older->tempName});
+            QDir(ads + "/Arkiv").removeRecursively();
+            QFile::remove(out + "/" + older->tempName);
         }
         EXPECT_TRUE(filesIn(in).isEmpty());
         EXPECT_EQ(journal.journal().size(), 0);

@@ -25,24 +25,28 @@ using hotfolderstest::filesIn;
 using hotfolderstest::kNotTheFolder;
 using hotfolderstest::NoFolderHeld;
 using hotfolderstest::readAll;
+using hotfolderstest::runEdition;
 using hotfolderstest::write;
 
 struct Move {
     const char* name;
     // The ads are saved through a link to the ad folder.
-    bool throughLink;
+    bool throughLink = false;
     // Changes the ad folder; answers where the EPS files are now.
     std::function<QString(const QString& root, const QString& ads)> move;
-    bool restart; // the program stopped after the change, and started again
-    bool heldNone;
+    bool restart = false; // the program stopped after the change, and started again
+    bool heldNone = false;
     // Told and left where they lie; otherwise fetched where the files are now.
-    const char* told;
+    const char* told = nullptr;
     // The converter had taken the copies before the restart, and delivers
     // after the take-up; or delivers nothing within the grace.
     bool converterTook = false;
     bool nothingBack = false;
     // The journal as an older version wrote it, without the folders' identities.
     bool olderJournal = false;
+    // After the change (and the restart) the set is run again in the ad
+    // folder before the converter answers: its outputs are the ads' own.
+    bool runAgain = false;
 };
 
 const QByteArray kUserText = "the user's own text";
@@ -220,7 +224,70 @@ const Move kMoves[] = {
          return QString();
      },
      true, false, "Annonsens mapp finns inte längre: ", true, false, true},
+    // The set run again in the folder before the converter has answered. An
+    // EPS file still under its temporary name is superseded, and its output
+    // removed untold; one moved away keeps its output, and is told.
+    {.name = "nothing moved, the set run again",
+     .move = [](const QString&, const QString& ads) { return ads; },
+     .converterTook = true,
+     .runAgain = true},
+    {.name = "nothing moved, restarted, the set run again",
+     .move = [](const QString&, const QString& ads) { return ads; },
+     .restart = true,
+     .converterTook = true,
+     .runAgain = true},
+    {.name = "its files moved into a sub-folder, the set run again",
+     .move = movedIntoArchive,
+     .told = kEpsNotThere,
+     .converterTook = true,
+     .runAgain = true},
+    {.name = "its files moved into a sub-folder, restarted, the converter at work, the set run "
+             "again",
+     .move = movedIntoArchive,
+     .restart = true,
+     .told = kEpsNotThere,
+     .converterTook = true,
+     .runAgain = true},
+    {.name = "its files moved into a sub-folder, restarted, nothing back within the grace, the "
+             "set run again",
+     .move = movedIntoArchive,
+     .restart = true,
+     .told = kEpsMovedAway,
+     .converterTook = true,
+     .nothingBack = true,
+     .runAgain = true},
+    {.name = "its EPS files moved into a sub-folder, an earlier run's results left, restarted, "
+             "the converter at work, the set run again",
+     .move = movedIntoArchiveEarlierResultsLeft,
+     .restart = true,
+     .told = kEpsNotThere,
+     .converterTook = true,
+     .runAgain = true},
 };
+
+// What the ad folder's name holds once every output has come, where the
+// files were moved from it or something else took its name: the user's
+// folder untouched, or the sub-folder the files were moved into and the
+// ads' own results beside it, never an EPS file under a temporary name.
+void expectAtFolderName(const Move& move, const QString& adFolder, const QString& movedTo) {
+    if (!QFileInfo(adFolder).isDir() || movedTo == adFolder) return;
+    const QStringList atName = filesIn(adFolder);
+    if (!movedTo.startsWith(adFolder + "/")) {
+        EXPECT_EQ(atName, QStringList{"user.txt"});
+        return;
+    }
+    EXPECT_TRUE(atName.contains(QFileInfo(movedTo).fileName()));
+    EXPECT_FALSE(atName.join(' ').contains("tmp-")) << atName.join(' ').toStdString();
+    if (move.runAgain) {
+        EXPECT_TRUE(atName.contains("Ad1.pdf") && atName.contains("Ad2.pdf"))
+            << atName.join(' ').toStdString();
+    }
+    for (const QString& name : atName.filter(".pdf"))
+        EXPECT_EQ(readAll(adFolder + "/" + name),
+                  move.runAgain
+                      ? FakeConverter::outputFor("again " + QFileInfo(name).baseName().toUtf8())
+                      : QByteArray("an earlier run's result"));
+}
 
 TEST_F(HotFolders, AnAdFolderThatMovesWhileItsOutputsWaitGetsThemWhereItIsOrIsTold) {
     for (const Move& move : kMoves) {
@@ -268,6 +335,13 @@ TEST_F(HotFolders, AnAdFolderThatMovesWhileItsOutputsWaitGetsThemWhereItIsOrIsTo
             QStringList told;
             for (const auto& t : polled)
                 hotfolderstest::listen(*t, told);
+            QStringList againNames;
+            if (move.runAgain) {
+                const hotfolderstest::EditionRun again =
+                    runEdition(savedIn, in, out, 1, "again ", told);
+                polled.append(again.transporter);
+                againNames = again.tempNames;
+            }
             if (!move.converterTook) {
                 converter.step();
             } else if (!move.nothingBack) {
@@ -276,6 +350,8 @@ TEST_F(HotFolders, AnAdFolderThatMovesWhileItsOutputsWaitGetsThemWhereItIsOrIsTo
             } else {
                 time.pass(zvFileTransporter::resendGrace());
             }
+            // The run again's copies, after the earlier outputs.
+            if (move.runAgain) converter.step();
             ASSERT_TRUE(hotfolderstest::until(time, [&] {
                 for (const auto& t : polled)
                     if (!t->idle() || t->timerActive()) return false;
@@ -288,22 +364,12 @@ TEST_F(HotFolders, AnAdFolderThatMovesWhileItsOutputsWaitGetsThemWhereItIsOrIsTo
                 EXPECT_EQ(filesIn(base + "/other"), QStringList{"user.txt"});
                 EXPECT_EQ(readAll(base + "/other/user.txt"), kUserText);
             }
-            if (QFileInfo(adFolder).isDir() && movedTo != adFolder) {
-                const QStringList atName = filesIn(adFolder);
-                if (movedTo.startsWith(adFolder + "/")) {
-                    EXPECT_TRUE(atName.contains(QFileInfo(movedTo).fileName()));
-                    EXPECT_FALSE(atName.join(' ').contains("tmp-"))
-                        << atName.join(' ').toStdString();
-                    for (const QString& name : atName.filter(".pdf"))
-                        EXPECT_EQ(readAll(adFolder + "/" + name), "an earlier run's result");
-                } else {
-                    EXPECT_EQ(atName, QStringList{"user.txt"});
-                }
-            }
+            expectAtFolderName(move, adFolder, movedTo);
             EXPECT_TRUE(filesIn(in).isEmpty());
             if (!move.told) {
                 EXPECT_EQ(filesIn(movedTo), (QStringList{"Ad1.pdf", "Ad2.pdf"}));
-                EXPECT_EQ(readAll(movedTo + "/Ad1.pdf"), FakeConverter::outputFor("Ad1"));
+                EXPECT_EQ(readAll(movedTo + "/Ad1.pdf"),
+                          FakeConverter::outputFor(move.runAgain ? "again Ad1" : "Ad1"));
                 EXPECT_TRUE(filesIn(out).isEmpty());
                 EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
             } else {
@@ -327,6 +393,9 @@ TEST_F(HotFolders, AnAdFolderThatMovesWhileItsOutputsWaitGetsThemWhereItIsOrIsTo
                     out + "/tmp-"))
                     << all.toStdString();
                 EXPECT_FALSE(all.contains("fått tillbaka")) << all.toStdString();
+                // The run again's ads are delivered, and never told.
+                for (const QString& name : againNames)
+                    EXPECT_FALSE(all.contains(name)) << all.toStdString();
             }
             EXPECT_EQ(caseJournal.journal->size(), 0);
             for (const QString& name : filesIn(out))

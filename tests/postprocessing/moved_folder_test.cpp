@@ -289,6 +289,55 @@ void expectAtFolderName(const Move& move, const QString& adFolder, const QString
                       : QByteArray("an earlier run's result"));
 }
 
+// Where a case's files are once every output has come, and what it told.
+struct Outcome {
+    QString base, adFolder, savedIn, movedTo, in, out;
+    QStringList tempNames;  // the ads' temporary names
+    QStringList againNames; // the run again's
+    QString all;            // every message told
+};
+
+void expectOutcome(const Move& move, const Outcome& o) {
+    const auto& [base, adFolder, savedIn, movedTo, in, out, tempNames, againNames, all] = o;
+    // Nothing was put into what has taken the folder's name, nor into
+    // where a link now leads.
+    if (QFileInfo::exists(base + "/other")) {
+        EXPECT_EQ(filesIn(base + "/other"), QStringList{"user.txt"});
+        EXPECT_EQ(readAll(base + "/other/user.txt"), kUserText);
+    }
+    expectAtFolderName(move, adFolder, movedTo);
+    EXPECT_TRUE(filesIn(in).isEmpty());
+    if (!move.told) {
+        EXPECT_EQ(filesIn(movedTo), (QStringList{"Ad1.pdf", "Ad2.pdf"}));
+        EXPECT_EQ(readAll(movedTo + "/Ad1.pdf"),
+                  FakeConverter::outputFor(move.runAgain ? "again Ad1" : "Ad1"));
+        EXPECT_TRUE(filesIn(out).isEmpty());
+        EXPECT_TRUE(all.isEmpty()) << all.toStdString();
+    } else {
+        // Left where they lie, and told by where that is.
+        EXPECT_EQ(filesIn(out), move.nothingBack ? QStringList() : tempNames);
+        if (!movedTo.isEmpty()) {
+            EXPECT_EQ(filesIn(movedTo), tempNames);
+        }
+        ASSERT_FALSE(all.isEmpty());
+        EXPECT_TRUE(all.contains(move.told)) << all.toStdString();
+        // Every ad, and its EPS file's place by its temporary name.
+        for (const QString& name : tempNames)
+            EXPECT_TRUE(all.contains(name)) << all.toStdString();
+        EXPECT_TRUE(all.contains(savedIn + "/Ad1.eps") && all.contains(savedIn + "/Ad2.eps"))
+            << all.toStdString();
+        EXPECT_TRUE(all.contains((move.nothingBack
+                                      ? "Kommer resultatet senare, ligger det kvar i utmappen: "
+                                      : "Resultatet ligger kvar i utmappen: ") +
+                                 out + "/tmp-"))
+            << all.toStdString();
+        EXPECT_FALSE(all.contains("fått tillbaka")) << all.toStdString();
+        // The run again's ads are delivered, and never told.
+        for (const QString& name : againNames)
+            EXPECT_FALSE(all.contains(name)) << all.toStdString();
+    }
+}
+
 TEST_F(HotFolders, AnAdFolderThatMovesWhileItsOutputsWaitGetsThemWhereItIsOrIsTold) {
     for (const Move& move : kMoves) {
         for (const bool thread : {false, true}) {
@@ -358,45 +407,8 @@ TEST_F(HotFolders, AnAdFolderThatMovesWhileItsOutputsWaitGetsThemWhereItIsOrIsTo
                 return true;
             }));
 
-            // Nothing was put into what has taken the folder's name, nor into
-            // where a link now leads.
-            if (QFileInfo::exists(base + "/other")) {
-                EXPECT_EQ(filesIn(base + "/other"), QStringList{"user.txt"});
-                EXPECT_EQ(readAll(base + "/other/user.txt"), kUserText);
-            }
-            expectAtFolderName(move, adFolder, movedTo);
-            EXPECT_TRUE(filesIn(in).isEmpty());
-            if (!move.told) {
-                EXPECT_EQ(filesIn(movedTo), (QStringList{"Ad1.pdf", "Ad2.pdf"}));
-                EXPECT_EQ(readAll(movedTo + "/Ad1.pdf"),
-                          FakeConverter::outputFor(move.runAgain ? "again Ad1" : "Ad1"));
-                EXPECT_TRUE(filesIn(out).isEmpty());
-                EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
-            } else {
-                // Left where they lie, and told by where that is.
-                EXPECT_EQ(filesIn(out), move.nothingBack ? QStringList() : tempNames);
-                if (!movedTo.isEmpty()) {
-                    EXPECT_EQ(filesIn(movedTo), tempNames);
-                }
-                ASSERT_FALSE(told.isEmpty());
-                const QString all = told.join('\n');
-                EXPECT_TRUE(all.contains(move.told)) << all.toStdString();
-                // Every ad, and its EPS file's place by its temporary name.
-                for (const QString& name : tempNames)
-                    EXPECT_TRUE(all.contains(name)) << all.toStdString();
-                EXPECT_TRUE(all.contains(savedIn + "/Ad1.eps") &&
-                            all.contains(savedIn + "/Ad2.eps"))
-                    << all.toStdString();
-                EXPECT_TRUE(all.contains(
-                    (move.nothingBack ? "Kommer resultatet senare, ligger det kvar i utmappen: "
-                                      : "Resultatet ligger kvar i utmappen: ") +
-                    out + "/tmp-"))
-                    << all.toStdString();
-                EXPECT_FALSE(all.contains("fått tillbaka")) << all.toStdString();
-                // The run again's ads are delivered, and never told.
-                for (const QString& name : againNames)
-                    EXPECT_FALSE(all.contains(name)) << all.toStdString();
-            }
+            expectOutcome(move, {base, adFolder, savedIn, movedTo, in, out, tempNames, againNames,
+                                 told.join('\n')});
             EXPECT_EQ(caseJournal.journal->size(), 0);
             for (const QString& name : filesIn(out))
                 QFile::remove(out + "/" + name);

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -12,6 +11,7 @@
 #include "postprocessing/ads_to_tell.h"
 #include "postprocessing/file_transporter.h"
 #include "postprocessing/hot_folder_io.h"
+#include "support/fetch_gate.h"
 #include "support/journal_scope.h"
 #include "support/scripted_dialogs.h"
 #include "support/transporter_time.h"
@@ -74,32 +74,6 @@ struct IoScope {
     HotFolderIo io;
     HotFolderIo* before = HotFolderIo::install(&io);
     ~IoScope() { HotFolderIo::install(before); }
-};
-
-// Holds the fetches' thread up until it is opened: the jobs given to it
-// meanwhile wait behind it.
-class Gate {
-public:
-    explicit Gate(HotFolderIo& io) {
-        io.submit<int>(
-            [this] {
-                m_semaphore.acquire();
-                return 0;
-            },
-            &m_owner, [](int) {});
-    }
-    ~Gate() { open(); }
-    Gate(const Gate&) = delete;
-    Gate& operator=(const Gate&) = delete;
-    void open() {
-        if (!m_open) m_semaphore.release();
-        m_open = true;
-    }
-
-private:
-    QSemaphore m_semaphore;
-    QObject m_owner;
-    bool m_open = false;
 };
 
 // Moves the clock on and lets the event loop run until the condition holds;

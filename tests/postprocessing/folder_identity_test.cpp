@@ -1,6 +1,7 @@
 // Which folder an ad's folder is, not its path, decides where its output goes:
 // a folder renamed or switched under the fetch gets the output it made the
-// copy for, and nothing goes into what has taken its name.
+// copy for, a file of an older journal goes by the folder at its path when it
+// was taken up, and nothing goes into what has taken the folder's name.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,7 +21,9 @@ using hotfolderstest::filesIn;
 using hotfolderstest::readAll;
 using hotfolderstest::write;
 using movedfolderstest::AdFolderCase;
+using movedfolderstest::asOlderJournal;
 using movedfolderstest::kUserText;
+using movedfolderstest::NoFolderHeld;
 using movedfolderstest::otherFolder;
 using movedfolderstest::renamedNewFolderAtName;
 
@@ -80,6 +83,77 @@ TEST_F(HotFolders, TheFetchPutsItsCopyInTheFolderItWasMadeIn) {
             EXPECT_EQ(readAll(user + "/user.txt"), kUserText);
             EXPECT_TRUE(filesIn(out).isEmpty());
             EXPECT_EQ(folders.journal.journal->size(), 0);
+        }
+    }
+}
+
+// A file of an older journal, whose record names no folder, is taken up
+// beyond the folders that may be held: it goes by the folder at its path at
+// the take-up, as a file of this session does. The user then keeps the
+// edition by renaming that folder, makes a new one of its name (empty, or a
+// copy of the kept one) and runs the set again there: the new run's output is
+// fetched into the new folder, while the earlier file's output is neither put
+// there nor removed, but left in the out-folder and told, its folder being no
+// longer the one at its path.
+TEST_F(HotFolders, AFileOfAnOlderJournalTakenUpUnheldKeepsToItsFolder) {
+    for (const bool copy : {false, true}) {
+        for (const bool thread : {false, true}) {
+            SCOPED_TRACE(std::string(copy ? "a copy" : "a new folder") + " made at its name" +
+                         (thread ? ", thread" : ""));
+            AdFolderCase folders(false, thread);
+            const QString& adFolder = folders.adFolder;
+            const QString kept = adFolder + " (första upplagan)";
+            FakeConverter converter(in, out);
+            QString firstTemp;
+            {
+                zvFileTransporter earlier(1, false, in, out, "pdf", 0, false);
+                write(adFolder + "/Ad.eps", "first Ad");
+                const auto first = std::make_shared<zvFile>(adFolder + "/Ad");
+                earlier.appendFile(first);
+                earlier.run();
+                firstTemp = first->tempName;
+                ASSERT_EQ(converter.take(), QStringList{firstTemp});
+            }
+            // Stopped as a killed program stops, with nothing of it left to hold
+            // the folder; an older version wrote the journal.
+            asOlderJournal(folders.journal);
+            folders.journal.restart();
+            const NoFolderHeld heldNone;
+            const auto takenUp = zvFileTransporter::takeUp();
+            QStringList told;
+            for (const auto& transporter : takenUp)
+                hotfolderstest::listen(*transporter, told);
+
+            ASSERT_TRUE(QDir().rename(adFolder, kept));
+            ASSERT_TRUE(QDir().mkpath(adFolder));
+            for (const QString& name : copy ? filesIn(kept) : QStringList())
+                ASSERT_TRUE(QFile::copy(kept + "/" + name, adFolder + "/" + name));
+            zvFileTransporter again(1, false, in, out, "pdf", 1, false);
+            hotfolderstest::listen(again, told);
+            write(adFolder + "/Ad.eps", "second Ad");
+            again.appendFile(std::make_shared<zvFile>(adFolder + "/Ad"));
+            again.run();
+            converter.deliver(firstTemp);
+            converter.step();
+            ASSERT_TRUE(hotfolderstest::until(time, [&] {
+                for (const auto& transporter : takenUp)
+                    if (!transporter->idle() || transporter->timerActive()) return false;
+                return again.idle() && !again.timerActive();
+            }));
+
+            EXPECT_EQ(filesIn(adFolder),
+                      QStringList{"Ad.pdf"} + (copy ? QStringList{firstTemp} : QStringList()));
+            EXPECT_EQ(readAll(adFolder + "/Ad.pdf"), FakeConverter::outputFor("second Ad"));
+            EXPECT_EQ(filesIn(kept), QStringList{firstTemp});
+            EXPECT_EQ(filesIn(out), QStringList{firstTemp});
+            EXPECT_EQ(readAll(out + "/" + firstTemp), FakeConverter::outputFor("first Ad"));
+            const QString all = told.join('\n');
+            EXPECT_TRUE(
+                all.contains("är inte längre mappen som EPS-filen skickades från: " + adFolder) &&
+                all.contains("Resultatet ligger kvar i utmappen: " + out + "/" + firstTemp))
+                << all.toStdString();
+            EXPECT_EQ(folders.journal.journal->size(), 0);
+            QFile::remove(out + "/" + firstTemp);
         }
     }
 }

@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "app/menu_main.h"
 #include "postprocessing/ads_to_tell.h"
@@ -15,20 +17,46 @@
 #include "run_fixture.h"
 #include "shell_fixture.h"
 #include "support/fake_converter.h"
+#include "support/fetch_gate.h"
 #include "support/transporter_time.h"
 
 namespace {
 
-// Moves the clock on by a tenth of a second, once every answer of the
-// fetches' thread has come back, so that the thread's pace never shows.
-void step(TransporterTime& time) {
+// Lets the event loop run until every answer of the fetches' thread has come
+// back.
+void takeAnswers() {
     while (const HotFolderIo* io = HotFolderIo::current()) {
         if (io->waiting() == 0) break;
         QTimer::singleShot(10, [] {});
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
+}
+
+// Moves the clock on by a tenth of a second, once every answer of the
+// fetches' thread has come back, so that the thread's pace never shows.
+void step(TransporterTime& time) {
+    takeAnswers();
     time.advance(100);
     QCoreApplication::processEvents();
+}
+
+// Moves the clock on, a tenth of a second at a time, until every file of the
+// transporter has its fetch handed to the fetches' thread, which a gate holds:
+// none is answered within the poll that handed it out, however a busy machine
+// cuts the poll into turns. False when that never comes.
+bool fetchesHandedOut(TransporterTime& time, const std::weak_ptr<zvFileTransporter>& polled,
+                      qsizetype files) {
+    const auto handedOut = [&] {
+        const auto transporter = polled.lock();
+        return transporter && transporter->inFIles.size() == files &&
+               std::all_of(transporter->inFIles.begin(), transporter->inFIles.end(),
+                           [](const auto& file) { return file->state == zvFile::Fetching; });
+    };
+    for (int i = 0; i < 200 && !handedOut(); ++i) {
+        time.advance(100);
+        QCoreApplication::processEvents();
+    }
+    return handedOut();
 }
 
 // Ads sent from the folder, their EPS files then tidied into a sub-folder:
@@ -76,9 +104,14 @@ TEST_F(Run, AnIdleTransporterDroppedBeforeItsPollEndsStillTellsItsAds) {
     const std::weak_ptr<zvFileTransporter> dropped = failing;
     failing.reset();
 
-    for (int i = 0; i < 200 && !(dropped.lock() && dropped.lock()->idle()); ++i)
-        step(time);
+    // Its fetches come back after the poll that handed them out: the ads are
+    // counted between its polls.
+    FetchGate gate(io);
+    ASSERT_TRUE(fetchesHandedOut(time, dropped, 2));
+    gate.open();
+    takeAnswers();
     ASSERT_TRUE(dropped.lock() && dropped.lock()->idle()) << "its ads have failed";
+    ASSERT_TRUE(AdsToTell::pending());
     EXPECT_TRUE(dialogs.shown().isEmpty()) << "its poll has not ended";
     for (int i = 0; i < 200 && !window->fileTransporters.isEmpty(); ++i)
         step(time);
@@ -95,6 +128,37 @@ TEST_F(Run, AnIdleTransporterDroppedBeforeItsPollEndsStillTellsItsAds) {
             << told.toStdString();
     EXPECT_EQ(journal.journal().size(), 0);
     HotFolderIo::install(before);
+}
+
+// Three ads that an earlier session left in the journal, sent from the ad
+// folder, their EPS files since tidied into its sub-folder "Arkiv" and their
+// outputs in the out-folder; answers their temporary names.
+QStringList leftByAnEarlierSession(const QString& journalFile, const QString& ads,
+                                   const QString& in, const QString& out) {
+    QStringList tempNames;
+    HotFolderJournal earlier(journalFile);
+    EXPECT_TRUE(earlier.open());
+    for (int i = 1; i <= 3; ++i) {
+        HotFolderRecord record;
+        record.state = zvFile::InHotFolder;
+        record.name = QString("Ad%1.eps").arg(i);
+        record.tempName = QString("tmp-0-03151407-%1.pdf").arg(i, 5, 10, QChar('0'));
+        record.startPath = ads;
+        record.inFolder = in;
+        record.outFolder = out;
+        record.exportExtension = ".pdf";
+        record.startFolder = folderIdentityOf(ads);
+        EXPECT_GT(earlier.add(record), 0);
+        for (const auto& [path, content] :
+             {std::pair{ads + "/Arkiv/" + record.tempName, QByteArray("eps")},
+              std::pair{out + "/" + record.tempName, QByteArray("%PDF output")}}) {
+            QFile file(path);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        tempNames << record.tempName;
+    }
+    return tempNames;
 }
 
 // Ads that an earlier session left, their EPS files tidied away before this
@@ -114,26 +178,7 @@ TEST_F(Shell, AdsCountedForAMessageAreShownBeforeTheProgramQuitsOrAtTheNextStart
             QDir().mkpath(folder);
         QDir().mkpath(caseHome.programFolder());
         const QString journalFile = HotFolderJournal::fileIn(caseHome.programFolder());
-        QStringList tempNames;
-        {
-            HotFolderJournal earlier(journalFile);
-            ASSERT_TRUE(earlier.open());
-            for (int i = 1; i <= 3; ++i) {
-                HotFolderRecord record;
-                record.state = zvFile::InHotFolder;
-                record.name = QString("Ad%1.eps").arg(i);
-                record.tempName = QString("tmp-0-03151407-%1.pdf").arg(i, 5, 10, QChar('0'));
-                record.startPath = ads;
-                record.inFolder = in;
-                record.outFolder = out;
-                record.exportExtension = ".pdf";
-                record.startFolder = folderIdentityOf(ads);
-                ASSERT_GT(earlier.add(record), 0);
-                write(ads + "/Arkiv/" + record.tempName, "eps");
-                write(out + "/" + record.tempName, "%PDF output");
-                tempNames << record.tempName;
-            }
-        }
+        const QStringList tempNames = leftByAnEarlierSession(journalFile, ads, in, out);
         QList<int> caseExits;
         const auto start = [&caseExits] {
             auto started =
@@ -145,14 +190,16 @@ TEST_F(Shell, AdsCountedForAMessageAreShownBeforeTheProgramQuitsOrAtTheNextStart
             return started;
         };
         auto session = start();
-        const auto allFailed = [] {
-            const frmMain* shown = frmMain::current();
-            return shown && !shown->fileTransporters.isEmpty() &&
-                   shown->fileTransporters[0]->idle();
-        };
-        for (int i = 0; i < 200 && !allFailed(); ++i)
-            step(time);
-        ASSERT_TRUE(allFailed());
+        ASSERT_EQ(frmMain::current()->fileTransporters.size(), 1);
+        const std::weak_ptr<zvFileTransporter> takenUp = frmMain::current()->fileTransporters[0];
+        // The fetches come back after the poll that handed them out: the ads
+        // are counted between its polls, and the quit or the crash comes before
+        // the next one ends.
+        FetchGate gate(*HotFolderIo::current());
+        ASSERT_TRUE(fetchesHandedOut(time, takenUp, 3));
+        gate.open();
+        takeAnswers();
+        ASSERT_TRUE(takenUp.lock() && takenUp.lock()->idle());
         ASSERT_TRUE(AdsToTell::pending());
         ASSERT_TRUE(caseDialogs.shown().isEmpty()) << "the poll has not ended";
         if (crash) {

@@ -23,7 +23,6 @@
 namespace {
 
 using hotfolderstest::filesIn;
-using hotfolderstest::Gate;
 using hotfolderstest::IoScope;
 using hotfolderstest::readAll;
 using hotfolderstest::until;
@@ -122,7 +121,7 @@ TEST_F(HotFolders, HeldFoldersLetGoOnTheMainThreadWhileTheirFetchesRun) {
     transporter->run();
     FakeConverter(in, out).step();
     {
-        Gate gate(io.io);
+        FetchGate gate(io.io);
         ASSERT_TRUE(until(time, [&] {
             return std::all_of(files.begin(), files.end(),
                                [](const auto& file) { return file->state == zvFile::Fetching; });
@@ -190,7 +189,7 @@ TEST_F(HotFolders, AFetchThatWaitedCopiesTheOutputOnlyAsItWasSeenStill) {
     FakeConverter(in, out).take();
     const QString output = out + "/" + file->tempName;
     write(output, "first part,");
-    Gate gate(io.io);
+    FetchGate gate(io.io);
     ASSERT_TRUE(until(time, [&] { return file->state == zvFile::Fetching; }));
     QFile more(output);
     ASSERT_TRUE(more.open(QIODevice::Append));
@@ -231,7 +230,7 @@ TEST_F(HotFolders, AFileSupersededWhileItsFetchWaitsNeverTakesTheAdsName) {
         first.run();
         FakeConverter converter(in, out);
         converter.step();
-        Gate gate(io.io);
+        FetchGate gate(io.io);
         ASSERT_TRUE(until(time, [&] { return older->state == zvFile::Fetching; }));
         if (movedAway) {
             QDir().mkpath(ads + "/Arkiv");

@@ -3,16 +3,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "platform/held_folder.h"
 #include "postprocessing/ads_to_tell.h"
 #include "postprocessing/file_transporter.h"
 #include "postprocessing/hot_folder_io.h"
+#include "support/fetch_gate.h"
 #include "support/journal_scope.h"
 #include "support/scripted_dialogs.h"
 #include "support/transporter_time.h"
@@ -49,12 +48,6 @@ inline void listen(zvFileTransporter& transporter, QStringList& told) {
             told << (box.details.isEmpty() ? box.message : box.message + '\n' + box.details);
     });
 }
-
-// Holds no folder while it lives: every file goes by its folder's path.
-struct NoFolderHeld {
-    NoFolderHeld() { HeldFolder::setLimit(0); }
-    ~NoFolderHeld() { HeldFolder::setLimit(-1); }
-};
 
 // One run of a set that makes Ad1 and Ad2 in the folder, their EPS files
 // holding the text, sent through the hot folders; what it tells goes to told.
@@ -106,32 +99,6 @@ struct IoScope {
     HotFolderIo io;
     HotFolderIo* before = HotFolderIo::install(&io);
     ~IoScope() { HotFolderIo::install(before); }
-};
-
-// Holds the fetches' thread up until it is opened: the jobs given to it
-// meanwhile wait behind it.
-class Gate {
-public:
-    explicit Gate(HotFolderIo& io) {
-        io.submit<int>(
-            [this] {
-                m_semaphore.acquire();
-                return 0;
-            },
-            &m_owner, [](int) {});
-    }
-    ~Gate() { open(); }
-    Gate(const Gate&) = delete;
-    Gate& operator=(const Gate&) = delete;
-    void open() {
-        if (!m_open) m_semaphore.release();
-        m_open = true;
-    }
-
-private:
-    QSemaphore m_semaphore;
-    QObject m_owner;
-    bool m_open = false;
 };
 
 // Moves the clock on and lets the event loop run until the condition holds;

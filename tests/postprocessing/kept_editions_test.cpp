@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hot_folders.h"
+#include "moved_folders.h"
 #include "postprocessing/file_transporter.h"
 #include "postprocessing/hot_folder_journal.h"
 #include "support/fake_converter.h"
@@ -18,9 +19,9 @@ namespace {
 using hotfolderstest::EditionRun;
 using hotfolderstest::filesIn;
 using hotfolderstest::kNotTheFolder;
-using hotfolderstest::NoFolderHeld;
 using hotfolderstest::readAll;
 using hotfolderstest::runEdition;
+using movedfolderstest::NoFolderHeld;
 
 // A user who keeps an edition renames its folder while the converter still
 // works on it, makes a new folder of the same name (or the run makes its

@@ -39,11 +39,11 @@ TEST_F(HotFolders, AnOutputThatIsNoRegularFileIsNeverFetchedAndIsTold) {
                 FakeConverter(in, out).take();
                 const QString output = out + "/" + file->tempName;
                 const QString outside = root.path() + "/outside";
-                std::unique_ptr<hotfolderstest::Gate> gate;
+                std::unique_ptr<FetchGate> gate;
                 if (afterStill) {
                     write(output, "output");
                     // With the thread, the fetch waits for it behind a gate.
-                    if (thread) gate = std::make_unique<hotfolderstest::Gate>(io->io);
+                    if (thread) gate = std::make_unique<FetchGate>(io->io);
                     const int32_t waiting = thread ? zvFile::Fetching : zvFile::Stable;
                     ASSERT_TRUE(
                         hotfolderstest::until(time, [&] { return file->state == waiting; }));

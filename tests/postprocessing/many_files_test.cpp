@@ -23,7 +23,6 @@
 namespace {
 
 using hotfolderstest::filesIn;
-using hotfolderstest::Gate;
 using hotfolderstest::IoScope;
 
 // Every output still, seen so by looks that span the stability wait: the next
@@ -164,7 +163,7 @@ TEST_F(HotFolders, FetchesWaitingBeyondTheDescriptorLimitLeaveDescriptorsToSpare
     FakeConverter(in, out).step();
     seenStill(time, transporter, files);
 
-    Gate gate(io.io);
+    FetchGate gate(io.io);
     transporter.run(); // nothing queued: the polls start again
     for (int pass = 0; pass < 6; ++pass)
         time.advance(zvFileTransporter::pollInterval());

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "hot_folders.h"
-#include "platform/held_folder.h"
+#include "moved_folders.h"
 #include "postprocessing/file_transporter.h"
 #include "postprocessing/hot_folder_journal.h"
 #include "support/fake_converter.h"
@@ -23,10 +23,15 @@ namespace {
 
 using hotfolderstest::filesIn;
 using hotfolderstest::kNotTheFolder;
-using hotfolderstest::NoFolderHeld;
 using hotfolderstest::readAll;
 using hotfolderstest::runEdition;
 using hotfolderstest::write;
+using movedfolderstest::asOlderJournal;
+using movedfolderstest::kUserText;
+using movedfolderstest::NoFolderHeld;
+using movedfolderstest::otherFolder;
+using movedfolderstest::renamedAway;
+using movedfolderstest::renamedNewFolderAtName;
 
 struct Move {
     const char* name;
@@ -49,26 +54,11 @@ struct Move {
     bool runAgain = false;
 };
 
-const QByteArray kUserText = "the user's own text";
-
 bool sameDevice(const QString& a, const QString& b) {
     struct stat first {
     }, second{};
     return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
            ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev;
-}
-
-// The folder another folder or a link at the ad folder's name leads to.
-QString otherFolder(const QString& root) {
-    const QString other = root + "/other";
-    QDir().mkpath(other);
-    write(other + "/user.txt", kUserText);
-    return other;
-}
-
-QString renamedAway(const QString& root, const QString& ads) {
-    EXPECT_TRUE(QDir().rename(ads, root + "/moved"));
-    return root + "/moved";
 }
 
 // A folder for the ads on another disk than root's, named after root; empty
@@ -77,14 +67,6 @@ QString anotherDisk(const QString& root) {
     const QString shm = "/dev/shm";
     if (!QFileInfo(shm).isDir() || sameDevice(shm, root)) return QString();
     return shm + "/varnola-" + QFileInfo(root).fileName();
-}
-
-// Renamed away, and a new folder made at its name.
-QString renamedNewFolderAtName(const QString& root, const QString& ads) {
-    const QString moved = renamedAway(root, ads);
-    otherFolder(root);
-    EXPECT_TRUE(QDir().rename(root + "/other", ads));
-    return moved;
 }
 
 // Renamed away, and a link to another folder made at its name.
@@ -119,25 +101,6 @@ QString movedIntoArchiveEarlierResultsLeft(const QString& root, const QString& a
         EXPECT_TRUE(QDir().rename(ads + "/" + name, archive + "/" + name));
     Q_UNUSED(root);
     return archive;
-}
-
-// The journal written anew as an older version writes it: the same records,
-// without the folders' identities.
-void asOlderJournal(hotfolderstest::CaseJournal& journal) {
-    const QList<HotFolderRecord> records = journal.journal->records();
-    const QString path = journal.journal->filePath();
-    HotFolderJournal::install(nullptr);
-    journal.journal.reset();
-    ASSERT_TRUE(QFile::remove(path));
-    journal.journal = std::make_unique<HotFolderJournal>(path);
-    ASSERT_TRUE(journal.journal->open());
-    for (HotFolderRecord record : records) {
-        record.startFolder = FolderIdentity();
-        const qint64 id = journal.journal->add(record);
-        ASSERT_GT(id, 0);
-        ASSERT_TRUE(journal.journal->setState(id, record.state, record.outputsToCome));
-    }
-    HotFolderJournal::install(journal.journal.get());
 }
 
 constexpr const char* kEpsNotThere = "EPS-filen finns inte kvar under sitt tillfälliga namn i "
@@ -413,70 +376,6 @@ TEST_F(HotFolders, AnAdFolderThatMovesWhileItsOutputsWaitGetsThemWhereItIsOrIsTo
             for (const QString& name : filesIn(out))
                 QFile::remove(out + "/" + name);
             if (movedTo.startsWith("/dev/shm/")) QDir(movedTo).removeRecursively();
-        }
-    }
-}
-
-// The ad folder changes under the fetch after the output has been copied
-// beside the EPS file and before the copy takes the ad's name: the copy is put
-// in place through the folder that holds it, so the result is in that folder,
-// wherever it is now, and nothing goes into what has taken its name or where
-// its link now leads.
-TEST_F(HotFolders, TheFetchPutsItsCopyInTheFolderItWasMadeIn) {
-    struct Change {
-        const char* name;
-        bool throughLink;
-        // Changes the folder; answers where the ad folder is now.
-        std::function<QString(const QString& root, const QString& ads)> apply;
-    };
-    const Change changes[] = {
-        {"renamed, a new folder made at its name", false, renamedNewFolderAtName},
-        {"its link switched to another folder", true,
-         [](const QString& base, const QString& folder) {
-             EXPECT_TRUE(QFile::remove(base + "/adlink"));
-             EXPECT_TRUE(QFile::link(otherFolder(base), base + "/adlink"));
-             return folder;
-         }},
-    };
-    for (const Change& change : changes) {
-        for (const bool thread : {false, true}) {
-            SCOPED_TRACE(std::string(change.name) + (thread ? ", thread" : ""));
-            QTemporaryDir caseRoot;
-            hotfolderstest::CaseJournal caseJournal;
-            const QString base = caseRoot.path();
-            const QString adFolder = base + "/ads";
-            QDir().mkpath(adFolder);
-            const QString savedIn = change.throughLink ? base + "/adlink" : adFolder;
-            if (change.throughLink) {
-                ASSERT_TRUE(QFile::link(adFolder, savedIn));
-            }
-            std::unique_ptr<hotfolderstest::IoScope> io;
-            if (thread) io = std::make_unique<hotfolderstest::IoScope>();
-            zvFileTransporter transporter(1, false, in, out, "pdf", 0, false);
-            write(savedIn + "/Ad.eps", "Ad");
-            auto file = std::make_shared<zvFile>(savedIn + "/Ad");
-            transporter.appendFile(file);
-            QString movedTo;
-            QStringList beside; // what the ad folder held when the copy was made
-            transporter.setBeforePut([&] {
-                if (!movedTo.isEmpty()) return;
-                beside = filesIn(adFolder);
-                movedTo = change.apply(base, adFolder);
-            });
-            transporter.run();
-            FakeConverter(in, out).step();
-            ASSERT_TRUE(hotfolderstest::until(
-                time, [&] { return transporter.idle() && !transporter.timerActive(); }));
-            ASSERT_FALSE(movedTo.isEmpty()) << "the folder changed between copy and put";
-            EXPECT_EQ(beside.size(), 2) << beside.join(' ').toStdString();
-            EXPECT_EQ(filesIn(movedTo), QStringList{"Ad.pdf"});
-            EXPECT_EQ(readAll(movedTo + "/Ad.pdf"), FakeConverter::outputFor("Ad"));
-            // The user's folder, at the ad folder's name or where the link leads.
-            const QString user = QFileInfo::exists(base + "/other") ? base + "/other" : adFolder;
-            EXPECT_EQ(filesIn(user), QStringList{"user.txt"});
-            EXPECT_EQ(readAll(user + "/user.txt"), kUserText);
-            EXPECT_TRUE(filesIn(out).isEmpty());
-            EXPECT_EQ(caseJournal.journal->size(), 0);
         }
     }
 }

@@ -16,7 +16,6 @@
 namespace {
 
 using hotfolderstest::filesIn;
-using hotfolderstest::Gate;
 using hotfolderstest::IoScope;
 using hotfolderstest::readAll;
 using hotfolderstest::until;
@@ -293,7 +292,7 @@ TEST_F(NewestRun, AnAnswerInTheMiddleOfAPollLeavesNoFileUnlooked) {
     converter.take();
     for (int i = 0; i < 10; ++i)
         deliver(files[i], QByteArray::number(i));
-    auto gate = std::make_unique<Gate>(io.io);
+    auto gate = std::make_unique<FetchGate>(io.io);
     ASSERT_TRUE(until(time, [&] { return files[0]->state == zvFile::Fetching; }));
     ASSERT_TRUE(until(time, [&] { return !zvFileTransporter::pollDue(); }));
     // A new poll begins and has looked at a few of the last files when the

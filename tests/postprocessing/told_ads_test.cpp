@@ -1,6 +1,7 @@
 // The ads that could not be post-processed: every one named in its message,
 // and its record kept in the journal until the message has been shown, so that
-// a stop between the count and the box tells it at the next start.
+// a stop between the count and the box tells it at the next start, and an ad
+// shown is not told again.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -148,6 +149,76 @@ TEST_F(ToldAds, AnAdCountedBeforeItsPollEndsIsToldThenOrAtTheNextStart) {
             QFile::remove(ads + "/Arkiv/" + name);
             QFile::remove(out + "/" + name);
         }
+    }
+}
+
+// An ad told while its file is still in flight: its output's name holds a
+// folder, and its EPS file waits under the temporary name for its own name,
+// which a new file has taken. Its message is shown once, whenever the program
+// stops: a message not shown yet is kept with the file's record and shown at
+// the next start, and one shown is never shown again, neither when the file
+// gets its name back nor at a start that takes the file up.
+TEST_F(ToldAds, AnAdToldWhileItsFileIsInFlightIsToldOnceAcrossAStop) {
+    struct Case {
+        const char* name;
+        bool shownBeforeStop;
+        bool nameBackBeforeStop;
+    };
+    const Case cases[] = {
+        {"stopped before the message was shown", false, false},
+        {"shown, stopped while the file waits for its name", true, false},
+        {"shown, the file given its name, then stopped", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hotfolderstest::CaseJournal caseJournal;
+        QStringList told;
+        const auto settled = [&](const QList<std::shared_ptr<zvFileTransporter>>& polled) {
+            return hotfolderstest::until(time, [&] {
+                for (const auto& t : polled)
+                    if (!t->idle() || t->timerActive()) return false;
+                return true;
+            });
+        };
+        QString tempName;
+        {
+            auto transporter =
+                std::make_shared<zvFileTransporter>(1, false, in, out, "pdf", 0, false);
+            if (c.shownBeforeStop) hotfolderstest::listen(*transporter, told);
+            const auto file = eps(*transporter, "Ad1", "eps");
+            tempName = file->tempName;
+            transporter->run();
+            FakeConverter(in, out).take();
+            ASSERT_TRUE(QDir().mkpath(out + "/" + tempName));
+            write(ads + "/Ad1.eps", "the user's new Ad1");
+            ASSERT_TRUE(hotfolderstest::until(time, [&] {
+                return file->state == zvFile::Restoring && (!c.shownBeforeStop || !told.isEmpty());
+            }));
+            ASSERT_TRUE(c.shownBeforeStop || AdsToTell::pending());
+            if (c.nameBackBeforeStop) {
+                ASSERT_TRUE(QFile::remove(ads + "/Ad1.eps"));
+                ASSERT_TRUE(settled({transporter}));
+            }
+        }
+        // Stopped as a killed program stops, and started again.
+        caseJournal.restart();
+        const auto takenUp = zvFileTransporter::takeUp();
+        for (const auto& restarted : takenUp)
+            hotfolderstest::listen(*restarted, told);
+        if (!c.nameBackBeforeStop) {
+            ASSERT_TRUE(QFile::remove(ads + "/Ad1.eps"));
+        }
+        ASSERT_TRUE(settled(takenUp));
+
+        const QString all = told.join('\n');
+        EXPECT_EQ(all.count("Annonsen " + ads + "/Ad1.eps efterbehandlades inte"), 1)
+            << all.toStdString();
+        EXPECT_TRUE(all.contains(out + "/" + tempName)) << all.toStdString();
+        EXPECT_EQ(caseJournal.journal->size(), 0);
+        EXPECT_EQ(filesIn(ads), QStringList{"Ad1.eps"});
+        EXPECT_EQ(hotfolderstest::readAll(ads + "/Ad1.eps"), "eps");
+        QDir(out + "/" + tempName).removeRecursively();
+        QFile::remove(ads + "/Ad1.eps");
     }
 }
 

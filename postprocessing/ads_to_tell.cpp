@@ -79,8 +79,10 @@ AdsToTell::Message AdsToTell::messageFor(const std::vector<Ad>& ads) {
 
 void AdsToTell::told(const std::vector<Ad>& ads) {
     HotFolderJournal* journal = HotFolderJournal::current();
+    if (!journal) return;
+    const HotFolderJournal::Batch batch(journal);
     for (const Ad& ad : ads)
-        if (journal && ad.journal == journal && ad.journalId != 0) journal->told(ad.journalId);
+        if (ad.journal == journal && ad.journalId != 0) journal->told(ad.journalId);
 }
 
 void AdsToTell::tellNow() {

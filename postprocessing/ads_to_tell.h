@@ -41,7 +41,7 @@ public:
     // listed in the text; more counted in the text and each named in the
     // details.
     static Message messageFor(const std::vector<Ad>& ads);
-    // The ads have been shown: their journal records may go.
+    // The ads have been shown: their journal records may go, in one write.
     static void told(const std::vector<Ad>& ads);
     // Shows every ad counted, through the message boxes, and then lets their
     // records go; ads counted while a box is up are shown after it.

@@ -55,26 +55,23 @@ std::vector<AdsToTell::Ad> AdsToTell::take() {
     return std::exchange(all.ads, {});
 }
 
-AdsToTell::Message AdsToTell::messageFor(const std::vector<Ad>& ads) {
-    Message message;
-    if (ads.empty()) return message;
-    if (ads.size() == 1) {
-        message.text = oneAd(ads.front());
-        return message;
-    }
-    QStringList each;
-    each.reserve(qsizetype(ads.size()));
-    for (const Ad& ad : ads)
-        each << oneAd(ad);
+QString AdsToTell::messageFor(const std::vector<Ad>& ads) {
+    if (ads.empty()) return QString();
+    if (ads.size() == 1) return oneAd(ads.front());
     const QString count = QString::number(ads.size());
-    if (ads.size() <= size_t(kListedInText)) {
-        message.text = lang::kDIALOG_FETCH_ADS_NOT_POSTPROCESSED().arg(count) +
-                       QStringLiteral("\n\n") + each.join(QStringLiteral("\n\n"));
-    } else {
-        message.text = lang::kDIALOG_FETCH_ADS_IN_DETAILS().arg(count);
-        message.details = each.join(QStringLiteral("\n\n"));
-    }
-    return message;
+    if (ads.size() > size_t(kListedInText)) return lang::kDIALOG_FETCH_ADS_IN_DETAILS().arg(count);
+    QString text = lang::kDIALOG_FETCH_ADS_NOT_POSTPROCESSED().arg(count);
+    for (const Ad& ad : ads)
+        text += QStringLiteral("\n\n") + oneAd(ad);
+    return text;
+}
+
+qsizetype AdsToTell::Details::count() const {
+    return m_ads.size() > size_t(kListedInText) ? qsizetype(m_ads.size()) : 0;
+}
+
+QString AdsToTell::Details::entry(qsizetype index) const {
+    return oneAd(m_ads[size_t(index)]);
 }
 
 void AdsToTell::told(const std::vector<Ad>& ads) {
@@ -92,8 +89,7 @@ void AdsToTell::tellNow() {
     all.telling = true;
     while (pending()) {
         const std::vector<Ad> ads = take();
-        const Message message = messageFor(ads);
-        dialogs::DisplayDialogWithDetails(QString(), message.text, message.details);
+        dialogs::DisplayDialogWithDetails(QString(), messageFor(ads), Details(ads));
         told(ads);
     }
     all.telling = false;

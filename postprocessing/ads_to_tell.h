@@ -3,6 +3,8 @@
 #include <QString>
 #include <vector>
 
+#include "model/dialogs.h"
+
 class HotFolderJournal;
 
 // The ads that could not be post-processed and that the user has still to be
@@ -23,11 +25,17 @@ public:
         qint64 journalId = 0;
         HotFolderJournal* journal = nullptr;
     };
-    // A message for the user: its text and, where it lists many ads, the
-    // details that name each.
-    struct Message {
-        QString text;
-        QString details;
+    // The details of the message for more ads than its text lists: each ad
+    // as the text would name it, made when the box asks for it, so that
+    // nothing of the reasons is copied; none for fewer ads.
+    class Details : public dialogs::MessageDetails {
+    public:
+        explicit Details(const std::vector<Ad>& ads) : m_ads(ads) {}
+        qsizetype count() const override;
+        QString entry(qsizetype index) const override;
+
+    private:
+        const std::vector<Ad>& m_ads;
     };
 
     // Counts the ad for the next message, and has the current journal keep
@@ -37,10 +45,10 @@ public:
     static bool pending();
     // Everything counted, in the order counted; nothing is counted after.
     static std::vector<Ad> take();
-    // The message that names every one of the ads: one ad in the text; a few
-    // listed in the text; more counted in the text and each named in the
-    // details.
-    static Message messageFor(const std::vector<Ad>& ads);
+    // The text of the message that names every one of the ads: one ad in the
+    // text; a few listed in the text; more counted in the text and each named
+    // in the details (Details).
+    static QString messageFor(const std::vector<Ad>& ads);
     // The ads have been shown: their journal records may go, in one write.
     static void told(const std::vector<Ad>& ads);
     // Shows every ad counted, through the message boxes, and then lets their

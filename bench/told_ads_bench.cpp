@@ -145,6 +145,8 @@ public:
     double pauseBeforeBoxMs = 0, workBeforeBoxMs = 0;
     double pauseShowingDetailsMs = 0, pauseWhileUpMs = 0;
     double pauseAfterOkMs = 0, workAfterOkMs = 0;
+    double residentAtBoxMb = 0; // the most, as a box shows
+    double peakAtBoxMb = 0;     // the peak until then
     int boxes = 0;
     qint64 largest = 0; // the ads the largest box counted
 
@@ -168,6 +170,8 @@ private:
             m_step = Step::Shown;
             ++boxes;
             m_shownMs = nowMs();
+            residentAtBoxMb = std::max(residentAtBoxMb, statusMb("VmRSS"));
+            peakAtBoxMb = std::max(peakAtBoxMb, statusMb("VmHWM"));
             return;
         }
         switch (m_step) {
@@ -252,6 +256,8 @@ void countersOf(benchmark::State& state, const BoxWatcher& watch) {
     state.counters["most own work in one pause until the box, ms"] = watch.workBeforeBoxMs;
     state.counters["pause showing the details, ms"] = watch.pauseShowingDetailsMs;
     state.counters["longest pause while the box is up, ms"] = watch.pauseWhileUpMs;
+    state.counters["resident as the box shows, MB"] = watch.residentAtBoxMb;
+    state.counters["resident peak until the box shows, MB"] = watch.peakAtBoxMb;
 }
 
 // The polls' clock: the steady one, or one that stands still, until a jump

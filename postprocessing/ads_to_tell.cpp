@@ -7,6 +7,7 @@
 #include "model/dialogs.h"
 #include "model/lang.h"
 #include "postprocessing/hot_folder_journal.h"
+#include "postprocessing/journal_format.h"
 
 namespace {
 struct Counted {
@@ -22,27 +23,42 @@ Counted& counted() {
 }
 
 QString oneAd(const AdsToTell::Ad& ad) {
-    return lang::kDIALOG_FETCH_AD_NOT_POSTPROCESSED().arg(ad.eps) + QLatin1Char('\n') + ad.reason;
+    return lang::kDIALOG_FETCH_AD_NOT_POSTPROCESSED().arg(ad.eps) + QLatin1Char('\n') + ad.reason();
+}
+
+// The journal keeps the reason with the ad's record until it has been shown,
+// and the ad shares its bytes. Where the journal could not write it, or holds
+// no record, the ad keeps it itself: it is still shown in this session.
+void keep(AdsToTell::Ad& ad, const QString& reason) {
+    const bool written = ad.journal->setUntold(ad.journalId, reason);
+    ad.kept = written ? ad.journal->keptUntold(ad.journalId) : QByteArray();
+    ad.own = ad.kept.isEmpty() ? reason : QString();
 }
 } // namespace
+
+QString AdsToTell::Ad::reason() const {
+    return own.isEmpty() ? journalformat::unescaped(kept) : own;
+}
 
 void AdsToTell::add(const QString& eps, const QString& reason, qint64 journalId) {
     if (reason.isEmpty()) return;
     Counted& all = counted();
     HotFolderJournal* journal = HotFolderJournal::current();
-    if (journal && journalId != 0) {
-        if (const auto at = all.byRecord.constFind(journalId);
-            at != all.byRecord.cend() && all.ads[*at].journal == journal) {
-            Ad& ad = all.ads[*at];
-            if (!ad.reason.contains(reason)) ad.reason += QLatin1Char('\n') + reason;
-            journal->setUntold(journalId, ad.reason);
-            return;
-        }
-        all.byRecord.insert(journalId, all.ads.size());
-        // Should this not be written, the ad is still shown in this session.
-        journal->setUntold(journalId, reason);
+    if (!journal || journalId == 0) {
+        all.ads.push_back({eps, reason, {}, 0, nullptr});
+        return;
     }
-    all.ads.push_back({eps, reason, journal ? journalId : 0, journal});
+    if (const auto at = all.byRecord.constFind(journalId);
+        at != all.byRecord.cend() && all.ads[*at].journal == journal) {
+        Ad& ad = all.ads[*at];
+        QString reasons = ad.reason();
+        if (!reasons.contains(reason)) reasons += QLatin1Char('\n') + reason;
+        keep(ad, reasons);
+        return;
+    }
+    all.byRecord.insert(journalId, all.ads.size());
+    all.ads.push_back({eps, {}, {}, journalId, journal});
+    keep(all.ads.back(), reason);
 }
 
 bool AdsToTell::pending() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <vector>
 
@@ -20,10 +21,15 @@ class HotFolderJournal;
 class AdsToTell {
 public:
     struct Ad {
-        QString eps;    // the EPS file by its own name
-        QString reason; // what became of it, and where its files lie
+        QString eps; // the EPS file by its own name
+        // What became of it, and where its files lie: kept once, by the journal
+        // with the ad's record (journalformat::escaped), its bytes shared here;
+        // or here alone where no record keeps it.
+        QString own;
+        QByteArray kept;
         qint64 journalId = 0;
         HotFolderJournal* journal = nullptr;
+        QString reason() const;
     };
     // The details of the message for more ads than its text lists: each ad
     // as the text would name it, made when the box asks for it, so that

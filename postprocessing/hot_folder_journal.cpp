@@ -316,6 +316,11 @@ bool HotFolderJournal::told(qint64 id) {
     return commit(id, std::move(before), liveLines, tellLine(id, QByteArray()));
 }
 
+QByteArray HotFolderJournal::keptUntold(qint64 id) const {
+    const auto it = m_live.find(id);
+    return it == m_live.end() ? QByteArray() : it->second.untold;
+}
+
 bool HotFolderJournal::commit(qint64 id, JournalEntry before, qsizetype liveLines,
                               const QByteArray& record) {
     if (m_batches > 0) {

@@ -172,6 +172,9 @@ public:
     bool setUntold(qint64 id, const QString& message);
     // The file's message has been shown: a file that has left leaves the journal.
     bool told(qint64 id);
+    // The message kept for the file's ad, as the journal keeps it
+    // (journalformat::escaped): its bytes shared, not copied. Empty when none.
+    QByteArray keptUntold(qint64 id) const;
     qsizetype size() const { return static_cast<qsizetype>(m_live.size()); }
     const QString& filePath() const { return m_filePath; }
 

@@ -5,7 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "app/menu_main.h"
 #include "postprocessing/ads_to_tell.h"
@@ -19,14 +22,19 @@
 
 namespace {
 
-// Moves the clock on by a tenth of a second, once every answer of the
-// fetches' thread has come back, so that the thread's pace never shows.
-void step(TransporterTime& time) {
+// Lets the event loop take every answer of the fetches' thread.
+void takeEveryAnswer() {
     while (const HotFolderIo* io = HotFolderIo::current()) {
         if (io->waiting() == 0) break;
         QTimer::singleShot(10, [] {});
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
+}
+
+// Moves the clock on by a tenth of a second, once every answer of the
+// fetches' thread has come back, so that the thread's pace never shows.
+void step(TransporterTime& time) {
+    takeEveryAnswer();
     time.advance(100);
     QCoreApplication::processEvents();
 }
@@ -46,6 +54,48 @@ std::shared_ptr<zvFileTransporter> sendFrom(const QString& folder, const QString
     }
     return transporter;
 }
+
+// Holds back the fetches' answers until let go: a job of its own, given to the
+// fetches' thread before them, waits. A poll that gives out fetches then ends
+// before any is answered and its ad counted, however many turns a busy
+// machine cuts it into.
+class HeldAnswers {
+public:
+    HeldAnswers() {
+        HotFolderIo::current()->submit<int>(
+            [held = m_held] {
+                while (held->load())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                return 0;
+            },
+            nullptr, [](int) {});
+    }
+    ~HeldAnswers() { m_held->store(false); }
+    HeldAnswers(const HeldAnswers&) = delete;
+    HeldAnswers& operator=(const HeldAnswers&) = delete;
+
+    // Moves the clock on until every file of the transporter waits for its
+    // fetch and the poll that gave them out has ended; then lets the answers
+    // come, and takes them without moving the clock, so that no other poll
+    // ends meanwhile.
+    bool answerOnceFetching(TransporterTime& time, const zvFileTransporter& transporter) {
+        const auto fetching = [&transporter] {
+            for (const auto& file : transporter.inFIles)
+                if (file->state != zvFile::Fetching) return false;
+            return !transporter.inFIles.isEmpty();
+        };
+        for (int i = 0; i < 200 && !fetching(); ++i)
+            time.advance(100);
+        while (zvFileTransporter::pollDue())
+            QCoreApplication::processEvents();
+        m_held->store(false);
+        takeEveryAnswer();
+        return fetching() || transporter.idle();
+    }
+
+private:
+    std::shared_ptr<std::atomic<bool>> m_held = std::make_shared<std::atomic<bool>>(true);
+};
 
 void tidyAway(const zvFileTransporter& transporter, const QString& folder) {
     QDir().mkpath(folder + "/Arkiv");
@@ -74,10 +124,11 @@ TEST_F(Run, AnIdleTransporterDroppedBeforeItsPollEndsStillTellsItsAds) {
     tidyAway(*failing, targetA);
     const QStringList tempNames = {failing->inFIles[0]->tempName, failing->inFIles[1]->tempName};
     const std::weak_ptr<zvFileTransporter> dropped = failing;
+    {
+        HeldAnswers held;
+        ASSERT_TRUE(held.answerOnceFetching(time, *failing));
+    }
     failing.reset();
-
-    for (int i = 0; i < 200 && !(dropped.lock() && dropped.lock()->idle()); ++i)
-        step(time);
     ASSERT_TRUE(dropped.lock() && dropped.lock()->idle()) << "its ads have failed";
     EXPECT_TRUE(dialogs.shown().isEmpty()) << "its poll has not ended";
     for (int i = 0; i < 200 && !window->fileTransporters.isEmpty(); ++i)
@@ -97,6 +148,33 @@ TEST_F(Run, AnIdleTransporterDroppedBeforeItsPollEndsStillTellsItsAds) {
     HotFolderIo::install(before);
 }
 
+// Three ads of an earlier session in the journal, their outputs delivered and
+// their EPS files tidied into "Arkiv" since; answers their temporary names.
+QStringList leaveEarlierSession(const QString& journalFile, const QString& ads, const QString& in,
+                                const QString& out) {
+    QStringList tempNames;
+    HotFolderJournal earlier(journalFile);
+    if (!earlier.open()) return tempNames;
+    for (int i = 1; i <= 3; ++i) {
+        HotFolderRecord record;
+        record.state = zvFile::InHotFolder;
+        record.name = QString("Ad%1.eps").arg(i);
+        record.tempName = QString("tmp-0-03151407-%1.pdf").arg(i, 5, 10, QChar('0'));
+        record.startPath = ads;
+        record.inFolder = in;
+        record.outFolder = out;
+        record.exportExtension = ".pdf";
+        record.startFolder = folderIdentityOf(ads);
+        if (earlier.add(record) == 0) return tempNames;
+        for (const auto& [path, bytes] : {std::pair{ads + "/Arkiv/", "eps"}, {out + "/", "%PDF"}}) {
+            QFile file(path + record.tempName);
+            if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+        }
+        tempNames << record.tempName;
+    }
+    return tempNames;
+}
+
 // Ads that an earlier session left, their EPS files tidied away before this
 // start: the fetch of each fails, and the program quits before the poll that
 // counted them ends. The quit shows them first; where the program ends
@@ -114,26 +192,8 @@ TEST_F(Shell, AdsCountedForAMessageAreShownBeforeTheProgramQuitsOrAtTheNextStart
             QDir().mkpath(folder);
         QDir().mkpath(caseHome.programFolder());
         const QString journalFile = HotFolderJournal::fileIn(caseHome.programFolder());
-        QStringList tempNames;
-        {
-            HotFolderJournal earlier(journalFile);
-            ASSERT_TRUE(earlier.open());
-            for (int i = 1; i <= 3; ++i) {
-                HotFolderRecord record;
-                record.state = zvFile::InHotFolder;
-                record.name = QString("Ad%1.eps").arg(i);
-                record.tempName = QString("tmp-0-03151407-%1.pdf").arg(i, 5, 10, QChar('0'));
-                record.startPath = ads;
-                record.inFolder = in;
-                record.outFolder = out;
-                record.exportExtension = ".pdf";
-                record.startFolder = folderIdentityOf(ads);
-                ASSERT_GT(earlier.add(record), 0);
-                write(ads + "/Arkiv/" + record.tempName, "eps");
-                write(out + "/" + record.tempName, "%PDF output");
-                tempNames << record.tempName;
-            }
-        }
+        const QStringList tempNames = leaveEarlierSession(journalFile, ads, in, out);
+        ASSERT_EQ(tempNames.size(), 3);
         QList<int> caseExits;
         const auto start = [&caseExits] {
             auto started =
@@ -150,8 +210,11 @@ TEST_F(Shell, AdsCountedForAMessageAreShownBeforeTheProgramQuitsOrAtTheNextStart
             return shown && !shown->fileTransporters.isEmpty() &&
                    shown->fileTransporters[0]->idle();
         };
-        for (int i = 0; i < 200 && !allFailed(); ++i)
-            step(time);
+        ASSERT_TRUE(frmMain::current() && !frmMain::current()->fileTransporters.isEmpty());
+        {
+            HeldAnswers held;
+            ASSERT_TRUE(held.answerOnceFetching(time, *frmMain::current()->fileTransporters[0]));
+        }
         ASSERT_TRUE(allFailed());
         ASSERT_TRUE(AdsToTell::pending());
         ASSERT_TRUE(caseDialogs.shown().isEmpty()) << "the poll has not ended";

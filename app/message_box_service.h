@@ -6,7 +6,8 @@
 class MessageBoxService : public dialogs::DialogService {
 public:
     void showMessage(const QString& title, const QString& message) override;
-    void showMessage(const QString& title, const QString& message, const QString& details) override;
+    void showMessage(const QString& title, const QString& message,
+                     const dialogs::MessageDetails& details) override;
     int32_t askQuestion(const QString& title, const QString& message, const QString& actionCaption,
                         const QString& cancelCaption, const QString& alternateCaption) override;
 };

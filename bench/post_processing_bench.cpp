@@ -47,7 +47,9 @@ public:
 class CountingDialogs : public dialogs::DialogService {
 public:
     void showMessage(const QString&, const QString&) override { ++shown; }
-    void showMessage(const QString&, const QString&, const QString&) override { ++shown; }
+    void showMessage(const QString&, const QString&, const dialogs::MessageDetails&) override {
+        ++shown;
+    }
     int32_t askQuestion(const QString&, const QString&, const QString&, const QString&,
                         const QString&) override {
         ++shown;

@@ -8,6 +8,15 @@ namespace {
 ServiceSlot<DialogService*> installed;
 } // namespace
 
+QString MessageDetails::text() const {
+    QString text;
+    for (qsizetype i = 0; i < count(); ++i) {
+        if (i > 0) text += QStringLiteral("\n\n");
+        text += entry(i);
+    }
+    return text;
+}
+
 DialogService* setService(DialogService* service) {
     return installed.exchange(service);
 }
@@ -24,8 +33,8 @@ void DisplayDialog(const QString& title, const QString& message) {
 }
 
 void DisplayDialogWithDetails(const QString& title, const QString& message,
-                              const QString& details) {
-    if (details.isEmpty()) {
+                              const MessageDetails& details) {
+    if (details.count() == 0) {
         DisplayDialog(title, message);
         return;
     }

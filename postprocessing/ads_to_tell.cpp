@@ -7,6 +7,7 @@
 #include "model/dialogs.h"
 #include "model/lang.h"
 #include "postprocessing/hot_folder_journal.h"
+#include "postprocessing/journal_format.h"
 
 namespace {
 struct Counted {
@@ -22,27 +23,42 @@ Counted& counted() {
 }
 
 QString oneAd(const AdsToTell::Ad& ad) {
-    return lang::kDIALOG_FETCH_AD_NOT_POSTPROCESSED().arg(ad.eps) + QLatin1Char('\n') + ad.reason;
+    return lang::kDIALOG_FETCH_AD_NOT_POSTPROCESSED().arg(ad.eps) + QLatin1Char('\n') + ad.reason();
+}
+
+// The journal keeps the reason with the ad's record until it has been shown,
+// and the ad shares its bytes. Where the journal could not write it, or holds
+// no record, the ad keeps it itself: it is still shown in this session.
+void keep(AdsToTell::Ad& ad, const QString& reason) {
+    const bool written = ad.journal->setUntold(ad.journalId, reason);
+    ad.kept = written ? ad.journal->keptUntold(ad.journalId) : QByteArray();
+    ad.own = ad.kept.isEmpty() ? reason : QString();
 }
 } // namespace
+
+QString AdsToTell::Ad::reason() const {
+    return own.isEmpty() ? journalformat::unescaped(kept) : own;
+}
 
 void AdsToTell::add(const QString& eps, const QString& reason, qint64 journalId) {
     if (reason.isEmpty()) return;
     Counted& all = counted();
     HotFolderJournal* journal = HotFolderJournal::current();
-    if (journal && journalId != 0) {
-        if (const auto at = all.byRecord.constFind(journalId);
-            at != all.byRecord.cend() && all.ads[*at].journal == journal) {
-            Ad& ad = all.ads[*at];
-            if (!ad.reason.contains(reason)) ad.reason += QLatin1Char('\n') + reason;
-            journal->setUntold(journalId, ad.reason);
-            return;
-        }
-        all.byRecord.insert(journalId, all.ads.size());
-        // Should this not be written, the ad is still shown in this session.
-        journal->setUntold(journalId, reason);
+    if (!journal || journalId == 0) {
+        all.ads.push_back({eps, reason, {}, 0, nullptr});
+        return;
     }
-    all.ads.push_back({eps, reason, journal ? journalId : 0, journal});
+    if (const auto at = all.byRecord.constFind(journalId);
+        at != all.byRecord.cend() && all.ads[*at].journal == journal) {
+        Ad& ad = all.ads[*at];
+        QString reasons = ad.reason();
+        if (!reasons.contains(reason)) reasons += QLatin1Char('\n') + reason;
+        keep(ad, reasons);
+        return;
+    }
+    all.byRecord.insert(journalId, all.ads.size());
+    all.ads.push_back({eps, {}, {}, journalId, journal});
+    keep(all.ads.back(), reason);
 }
 
 bool AdsToTell::pending() {
@@ -55,32 +71,31 @@ std::vector<AdsToTell::Ad> AdsToTell::take() {
     return std::exchange(all.ads, {});
 }
 
-AdsToTell::Message AdsToTell::messageFor(const std::vector<Ad>& ads) {
-    Message message;
-    if (ads.empty()) return message;
-    if (ads.size() == 1) {
-        message.text = oneAd(ads.front());
-        return message;
-    }
-    QStringList each;
-    each.reserve(qsizetype(ads.size()));
-    for (const Ad& ad : ads)
-        each << oneAd(ad);
+QString AdsToTell::messageFor(const std::vector<Ad>& ads) {
+    if (ads.empty()) return QString();
+    if (ads.size() == 1) return oneAd(ads.front());
     const QString count = QString::number(ads.size());
-    if (ads.size() <= size_t(kListedInText)) {
-        message.text = lang::kDIALOG_FETCH_ADS_NOT_POSTPROCESSED().arg(count) +
-                       QStringLiteral("\n\n") + each.join(QStringLiteral("\n\n"));
-    } else {
-        message.text = lang::kDIALOG_FETCH_ADS_IN_DETAILS().arg(count);
-        message.details = each.join(QStringLiteral("\n\n"));
-    }
-    return message;
+    if (ads.size() > size_t(kListedInText)) return lang::kDIALOG_FETCH_ADS_IN_DETAILS().arg(count);
+    QString text = lang::kDIALOG_FETCH_ADS_NOT_POSTPROCESSED().arg(count);
+    for (const Ad& ad : ads)
+        text += QStringLiteral("\n\n") + oneAd(ad);
+    return text;
+}
+
+qsizetype AdsToTell::Details::count() const {
+    return m_ads.size() > size_t(kListedInText) ? qsizetype(m_ads.size()) : 0;
+}
+
+QString AdsToTell::Details::entry(qsizetype index) const {
+    return oneAd(m_ads[size_t(index)]);
 }
 
 void AdsToTell::told(const std::vector<Ad>& ads) {
     HotFolderJournal* journal = HotFolderJournal::current();
+    if (!journal) return;
+    const HotFolderJournal::Batch batch(journal);
     for (const Ad& ad : ads)
-        if (journal && ad.journal == journal && ad.journalId != 0) journal->told(ad.journalId);
+        if (ad.journal == journal && ad.journalId != 0) journal->told(ad.journalId);
 }
 
 void AdsToTell::tellNow() {
@@ -90,8 +105,7 @@ void AdsToTell::tellNow() {
     all.telling = true;
     while (pending()) {
         const std::vector<Ad> ads = take();
-        const Message message = messageFor(ads);
-        dialogs::DisplayDialogWithDetails(QString(), message.text, message.details);
+        dialogs::DisplayDialogWithDetails(QString(), messageFor(ads), Details(ads));
         told(ads);
     }
     all.telling = false;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <vector>
+
+#include "model/dialogs.h"
 
 class HotFolderJournal;
 
@@ -18,16 +21,27 @@ class HotFolderJournal;
 class AdsToTell {
 public:
     struct Ad {
-        QString eps;    // the EPS file by its own name
-        QString reason; // what became of it, and where its files lie
+        QString eps; // the EPS file by its own name
+        // What became of it, and where its files lie: kept once, by the journal
+        // with the ad's record (journalformat::escaped), its bytes shared here;
+        // or here alone where no record keeps it.
+        QString own;
+        QByteArray kept;
         qint64 journalId = 0;
         HotFolderJournal* journal = nullptr;
+        QString reason() const;
     };
-    // A message for the user: its text and, where it lists many ads, the
-    // details that name each.
-    struct Message {
-        QString text;
-        QString details;
+    // The details of the message for more ads than its text lists: each ad
+    // as the text would name it, made when the box asks for it, so that
+    // nothing of the reasons is copied; none for fewer ads.
+    class Details : public dialogs::MessageDetails {
+    public:
+        explicit Details(const std::vector<Ad>& ads) : m_ads(ads) {}
+        qsizetype count() const override;
+        QString entry(qsizetype index) const override;
+
+    private:
+        const std::vector<Ad>& m_ads;
     };
 
     // Counts the ad for the next message, and has the current journal keep
@@ -37,11 +51,11 @@ public:
     static bool pending();
     // Everything counted, in the order counted; nothing is counted after.
     static std::vector<Ad> take();
-    // The message that names every one of the ads: one ad in the text; a few
-    // listed in the text; more counted in the text and each named in the
-    // details.
-    static Message messageFor(const std::vector<Ad>& ads);
-    // The ads have been shown: their journal records may go.
+    // The text of the message that names every one of the ads: one ad in the
+    // text; a few listed in the text; more counted in the text and each named
+    // in the details (Details).
+    static QString messageFor(const std::vector<Ad>& ads);
+    // The ads have been shown: their journal records may go, in one write.
     static void told(const std::vector<Ad>& ads);
     // Shows every ad counted, through the message boxes, and then lets their
     // records go; ads counted while a box is up are shown after it.

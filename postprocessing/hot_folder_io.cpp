@@ -7,6 +7,7 @@
 
 #include "platform/allocator.h"
 #include "platform/service_slot.h"
+#include "postprocessing/hot_folder_journal.h"
 
 namespace {
 ServiceSlot<HotFolderIo*> installed;
@@ -120,6 +121,8 @@ void HotFolderIo::takeAnswers() {
         m_done.clear();
     }
     const auto until = m_clock() + kAnswerSlice;
+    // What the answers change in the journal is written once, after the slice.
+    const HotFolderJournal::Batch batch(HotFolderJournal::current());
     while (!m_answers.empty()) {
         if (m_clock() >= until) {
             // The rest after the window's events.

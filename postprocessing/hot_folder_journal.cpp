@@ -43,6 +43,7 @@ QString HotFolderJournal::fileIn(const QString& folder) {
 }
 
 void HotFolderJournal::closeFiles() {
+    writePending();
     abandonCompaction();
     closeDrop();
     flushHeader();
@@ -84,19 +85,19 @@ QString HotFolderJournal::diskError() const {
                                                      : systemError(m_lastErrno);
 }
 
-bool HotFolderJournal::writeLine(const QByteArray& record) {
+bool HotFolderJournal::writeLine(const QByteArray& records, qsizetype count) {
     // The first record of a file comes after the line that gives its length.
     const bool first = m_end == 0;
     const QByteArray bytes =
-        first    ? headerLine(kHeaderSize + record.size(), qint64(m_live.size())) + record
-        : m_torn ? '\n' + record
-                 : record;
+        first    ? headerLine(kHeaderSize + records.size(), qint64(m_live.size())) + records
+        : m_torn ? '\n' + records
+                 : records;
     const qint64 written = writeSome(m_fd, m_end, bytes.constData(), bytes.size());
     if (written == bytes.size()) {
         m_end += written;
         m_size = m_end;
         m_torn = false;
-        ++m_lines;
+        m_lines += count;
         if (first)
             m_hasHeader = true;
         else
@@ -146,7 +147,7 @@ void HotFolderJournal::writeHeader(int fd, qint64 length) {
     Q_UNUSED(written);
 }
 
-bool HotFolderJournal::append(const QByteArray& record) {
+bool HotFolderJournal::append(const QByteArray& records, qsizetype count) {
     if (m_fd < 0) {
         if (m_error.isEmpty()) m_error = systemError(EBADF);
         return false;
@@ -170,12 +171,12 @@ bool HotFolderJournal::append(const QByteArray& record) {
             return true;
         }
     }
-    if (!writeLine(record)) {
+    if (!writeLine(records, count)) {
         // A full disk: the records of files that have left make room. The head
         // of the file that holds only such records is given back where it
         // stands; failing that, the file is written anew with this change in it.
         if ((m_lastErrno != ENOSPC && m_lastErrno != 0) || m_lines <= m_liveLines) return false;
-        if (punchDeadHead() && writeLine(record)) {
+        if (punchDeadHead() && writeLine(records, count)) {
             m_error.clear();
         } else if (rewriteNow()) {
             m_error.clear();
@@ -187,7 +188,7 @@ bool HotFolderJournal::append(const QByteArray& record) {
         }
     }
     if (m_compaction)
-        compactWith(record);
+        compactWith(records, count);
     else if (m_lines >= m_compactAfter && m_lines > 2 * m_liveLines + kSlack)
         beginCompaction();
     stepDrop();
@@ -239,6 +240,8 @@ qint64 HotFolderJournal::add(const HotFolderRecord& record) {
         if (m_error.isEmpty()) m_error = systemError(m_fd < 0 ? EBADF : EOVERFLOW);
         return 0;
     }
+    // The changes made before it go first, in their order.
+    writePending();
     const qint64 id = m_nextId;
     const QByteArray written = addLine(id, record);
     m_live.emplace(id, JournalEntry{written, record.state, record.state, 1, false, {}});
@@ -258,15 +261,13 @@ bool HotFolderJournal::setState(qint64 id, int32_t state, int32_t outputsToCome)
     if (it == m_live.end()) return true;
     JournalEntry& live = it->second;
     if (live.state == state && live.outputsToCome == outputsToCome) return true;
-    const JournalEntry before = live;
+    JournalEntry before = live;
+    const qsizetype liveLines = m_liveLines;
     m_liveLines -= live.lines();
     live.state = state;
     live.outputsToCome = outputsToCome;
     m_liveLines += live.lines();
-    if (append(stateLine(id, state, outputsToCome))) return true;
-    m_liveLines += before.lines() - live.lines();
-    live = before;
-    return false;
+    return commit(id, std::move(before), liveLines, stateLine(id, state, outputsToCome));
 }
 
 bool HotFolderJournal::remove(qint64 id) {
@@ -281,13 +282,11 @@ bool HotFolderJournal::remove(qint64 id) {
 
 bool HotFolderJournal::erase(std::map<qint64, JournalEntry>::iterator it) {
     const qint64 removedId = it->first;
+    const qsizetype liveLines = m_liveLines;
     JournalEntry removed = std::move(it->second);
     m_liveLines -= removed.lines();
     m_live.erase(it);
-    if (append(removeLine(removedId))) return true;
-    m_liveLines += removed.lines();
-    m_live.emplace(removedId, std::move(removed));
-    return false;
+    return commit(removedId, std::move(removed), liveLines, removeLine(removedId));
 }
 
 bool HotFolderJournal::setUntold(qint64 id, const QString& message) {
@@ -296,15 +295,12 @@ bool HotFolderJournal::setUntold(qint64 id, const QString& message) {
     JournalEntry& live = it->second;
     const QByteArray text = escaped(message);
     if (live.untold == text) return true;
-    const QByteArray before = live.untold;
+    JournalEntry before = live;
+    const qsizetype liveLines = m_liveLines;
     m_liveLines -= live.lines();
     live.untold = text;
     m_liveLines += live.lines();
-    if (append(tellLine(id, text))) return true;
-    m_liveLines -= live.lines();
-    live.untold = before;
-    m_liveLines += live.lines();
-    return false;
+    return commit(id, std::move(before), liveLines, tellLine(id, text));
 }
 
 bool HotFolderJournal::told(qint64 id) {
@@ -312,13 +308,55 @@ bool HotFolderJournal::told(qint64 id) {
     if (it == m_live.end() || it->second.untold.isEmpty()) return true;
     if (it->second.state == HotFolderRecord::kOnlyToTell) return erase(it);
     JournalEntry& live = it->second;
-    const QByteArray before = live.untold;
+    JournalEntry before = live;
+    const qsizetype liveLines = m_liveLines;
     m_liveLines -= live.lines();
     live.untold.clear();
     m_liveLines += live.lines();
-    if (append(tellLine(id, QByteArray()))) return true;
-    m_liveLines -= live.lines();
-    live.untold = before;
-    m_liveLines += live.lines();
+    return commit(id, std::move(before), liveLines, tellLine(id, QByteArray()));
+}
+
+QByteArray HotFolderJournal::keptUntold(qint64 id) const {
+    const auto it = m_live.find(id);
+    return it == m_live.end() ? QByteArray() : it->second.untold;
+}
+
+bool HotFolderJournal::commit(qint64 id, JournalEntry before, qsizetype liveLines,
+                              const QByteArray& record) {
+    if (m_batches > 0) {
+        if (!m_pending) {
+            m_pending = std::make_unique<Pending>();
+            m_pending->liveLinesBefore = liveLines;
+        }
+        m_pending->records += record;
+        ++m_pending->count;
+        m_pending->before.emplace_back(id, std::move(before));
+        return true;
+    }
+    if (append(record)) return true;
+    m_live.insert_or_assign(id, std::move(before));
+    m_liveLines = liveLines;
     return false;
+}
+
+bool HotFolderJournal::writePending() {
+    if (!m_pending) return true;
+    // Kept while written: the records it changes stay needed in the file until
+    // then (punchDeadHead).
+    const bool written = append(m_pending->records, m_pending->count);
+    const std::unique_ptr<Pending> pending = std::move(m_pending);
+    if (written) return true;
+    // The file holds none of the changes: memory goes back to what it holds.
+    for (auto it = pending->before.rbegin(); it != pending->before.rend(); ++it)
+        m_live.insert_or_assign(it->first, std::move(it->second));
+    m_liveLines = pending->liveLinesBefore;
+    return false;
+}
+
+HotFolderJournal::Batch::Batch(HotFolderJournal* journal) : m_journal(journal) {
+    if (m_journal) ++m_journal->m_batches;
+}
+
+HotFolderJournal::Batch::~Batch() {
+    if (m_journal && --m_journal->m_batches == 0) m_journal->writePending();
 }

@@ -81,7 +81,8 @@ class JournalReader;
 
 // The files in flight of every transporter, kept in the application-data folder
 // so that a later start can take them up again. Every change is one record
-// appended with one write; the file's first line, its length and the files in
+// appended with one write, or with the other changes of a batch (Batch) in one
+// write when the batch ends; the file's first line, its length and the files in
 // flight, is written anew in its place once the event loop has its turn after
 // changes. A program that is killed leaves at most records beyond that length,
 // the last one maybe torn, which reading leaves out, while a file cut shorter
@@ -171,8 +172,33 @@ public:
     bool setUntold(qint64 id, const QString& message);
     // The file's message has been shown: a file that has left leaves the journal.
     bool told(qint64 id);
+    // The message kept for the file's ad, as the journal keeps it
+    // (journalformat::escaped): its bytes shared, not copied. Empty when none.
+    QByteArray keptUntold(qint64 id) const;
     qsizetype size() const { return static_cast<qsizetype>(m_live.size()); }
     const QString& filePath() const { return m_filePath; }
+
+    // While a batch lives, the changes other than additions are made in
+    // memory at once and written when it ends, all in one write and in the
+    // order made: the same records as one write each, so that telling or
+    // failing many ads at once costs one write instead of one an ad. An
+    // addition writes what waits before itself, as a file is renamed only once
+    // its record is in the file. Should the write fail, the changes are undone
+    // in memory as a single change that fails is, and errorString() says why.
+    // A program stopped before the end has not written them: at worst the next
+    // start tells an ad again, or takes up a file that had left. Batches nest,
+    // the outermost writes; no event loop runs while one lives, and the
+    // journal outlives it.
+    class Batch {
+    public:
+        explicit Batch(HotFolderJournal* journal);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        HotFolderJournal* m_journal;
+    };
 
     // The journal the transporters write to; null when there is none.
     static HotFolderJournal* current();
@@ -193,6 +219,7 @@ private:
     struct Drop;
     struct Rewrite;
     struct Opening;
+    struct Pending;
 
     // Opening, in its steps: the file opened by the rule for the journal's
     // files, after what a stopped program left beside it has been taken up;
@@ -215,8 +242,15 @@ private:
     void closeFiles();
     // A new file beside the journal for writing it anew; -1 when none can be made.
     int createNew();
-    bool append(const QByteArray& line);
-    bool writeLine(const QByteArray& line);
+    // Appends count records at once; false when they could not be written.
+    bool append(const QByteArray& records, qsizetype count = 1);
+    bool writeLine(const QByteArray& records, qsizetype count);
+    // A change made in memory is written, or kept for the batch's end; one
+    // that could not be written is undone: before is the file's record as it
+    // was, liveLines the count of m_liveLines before.
+    bool commit(qint64 id, JournalEntry before, qsizetype liveLines, const QByteArray& record);
+    // Writes what a batch keeps; undoes it in memory when it cannot.
+    bool writePending();
     // The file's first line is to be written anew after the changes of this
     // turn of the event loop; it is, or now.
     void headerDue();
@@ -234,8 +268,8 @@ private:
     void beginCompaction();
     void stepCompaction(int records);
     void abandonCompaction();
-    // Writes the change to the new file too, and copies a few more records into it.
-    void compactWith(const QByteArray& record);
+    // Writes the changes to the new file too, and copies a few more records into it.
+    void compactWith(const QByteArray& records, qsizetype count);
     void closeDrop();
     // Puts the new file in place of the old one, which is then dropped.
     bool swapIn(int newFd, qint64 newSize, qsizetype newLines);
@@ -243,6 +277,9 @@ private:
     // Gives back to the disk the head of the file that holds only records of
     // files that have left; false when nothing could be given back.
     bool punchDeadHead();
+    // Where the first record that a file in flight needs begins: its addition
+    // or a change of it; the file's length when none does.
+    qint64 firstNeededLine() const;
     void renumber();
     // Takes the file's record out of the journal.
     bool erase(std::map<qint64, JournalEntry>::iterator it);
@@ -284,6 +321,9 @@ private:
     std::unique_ptr<Drop> m_drop;
     std::unique_ptr<QTimer> m_dropTimer;
     std::unique_ptr<Opening> m_opening;
+    // The batches that live, and the changes they keep.
+    int m_batches = 0;
+    std::unique_ptr<Pending> m_pending;
     // The hashes of the temporary names read at open, and the first id added
     // after it.
     QSet<size_t> m_readNameHashes;

@@ -7,6 +7,8 @@
 #include <QtGlobal>
 #include <functional>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "postprocessing/hot_folder_journal.h"
 #include "postprocessing/journal_reader.h"
@@ -18,6 +20,9 @@ constexpr qsizetype kSlack = 4096;
 // Records copied into the new file with each change: the copy is done long
 // before the old file could double again.
 constexpr int kStepRecords = 8;
+// Records copied with the changes of one batch at most, however many it
+// writes: a few milliseconds' work.
+constexpr qsizetype kBatchStepRecords = 8192;
 // What one change gives back of a replaced file.
 constexpr qint64 kDropStep = qint64(4) << 20;
 constexpr qint64 kWriteChunk = qint64(1) << 20;
@@ -63,6 +68,16 @@ struct HotFolderJournal::Opening {
     qint64 nextIdBefore = 0;
     bool opened = false;
     std::function<void(bool)> done;
+};
+
+// The changes a batch keeps until it ends: their records, and each file's
+// entry as it was before the change, so that they can be undone, the last
+// first, should the records not be written.
+struct HotFolderJournal::Pending {
+    QByteArray records;
+    qsizetype count = 0;
+    qsizetype liveLinesBefore = 0;
+    std::vector<std::pair<qint64, JournalEntry>> before;
 };
 
 // A replaced file, already without a name, given back to the disk a piece at a

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/plain_files.h"
@@ -218,23 +219,21 @@ void HotFolderJournal::abandonCompaction() {
     plainfiles::remove(m_filePath + QStringLiteral(".new"));
 }
 
-bool HotFolderJournal::punchDeadHead() {
-    // Damaged records that no copy keeps stay as they are.
-    if (m_damagedCopy == m_filePath) return false;
-    // The first line tells of the files in flight now, not of those whose
-    // additions are given back.
-    flushHeader();
-    const int fd = m_fd;
-    struct stat info {};
-    const qint64 block = ::fstat(fd, &info) == 0 && info.st_blksize > 0 ? info.st_blksize : 4096;
-    // The first line that a file in flight needs: its addition or a change of it.
-    qint64 needed = -1;
+qint64 HotFolderJournal::firstNeededLine() const {
+    // A file that the batch being written changes is needed as well: should
+    // its records not be written, the file is in flight again.
+    std::unordered_set<qint64> pending;
+    if (m_pending)
+        for (const auto& change : m_pending->before)
+            pending.insert(change.first);
+    const auto inFlight = [&](qint64 id) { return m_live.count(id) || pending.count(id); };
     QByteArray text;
     qint64 done = 0, textStart = 0;
     char buffer[65536];
-    while (needed < 0 && done < m_size) {
-        const ssize_t got = ::pread(
-            fd, buffer, static_cast<size_t>(std::min<qint64>(sizeof buffer, m_size - done)), done);
+    while (done < m_size) {
+        const ssize_t got =
+            ::pread(m_fd, buffer,
+                    static_cast<size_t>(std::min<qint64>(sizeof buffer, m_size - done)), done);
         if (got <= 0) break;
         text.append(buffer, got);
         done += got;
@@ -248,16 +247,26 @@ bool HotFolderJournal::punchDeadHead() {
             QByteArrayView f[3];
             qint64 id = 0;
             if (fieldsOf(payload, f, 2) >= 2 && (f[0] == "A" || f[0] == "S") && number(f[1], id) &&
-                m_live.count(id)) {
-                needed = textStart + first;
-                break;
-            }
+                inFlight(id))
+                return textStart + first;
             from = end + 1;
         }
         textStart += from;
         text.remove(0, from);
     }
-    if (needed < 0) needed = m_size;
+    return m_size;
+}
+
+bool HotFolderJournal::punchDeadHead() {
+    // Damaged records that no copy keeps stay as they are.
+    if (m_damagedCopy == m_filePath) return false;
+    // The first line tells of the files in flight now, not of those whose
+    // additions are given back.
+    flushHeader();
+    const int fd = m_fd;
+    struct stat info {};
+    const qint64 block = ::fstat(fd, &info) == 0 && info.st_blksize > 0 ? info.st_blksize : 4096;
+    const qint64 needed = firstNeededLine();
     // The first line stays where it is, and with it the block it lies in.
     const qint64 from = m_hasHeader ? block : 0;
     const qint64 hole = needed / block * block;
@@ -291,13 +300,13 @@ bool HotFolderJournal::punchDeadHead() {
     return punched;
 }
 
-void HotFolderJournal::compactWith(const QByteArray& record) {
+void HotFolderJournal::compactWith(const QByteArray& records, qsizetype count) {
     Compaction& c = *m_compaction;
-    const qint64 written = writeSome(c.fd, c.size, record.constData(), record.size());
+    const qint64 written = writeSome(c.fd, c.size, records.constData(), records.size());
     c.size += written;
-    if (written == record.size()) {
-        ++c.lines;
-        stepCompaction(kStepRecords);
+    if (written == records.size()) {
+        c.lines += count;
+        stepCompaction(int(std::min(count * kStepRecords, kBatchStepRecords)));
     } else {
         abandonCompaction();
         m_compactAfter = m_lines + kSlack;

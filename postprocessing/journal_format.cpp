@@ -31,17 +31,19 @@ QByteArray escaped(const QString& text) {
 }
 
 QString unescaped(QByteArrayView field) {
-    if (!field.contains('\\')) return QString::fromUtf8(field);
+    qsizetype slash = field.indexOf('\\');
+    if (slash < 0) return QString::fromUtf8(field);
+    // The runs between escapes are copied whole: a message is mostly such runs.
     QByteArray utf8;
     utf8.reserve(field.size());
-    for (qsizetype i = 0; i < field.size(); ++i) {
-        char c = field[i];
-        if (c == '\\' && i + 1 < field.size()) {
-            const char next = field[++i];
-            c = next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
-        }
-        utf8.append(c);
+    qsizetype from = 0;
+    for (; slash >= 0 && slash + 1 < field.size(); slash = field.indexOf('\\', from)) {
+        utf8.append(field.sliced(from, slash - from));
+        const char next = field[slash + 1];
+        utf8.append(next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next);
+        from = slash + 2;
     }
+    utf8.append(field.sliced(from));
     return QString::fromUtf8(utf8);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "postprocessing/file_transporter.h"
+#include "postprocessing/hot_folder_journal.h"
 
 namespace {
 using SteadyClock = std::chrono::steady_clock;
@@ -58,6 +59,8 @@ void TransporterClock::schedule(zvFileTransporter* transporter, quint64 ticket) 
 void TransporterClock::turn() {
     const SteadyClock::time_point turnEnd = SteadyClock::now() + kTurnBudget;
     const qint64 now = nowMs();
+    // What the polls change in the journal is written once, after the turn.
+    const HotFolderJournal::Batch batch(HotFolderJournal::current());
     // Each transporter works once a turn; those due again go back after it.
     std::vector<std::pair<qint64, Entry>> again;
     while (!m_due.empty() && m_due.begin()->first <= now && SteadyClock::now() < turnEnd) {

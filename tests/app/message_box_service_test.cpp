@@ -1,6 +1,8 @@
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QItemSelection>
 #include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
@@ -18,6 +20,7 @@
 #include <utility>
 
 #include "app/message_box_service.h"
+#include "app/message_details.h"
 #include "app/message_text.h"
 
 namespace {
@@ -100,39 +103,108 @@ TEST(MessageBoxService, MessageShowsOneButton) {
     EXPECT_EQ(seen.text, "Du har inte angivit maxhöjd.");
 }
 
-// A message with details: the box has a button that shows them, and they can
-// be selected and copied; without details no such button.
+// Details as a list of entries, counting how often the box asks for one.
+class ListedDetails : public dialogs::MessageDetails {
+public:
+    explicit ListedDetails(QStringList entries) : m_entries(std::move(entries)) {}
+    qsizetype count() const override { return m_entries.size(); }
+    QString entry(qsizetype index) const override {
+        ++asked;
+        return m_entries.at(index);
+    }
+    mutable int asked = 0;
+
+private:
+    QStringList m_entries;
+};
+
+// The message is laid out in the box, whole, beside the buttons.
+void expectMessageInLayout(QMessageBox* box) {
+    auto* text = box->findChild<QTextEdit*>("varnola_message_text");
+    ASSERT_NE(text, nullptr);
+    EXPECT_GE(box->layout()->indexOf(text), 0);
+    EXPECT_TRUE(text->isVisible());
+    EXPECT_TRUE(box->rect().contains(text->geometry()));
+    EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+}
+
+void triggerAction(QWidget* widget, const QString& caption) {
+    for (QAction* action : widget->actions())
+        if (action->text() == caption) return action->trigger();
+    ADD_FAILURE() << "no action " << caption.toStdString();
+}
+
+// A message with details: a button beside OK shows them below the message and
+// hides them again, the message staying in its layout. Nothing of them is
+// asked for before they are shown. Their lines can be selected and copied:
+// all with Ctrl+A and Ctrl+C, or some with the context menu. Without details
+// no such button.
 TEST(MessageBoxService, DetailsAreShownOnRequestAndCanBeCopied) {
     MessageBoxService service;
-    const QString details = "Annonsen /a/Ad1.eps efterbehandlades inte. Orsak:\n"
-                            "Resultatet ligger kvar i utmappen: /ut/tmp-0-03151407-00001.pdf";
-    for (const bool withDetails : {true, false}) {
-        SCOPED_TRACE(withDetails ? "with details" : "without");
+    const ListedDetails details(
+        {"Annonsen /a/Ad1.eps efterbehandlades inte. Orsak:\n"
+         "Resultatet ligger kvar i utmappen: /ut/tmp-0-03151407-00001.pdf",
+         "Annonsen /a/Ad2.eps efterbehandlades inte.",
+         "Annonsen /a/Ad3.eps efterbehandlades inte. Orsak:\nEPS-filen låg där: /a/tmp.eps\n"
+         "Resultatet ligger kvar i utmappen: /ut/tmp-0-03151407-00003.pdf"});
+    const ListedDetails none({});
+    for (const ListedDetails* given : {&details, &none}) {
+        SCOPED_TRACE(given->count());
         Seen seen;
-        QString shownDetails;
+        QStringList copied;
+        QStringList captions;
+        bool hidden = false;
         whenShown(seen, [&](QMessageBox* box) {
-            shownDetails = box->detailedText();
-            // The message is laid out in the box, whole, beside the buttons.
-            auto* text = box->findChild<QTextEdit*>("varnola_message_text");
-            ASSERT_NE(text, nullptr);
-            EXPECT_GE(box->layout()->indexOf(text), 0);
-            EXPECT_TRUE(text->isVisible());
-            EXPECT_TRUE(box->rect().contains(text->geometry()));
-            EXPECT_GE(text->height(), text->heightForWidth(text->width()));
-            for (QTextEdit* area : box->findChildren<QTextEdit*>())
-                if (area->toPlainText() == details) {
-                    area->selectAll();
-                    area->copy();
-                }
+            expectMessageInLayout(box);
+            auto* toggle = box->findChild<QPushButton*>("varnola_details_button");
+            ASSERT_EQ(toggle != nullptr, given->count() > 0);
+            if (toggle) {
+                EXPECT_EQ(details.asked, 0);
+                captions << toggle->text();
+                toggle->click();
+                QCoreApplication::processEvents();
+                captions << toggle->text();
+                auto* view = box->findChild<MessageDetailsView*>("varnola_message_details");
+                ASSERT_NE(view, nullptr);
+                EXPECT_TRUE(view->isVisible());
+                EXPECT_TRUE(box->rect().contains(view->geometry()));
+                expectMessageInLayout(box);
+                EXPECT_EQ(view->model()->rowCount(), 8);
+                view->setFocus();
+                QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+                copied << QApplication::clipboard()->text();
+                // Two lines and the blank line between two ads, and another line.
+                view->clearSelection();
+                QItemSelection lines(view->model()->index(1, 0), view->model()->index(3, 0));
+                lines.select(view->model()->index(7, 0), view->model()->index(7, 0));
+                view->selectionModel()->select(lines, QItemSelectionModel::Select);
+                triggerAction(view, "Kopiera");
+                copied << QApplication::clipboard()->text();
+                triggerAction(view, "Markera allt");
+                copied << view->selectedText();
+                toggle->click();
+                QCoreApplication::processEvents();
+                hidden = view->isHidden();
+                captions << toggle->text();
+                expectMessageInLayout(box);
+            }
             box->button(QMessageBox::Ok)->click();
         });
         QApplication::clipboard()->clear();
-        service.showMessage("", "40 annonser efterbehandlades inte.",
-                            withDetails ? details : QString());
+        service.showMessage("", "40 annonser efterbehandlades inte.", *given);
         EXPECT_EQ(seen.text, "40 annonser efterbehandlades inte.");
-        EXPECT_EQ(shownDetails, withDetails ? details : QString());
-        EXPECT_EQ(seen.visibleCaptions.size(), withDetails ? 2 : 1);
-        EXPECT_EQ(QApplication::clipboard()->text(), withDetails ? details : QString());
+        EXPECT_EQ(seen.visibleCaptions, QStringList{"OK"});
+        if (given->count() == 0) continue;
+        EXPECT_EQ(captions, (QStringList{"Visa detaljer…", "Dölj detaljer…", "Visa detaljer…"}));
+        EXPECT_TRUE(hidden);
+        EXPECT_EQ(copied, (QStringList{details.text(),
+                                       "Resultatet ligger kvar i utmappen: "
+                                       "/ut/tmp-0-03151407-00001.pdf\n\n"
+                                       "Annonsen /a/Ad2.eps efterbehandlades inte.\n"
+                                       "Resultatet ligger kvar i utmappen: "
+                                       "/ut/tmp-0-03151407-00003.pdf",
+                                       details.text()}));
     }
 }
 

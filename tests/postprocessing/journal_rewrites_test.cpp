@@ -26,16 +26,6 @@ QByteArray additionOf(qint64 id, const QByteArray& name, int32_t state = zvFile:
                        name + '\t' + tempName + "\t/a\t/i\t/o\t" + ending + '\t');
 }
 
-// The files of the journal as name=state/outputs to come, and the message
-// still to be shown for the ad after a colon, in the order of their ids.
-QStringList statesIn(const HotFolderJournal& journal) {
-    QStringList states;
-    for (const HotFolderRecord& record : journal.records())
-        states << QString("%1=%2/%3").arg(record.name).arg(record.state).arg(record.outputsToCome) +
-                      (record.untold.isEmpty() ? QString() : ":" + record.untold);
-    return states;
-}
-
 // Files waiting for more than one output, superseded ones, one whose state is
 // as it was added but whose count is not, and ads whose messages have not been
 // shown, of a file that has left and of one in flight: whichever way the file

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 #include "postprocessing/file_transporter.h"
@@ -59,6 +60,16 @@ inline qint64 addDeadHead(HotFolderJournal& journal) {
     for (const qint64 id : gone)
         EXPECT_TRUE(journal.remove(id));
     return kept;
+}
+
+// The files of the journal as name=state/outputs to come, and the message
+// still to be shown for the ad after a colon, in the order of their ids.
+inline QStringList statesIn(const HotFolderJournal& journal) {
+    QStringList states;
+    for (const HotFolderRecord& record : journal.records())
+        states << QString("%1=%2/%3").arg(record.name).arg(record.state).arg(record.outputsToCome) +
+                      (record.untold.isEmpty() ? QString() : ":" + record.untold);
+    return states;
 }
 
 // A line as the journal writes it: the checksum of the payload, a tab, the payload.

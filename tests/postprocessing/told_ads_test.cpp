@@ -10,10 +10,12 @@
 #include <string>
 
 #include "hot_folders.h"
+#include "journal_samples.h"
 #include "postprocessing/ads_to_tell.h"
 #include "postprocessing/file_transporter.h"
 #include "postprocessing/hot_folder_journal.h"
 #include "support/fake_converter.h"
+#include "support/journal_scope.h"
 #include "support/scripted_dialogs.h"
 
 namespace {
@@ -219,6 +221,48 @@ TEST_F(ToldAds, AnAdToldWhileItsFileIsInFlightIsToldOnceAcrossAStop) {
         EXPECT_EQ(hotfolderstest::readAll(ads + "/Ad1.eps"), "eps");
         QDir(out + "/" + tempName).removeRecursively();
         QFile::remove(ads + "/Ad1.eps");
+    }
+}
+
+// Each ad's reason is kept once: by the journal with the ad's record, or by
+// the ad where the journal cannot keep it (its disk full, or no record of
+// the ad). Whichever keeps it, the box names the ad with every reason counted
+// for it, each once, and the record keeps them until the box has been shown.
+TEST(AdsToTellReasons, EveryReasonIsToldWhereverItIsKept) {
+    struct Case {
+        const char* name;
+        bool recorded;
+        qint64 freeSpace; // for the journal's files; -1 without a limit
+        QStringList reasons;
+        QString journalKeeps; // until told
+    };
+    const QString gone = "EPS-filen finns inte kvar: /a/tmp-0-03151407-00001.pdf";
+    const QString left = "Resultatet ligger kvar i utmappen: /ut/tmp-0-03151407-00001.pdf";
+    const Case cases[] = {
+        {"kept by the journal", true, -1, {gone}, gone},
+        {"counted again", true, -1, {gone, left, gone}, gone + "\n" + left},
+        {"the journal's disk full", true, 0, {gone, left}, ""},
+        {"no record of the ad", false, -1, {gone, left}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        JournalScope scope;
+        HotFolderJournal& journal = scope.journal();
+        const qint64 id = c.recorded ? journal.add(journalsamples::sample("Ad1.eps", 2)) : 4711;
+        ASSERT_GT(id, 0);
+        journal.setFreeSpace(c.freeSpace);
+        for (const QString& reason : c.reasons)
+            AdsToTell::add("/a/Ad1.eps", reason, id);
+        EXPECT_EQ(journal.record(id).untold, c.journalKeeps);
+
+        ScriptedDialogs boxes;
+        AdsToTell::tellNow();
+        ASSERT_EQ(boxes.shown().size(), 1);
+        const QString told = boxes.shown()[0].message;
+        EXPECT_EQ(told.count(gone), 1) << told.toStdString();
+        EXPECT_EQ(told.count(left), c.reasons.contains(left) ? 1 : 0) << told.toStdString();
+        journal.setFreeSpace(-1);
+        EXPECT_TRUE(journal.record(id).untold.isEmpty());
     }
 }
 

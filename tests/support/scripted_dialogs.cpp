@@ -18,8 +18,8 @@ void ScriptedDialogs::showMessage(const QString& title, const QString& message) 
 }
 
 void ScriptedDialogs::showMessage(const QString& title, const QString& message,
-                                  const QString& details) {
-    m_shown.append({false, title, message, {}, {}, {}, details});
+                                  const dialogs::MessageDetails& details) {
+    m_shown.append({false, title, message, {}, {}, {}, details.text()});
 }
 
 int32_t ScriptedDialogs::askQuestion(const QString& title, const QString& message,

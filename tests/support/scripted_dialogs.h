@@ -29,7 +29,9 @@ public:
     void clear() { m_shown.clear(); }
 
     void showMessage(const QString& title, const QString& message) override;
-    void showMessage(const QString& title, const QString& message, const QString& details) override;
+    // Records the details as one text.
+    void showMessage(const QString& title, const QString& message,
+                     const dialogs::MessageDetails& details) override;
     int32_t askQuestion(const QString& title, const QString& message, const QString& action,
                         const QString& cancel, const QString& alternate) override;
 

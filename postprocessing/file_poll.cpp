@@ -16,6 +16,7 @@
 #include "platform/plain_files.h"
 #include "postprocessing/file_transporter.h"
 #include "postprocessing/hot_folder_io.h"
+#include "postprocessing/hot_folder_journal.h"
 #include "postprocessing/hot_folder_names.h"
 
 using hotfoldernames::inFolderOf;
@@ -241,12 +242,18 @@ void zvFileTransporter::resendIfDue(zvFile& file, qint64 nowMs) {
         fail(file, lang::kDIALOG_RUN_NO_IN_FOLDER().arg(inFolder));
     } else if (!plainfiles::isFolder(outFolder)) {
         fail(file, lang::kDIALOG_RUN_NO_OUT_FOLDER().arg(outFolder));
-    } else if (const int error = copyIntoInFolder(file); error != 0) {
-        fail(file, lang::kDIALOG_RUN_NOT_COPIED().arg(inFolder, qt_error_string(error)));
     } else {
         // The first copy may still come back too: that output is removed then.
+        // Recorded before the copy goes, and written at once, also in a batch:
+        // a program stopped between the two then leaves no output that no
+        // record waits for.
         ++file.outputsToCome;
         recordState(file);
+        if (HotFolderJournal* journal = HotFolderJournal::current()) journal->writeBatched();
+        if (const int error = copyIntoInFolder(file); error != 0) {
+            --file.outputsToCome;
+            fail(file, lang::kDIALOG_RUN_NOT_COPIED().arg(inFolder, qt_error_string(error)));
+        }
     }
 }
 

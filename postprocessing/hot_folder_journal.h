@@ -189,6 +189,9 @@ public:
     // start tells an ad again, or takes up a file that had left. Batches nest,
     // the outermost writes; no event loop runs while one lives, and the
     // journal outlives it.
+    // Writes now what a batch has kept so far, for a change that must be in
+    // the file before the file work that follows it; false when it could not.
+    bool writeBatched() { return writePending(); }
     class Batch {
     public:
         explicit Batch(HotFolderJournal* journal);

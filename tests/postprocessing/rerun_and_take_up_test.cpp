@@ -87,6 +87,17 @@ TEST_F(HotFolders, ARerunsOutputStandsHoweverLateTheFirstRunsComes) {
     }
 }
 
+// What the journal's file says of its one file's outputs to come, read as a
+// later start reads it.
+int outputsToComeOnDisk(const QString& journalFile) {
+    QTemporaryDir copy;
+    const QString path = HotFolderJournal::fileIn(copy.path());
+    if (!QFile::copy(journalFile, path)) return -1;
+    HotFolderJournal read(path);
+    if (!read.open() || read.size() != 1) return -1;
+    return read.records().first().outputsToCome;
+}
+
 // Started again while the converter holds a file: with neither its copy nor an
 // output in the hot folders, it is watched and sent again only when nothing has
 // come back within the grace. An output that comes for the first copy after
@@ -115,8 +126,16 @@ TEST_F(HotFolders, ATakeUpWaitsForAConverterAtWorkBeforeItSendsAgain) {
             time.tick(transporter, 4);
             EXPECT_TRUE(filesIn(in).isEmpty()); // never sent again
         } else {
-            time.tick(transporter, 3);
-            EXPECT_EQ(filesIn(in), atWork); // sent again
+            // In a batch, as a turn of the clock makes one: the second copy is
+            // recorded in the file before it goes into the in-folder, while the
+            // batch still holds its other changes.
+            {
+                const HotFolderJournal::Batch turn(caseJournal.journal.get());
+                for (int i = 0; i < 3 && filesIn(in).isEmpty(); ++i)
+                    time.tick(transporter);
+                EXPECT_EQ(filesIn(in), atWork); // sent again
+                EXPECT_EQ(outputsToComeOnDisk(caseJournal.journal->filePath()), 2);
+            }
             converter.step();
             time.tick(transporter, 4);
             EXPECT_EQ(readAll(ads + "/Ad.pdf"), FakeConverter::outputFor("eps"));

@@ -1,7 +1,9 @@
 // The fetch of a still output into the EPS file's place, wherever its file
-// work runs, and what the transporter makes of its outcome.
+// work runs, what the transporter makes of its outcome, and the copies of
+// outputs a fetch could not remove again.
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
@@ -327,4 +329,23 @@ void zvFileTransporter::leaveAfterFetch(zvFile& file, bool later, bool outputLef
         leaveBetweenTurns(file.listIndex);
     else
         leave(file.listIndex);
+}
+
+void zvFileTransporter::removePart(const zvFile& file, const QString& name) {
+    PartLeft part{file.m_folder, file.startPath, file.m_folderId, name};
+    m_partsLeft.push_back(std::move(part));
+    removePartsLeft();
+}
+
+void zvFileTransporter::removePartsLeft() {
+    std::erase_if(m_partsLeft, [](const PartLeft& part) {
+        const int fd = part.folder ? part.folder->fd() : openFolder(part.folderPath, part.folderId);
+        if (fd < 0) {
+            // A folder that is gone, or another one now, holds nothing to remove.
+            return errno == ENOENT || errno == ENOTDIR || errno == ESTALE;
+        }
+        const bool done = plainfiles::removeAt(fd, part.name) || errno == ENOENT;
+        if (!part.folder) ::close(fd);
+        return done;
+    });
 }

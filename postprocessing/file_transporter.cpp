@@ -585,22 +585,3 @@ QString zvFileTransporter::unreachable(const zvFile& file, OutputNow output) con
                 lang::kDIALOG_FETCH_OUTPUT_TO_COME().arg(inFolderOf(outFolder, file.tempName));
     return told;
 }
-
-void zvFileTransporter::removePart(const zvFile& file, const QString& name) {
-    PartLeft part{file.m_folder, file.startPath, file.m_folderId, name};
-    m_partsLeft.push_back(std::move(part));
-    removePartsLeft();
-}
-
-void zvFileTransporter::removePartsLeft() {
-    std::erase_if(m_partsLeft, [](const PartLeft& part) {
-        const int fd = part.folder ? part.folder->fd() : openFolder(part.folderPath, part.folderId);
-        if (fd < 0) {
-            // A folder that is gone, or another one now, holds nothing to remove.
-            return errno == ENOENT || errno == ENOTDIR || errno == ESTALE;
-        }
-        const bool done = plainfiles::removeAt(fd, part.name) || errno == ENOENT;
-        if (!part.folder) ::close(fd);
-        return done;
-    });
-}

@@ -26,6 +26,30 @@ QByteArray additionOf(qint64 id, const QByteArray& name, int32_t state = zvFile:
                        name + '\t' + tempName + "\t/a\t/i\t/o\t" + ending + '\t');
 }
 
+// A journal at path with a file of each kind: waiting for two outputs,
+// superseded, sent again, queued, left with its message unshown, failed with
+// its message unshown, and one whose message has been shown.
+void writeEveryKind(const QString& path) {
+    HotFolderJournal journal(path);
+    ASSERT_TRUE(journal.open());
+    const qint64 waiting = journal.add(sample("Väntar.eps", zvFile::Queued));
+    const qint64 superseded = journal.add(sample("Ersatt.eps", zvFile::Queued));
+    const qint64 sentAgain = journal.add(sample("Igen.eps", zvFile::InHotFolder));
+    journal.add(sample("Kö.eps", zvFile::Queued));
+    const qint64 left = journal.add(sample("Lämnat.eps", zvFile::InHotFolder));
+    const qint64 restoring = journal.add(sample("Namnet.eps", zvFile::InHotFolder));
+    const qint64 shown = journal.add(sample("Visat.eps", zvFile::InHotFolder));
+    ASSERT_TRUE(journal.setState(waiting, zvFile::InHotFolder, 2));
+    ASSERT_TRUE(journal.setState(superseded, zvFile::Superseded, 3));
+    ASSERT_TRUE(journal.setState(sentAgain, zvFile::InHotFolder, 3));
+    ASSERT_TRUE(journal.setUntold(left, "Mappen finns inte\n\tlängre: /a\\b"));
+    ASSERT_TRUE(journal.remove(left));
+    ASSERT_TRUE(journal.setUntold(restoring, "Namnet är upptaget"));
+    ASSERT_TRUE(journal.setState(restoring, zvFile::Failed));
+    ASSERT_TRUE(journal.setUntold(shown, "Visat"));
+    ASSERT_TRUE(journal.told(shown));
+}
+
 // Files waiting for more than one output, superseded ones, one whose state is
 // as it was added but whose count is not, and ads whose messages have not been
 // shown, of a file that has left and of one in flight: whichever way the file
@@ -80,26 +104,7 @@ TEST(HotFolderJournal, AFileWrittenAnewKeepsEachFilesStateAndOutputsToCome) {
         SCOPED_TRACE(c.name);
         QTemporaryDir root;
         const QString path = HotFolderJournal::fileIn(root.path());
-        {
-            HotFolderJournal journal(path);
-            ASSERT_TRUE(journal.open());
-            const qint64 waiting = journal.add(sample("Väntar.eps", zvFile::Queued));
-            const qint64 superseded = journal.add(sample("Ersatt.eps", zvFile::Queued));
-            const qint64 sentAgain = journal.add(sample("Igen.eps", zvFile::InHotFolder));
-            journal.add(sample("Kö.eps", zvFile::Queued));
-            const qint64 left = journal.add(sample("Lämnat.eps", zvFile::InHotFolder));
-            const qint64 restoring = journal.add(sample("Namnet.eps", zvFile::InHotFolder));
-            const qint64 shown = journal.add(sample("Visat.eps", zvFile::InHotFolder));
-            ASSERT_TRUE(journal.setState(waiting, zvFile::InHotFolder, 2));
-            ASSERT_TRUE(journal.setState(superseded, zvFile::Superseded, 3));
-            ASSERT_TRUE(journal.setState(sentAgain, zvFile::InHotFolder, 3));
-            ASSERT_TRUE(journal.setUntold(left, "Mappen finns inte\n\tlängre: /a\\b"));
-            ASSERT_TRUE(journal.remove(left));
-            ASSERT_TRUE(journal.setUntold(restoring, "Namnet är upptaget"));
-            ASSERT_TRUE(journal.setState(restoring, zvFile::Failed));
-            ASSERT_TRUE(journal.setUntold(shown, "Visat"));
-            ASSERT_TRUE(journal.told(shown));
-        }
+        writeEveryKind(path);
         c.rewrite(path);
         const QStringList states = {"Väntar.eps=2/2", "Ersatt.eps=4/3", "Igen.eps=2/3",
                                     "Kö.eps=1/1"};

@@ -142,7 +142,9 @@ void HotFolderJournal::writeHeader(int fd, qint64 length) {
     if (fd == m_fd && !m_hasHeader) return;
     // In its place, where the disk has room for it already; a line that could
     // not be written is as a program stopped before it.
-    const QByteArray header = headerLine(length, qint64(m_live.size()));
+    // An addition being written is counted only by a file that holds it.
+    const qint64 live = qint64(m_live.size()) - (fd == m_fd && m_adding ? 1 : 0);
+    const QByteArray header = headerLine(length, live);
     const ssize_t written = ::pwrite(fd, header.constData(), size_t(header.size()), 0);
     Q_UNUSED(written);
 }
@@ -247,7 +249,11 @@ qint64 HotFolderJournal::add(const HotFolderRecord& record) {
     m_live.emplace(id, JournalEntry{written, record.state, record.state, 1, false, {}});
     ++m_liveLines;
     ++m_nextId;
-    if (!append(written)) {
+    // Until its record is in the file, the file's first line does not count it.
+    m_adding = true;
+    const bool appended = append(written);
+    m_adding = false;
+    if (!appended) {
         --m_nextId;
         --m_liveLines;
         m_live.erase(id);

@@ -314,6 +314,7 @@ private:
     bool m_torn = false;       // a write was cut and could not be taken back
     bool m_hasHeader = false;  // the file begins with the line that gives its length
     bool m_headerDue = false;  // changes since that line was last written
+    bool m_adding = false;     // the last file of m_live is being added, not yet written
     // A compaction that failed is tried again only once the file has grown on.
     qsizetype m_compactAfter = 0;
     // The head of the file given back to the disk so far.

@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include "journal_samples.h"
 #include "postprocessing/file_transporter.h"
 #include "postprocessing/hot_folder_journal.h"
+#include "postprocessing/journal_format.h"
 #include "support/fake_converter.h"
 #include "support/files_below.h"
 #include "support/hot_folder_root.h"
@@ -252,6 +254,37 @@ TEST(HotFolderJournal, AFullDiskGivesBackWhatFilesThatLeftHeldBeforeItGivesUp) {
     for (const HotFolderRecord& record : again.records())
         names << record.name + "=" + QString::number(record.state);
     EXPECT_EQ(names, (QStringList{"Kvar.eps=2", "Ny.eps=2"}));
+}
+
+// An addition that a full disk keeps out of the file, with changes of this
+// turn whose first line is still to be written: the first line never counts
+// the file that was not added, so a later start that finds the file damaged
+// counts no ad lost that was never lost.
+TEST(HotFolderJournal, AnAdditionThatCannotBeWrittenIsNeverCountedInTheFirstLine) {
+    QTemporaryDir root;
+    const QString path = HotFolderJournal::fileIn(root.path());
+    HotFolderJournal journal(path);
+    ASSERT_TRUE(journal.open());
+    const qint64 gone = journal.add(sample("Borta.eps", zvFile::InHotFolder));
+    ASSERT_GT(journal.add(sample("Kvar.eps", zvFile::InHotFolder)), 0);
+    ASSERT_TRUE(journal.remove(gone));
+
+    journal.setFreeSpace(0);
+    EXPECT_EQ(journal.add(sample("Ny.eps", zvFile::Queued)), 0);
+    journal.setFreeSpace(-1);
+    QCoreApplication::processEvents();
+    const QByteArray text = readAll(path);
+    EXPECT_EQ(text.left(journalformat::kHeaderSize), journalformat::headerLine(text.size(), 1));
+
+    // The record of the file that left damaged: the start counts the files in
+    // flight against the first line.
+    QByteArray damaged = text;
+    damaged[damaged.indexOf("Borta")] = 'b';
+    write(path, damaged);
+    HotFolderJournal again(path);
+    ASSERT_TRUE(again.open());
+    EXPECT_EQ(statesIn(again), QStringList{"Kvar.eps=2/1"});
+    EXPECT_EQ(again.damagedRecords(), 0);
 }
 
 // Many files in flight, and as many changes again: the file is written anew a

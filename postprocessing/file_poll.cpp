@@ -246,10 +246,14 @@ void zvFileTransporter::resendIfDue(zvFile& file, qint64 nowMs) {
         // The first copy may still come back too: that output is removed then.
         // Recorded before the copy goes, and written at once, also in a batch:
         // a program stopped between the two then leaves no output that no
-        // record waits for.
+        // record waits for. Where it cannot be written, it goes at a later look.
         ++file.outputsToCome;
-        recordState(file);
-        if (HotFolderJournal* journal = HotFolderJournal::current()) journal->writeBatched();
+        if (!recordNow(file)) {
+            --file.outputsToCome;
+            file.m_recordDue = false;
+            file.resendAtMs = nowMs;
+            return;
+        }
         if (const int error = copyIntoInFolder(file); error != 0) {
             --file.outputsToCome;
             fail(file, lang::kDIALOG_RUN_NOT_COPIED().arg(inFolder, qt_error_string(error)));
@@ -259,6 +263,14 @@ void zvFileTransporter::resendIfDue(zvFile& file, qint64 nowMs) {
 
 void zvFileTransporter::tidy(int index, qint64 nowMs) {
     zvFile& file = *inFIles[index];
+    // Nothing of it is removed before the journal says it is superseded.
+    if (file.m_recordDue) {
+        if (file.state == zvFile::Superseded)
+            dropSupersededEps(file);
+        else
+            recordNow(file);
+        if (file.m_recordDue) return;
+    }
     if (outFolder.isEmpty()) {
         leave(index);
         return;

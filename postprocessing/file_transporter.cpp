@@ -387,12 +387,11 @@ bool zvFileTransporter::supersede(zvFile& file) {
         if (folder.fd() < 0 ||
             plainfiles::kindAt(folder.fd(), file.tempName) != plainfiles::Kind::regular)
             return false;
-        plainfiles::removeAt(folder.fd(), file.tempName);
         file.state = zvFile::Superseded;
         file.resendAtMs = -1;
         file.lastSignMs = now();
         forgetOutput(file);
-        recordState(file);
+        dropSupersededEps(file);
         return true;
     }
     case zvFile::Restoring:
@@ -426,6 +425,21 @@ void zvFileTransporter::recordState(const zvFile& file) {
     HotFolderJournal* journal = HotFolderJournal::current();
     if (!journal || file.journalId == 0) return;
     journal->setState(file.journalId, journalState(file.state), file.outputsToCome);
+}
+
+bool zvFileTransporter::recordNow(zvFile& file) {
+    HotFolderJournal* journal = HotFolderJournal::current();
+    file.m_recordDue =
+        journal && file.journalId != 0 &&
+        !(journal->setState(file.journalId, journalState(file.state), file.outputsToCome) &&
+          journal->writeBatched());
+    return !file.m_recordDue;
+}
+
+void zvFileTransporter::dropSupersededEps(zvFile& file) {
+    if (!recordNow(file)) return;
+    if (const AdFolder folder(file); folder.fd() >= 0)
+        plainfiles::removeAt(folder.fd(), file.tempName);
 }
 
 int zvFileTransporter::copyIntoInFolder(const zvFile& file) const {

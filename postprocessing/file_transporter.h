@@ -161,6 +161,9 @@ private:
     std::shared_ptr<std::atomic<int>> m_fetchClaim;
     // A later run sent a file for the same ad while this one was Fetching.
     bool m_supersededWhileFetching = false;
+    // Its state could not be written to the journal (a full disk): every look
+    // tries again, and the file work the state allows waits until it is.
+    bool m_recordDue = false;
     // The folder the EPS file lies in, held from when the file was queued or
     // taken up. Null where none could be held: the folder at startPath is
     // used then, and only while it is the folder it was (m_folderId; unknown
@@ -444,6 +447,14 @@ private:
     bool record(zvFile& file, const FolderIdentity& folder);
     static void forget(zvFile& file);
     static void recordState(const zvFile& file);
+    // Records the file's state and writes it at once, also inside a batch of
+    // the journal's: the file work that the state allows follows only once it
+    // is in the file. False, and the file marked so, when it could not be.
+    static bool recordNow(zvFile& file);
+    // The superseded file's EPS file under its temporary name goes, once the
+    // journal says the file is superseded: a start after a stop in between
+    // then removes it itself, and never takes the file for one moved away.
+    static void dropSupersededEps(zvFile& file);
     bool nameIsFree(const QString& name, const QString& startPath) const;
     bool isHotFolder(const QString& folder);
     bool hasWork() const;

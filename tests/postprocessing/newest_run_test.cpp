@@ -10,6 +10,7 @@
 #include "hot_folders.h"
 #include "postprocessing/file_transporter.h"
 #include "postprocessing/hot_folder_journal.h"
+#include "postprocessing/journal_format.h"
 #include "postprocessing/journal_take_up.h"
 #include "support/fake_converter.h"
 
@@ -253,6 +254,39 @@ TEST_F(NewestRun, ASupersededFilesEpsIsRemovedAtTheNextStart) {
     EXPECT_FALSE(QFile::exists(ads + "/" + older->tempName));
     converter.step();
     deliver(older, "older");
+    settle();
+    expectOnly("newer");
+}
+
+// The journal says that a later run superseded the file before its EPS file
+// under the temporary name is removed: a start after a stop in between finds
+// the file superseded, never one whose EPS file was moved away. Where the
+// record cannot be written (a full disk), the EPS file and the output stay
+// until it can be.
+TEST_F(NewestRun, ASupersededFilesEpsFileGoesOnlyOnceTheJournalSaysSo) {
+    auto older = runAd("older");
+    converter.take();
+    deliver(older, "older");
+    auto transporter =
+        std::make_shared<zvFileTransporter>(1, false, in, out, "pdf", nextIndex++, false);
+    transporters.push_back(transporter);
+    auto newer = eps(*transporter, "Ad", "newer");
+    // Room for the newer file's record as it is sent, and for nothing after.
+    current().setFreeSpace(
+        journalformat::stateLine(newer->journalId, zvFile::InHotFolder, 1).size());
+    transporter->run();
+    ASSERT_EQ(newer->state, zvFile::InHotFolder);
+    EXPECT_EQ(older->state, zvFile::Superseded);
+    EXPECT_EQ(current().record(older->journalId).state, zvFile::InHotFolder);
+    EXPECT_TRUE(QFile::exists(ads + "/" + older->tempName));
+    time.advance(zvFileTransporter::resendGrace());
+    EXPECT_TRUE(QFile::exists(ads + "/" + older->tempName));
+    EXPECT_TRUE(QFile::exists(out + "/" + older->tempName));
+
+    current().setFreeSpace(-1);
+    ASSERT_TRUE(until(time, [&] { return !QFile::exists(ads + "/" + older->tempName); }));
+    EXPECT_EQ(current().record(older->journalId).state, zvFile::Superseded);
+    converter.step();
     settle();
     expectOnly("newer");
 }

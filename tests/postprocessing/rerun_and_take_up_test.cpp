@@ -126,6 +126,12 @@ TEST_F(HotFolders, ATakeUpWaitsForAConverterAtWorkBeforeItSendsAgain) {
             time.tick(transporter, 4);
             EXPECT_TRUE(filesIn(in).isEmpty()); // never sent again
         } else {
+            // A full disk: no second copy goes before its record can be written.
+            caseJournal.journal->setFreeSpace(0);
+            time.tick(transporter, 3);
+            EXPECT_TRUE(filesIn(in).isEmpty());
+            EXPECT_EQ(outputsToComeOnDisk(caseJournal.journal->filePath()), 1);
+            caseJournal.journal->setFreeSpace(-1);
             // In a batch, as a turn of the clock makes one: the second copy is
             // recorded in the file before it goes into the in-folder, while the
             // batch still holds its other changes.

@@ -307,11 +307,6 @@ bool zvFileTransporter::notFetched(zvFile& file, FetchOutcome::Result result) {
     }
 }
 
-QString zvFileTransporter::folderGone(const zvFile& file) {
-    return lang::kDIALOG_FETCH_FOLDER_GONE().arg(file.startPath) + QLatin1Char('\n') +
-           lang::kDIALOG_FETCH_EPS_WAS_THERE().arg(inFolderOf(file.startPath, file.tempName));
-}
-
 void zvFileTransporter::leaveAfterFetch(zvFile& file, bool later, bool outputLeft) {
     release(file);
     if (outputLeft || file.outputsToCome > 1) {

@@ -9,7 +9,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unordered_map>
 #include <vector>
 
 #include "model/lang.h"
@@ -34,23 +33,6 @@ constexpr qint64 kResendGraceMs = 10 * 60 * 1000;
 // A run reserves room for this many files at most ahead: beyond it the list
 // grows as files come.
 constexpr qsizetype kMostReserved = qsizetype(1) << 22;
-
-// Not declared noexcept, so that the map keeps each key's hash: growing it
-// then moves the entries without hashing every path again, which would hold up
-// the window with hundreds of thousands of files in flight.
-struct PathHash {
-    size_t operator()(const QString& path) const { return qHash(path); }
-};
-
-// The file in flight for each ad, by the ad's key (zvFileTransporter::adKey),
-// kept in many small maps by the key's hash: growing one rehashes a few
-// thousand keys at most, where one large map would hold up the window while it
-// rehashed them all.
-using ResultMap = std::unordered_map<QString, std::weak_ptr<zvFile>, PathHash>;
-ResultMap& inFlightByResult(const QString& key) {
-    static std::array<ResultMap, 256> files;
-    return files[(qHash(key) >> 8) % files.size()];
-}
 
 // The EPS files, by their paths, that runs of this session have made and not
 // yet sent, in many small sets by the path's hash, as the files in flight are:
@@ -328,99 +310,6 @@ void zvFileTransporter::forgetOutput(zvFile& file) {
     file.setFIleSize(0);
 }
 
-QString zvFileTransporter::adKey(const zvFile& file) const {
-    const QString name = finalName(file.name);
-    if (!file.m_folderId.known()) return QStringLiteral("path:") + inFolderOf(file.startPath, name);
-    return QString::number(file.m_folderId.device) + QLatin1Char(':') +
-           QString::number(file.m_folderId.inode) + QLatin1Char('/') + name;
-}
-
-void zvFileTransporter::claim(const std::shared_ptr<zvFile>& file) {
-    file->m_adKey = adKey(*file);
-    std::weak_ptr<zvFile>& holder = inFlightByResult(file->m_adKey)[file->m_adKey];
-    if (const std::shared_ptr<zvFile> earlier = holder.lock(); earlier && earlier != file) {
-        if (file->takenUp && !earlier->takenUp) {
-            // A file of this session was sent for the ad before the take-up came to
-            // this one; where this one is not superseded, it is awaited all the
-            // same, and told.
-            supersede(*file);
-            return;
-        }
-        // An earlier file not superseded (its EPS file moved away) goes on
-        // beside this one; this one is the ad's from now on.
-        supersede(*earlier);
-    }
-    holder = file;
-}
-
-void zvFileTransporter::release(const zvFile& file) {
-    if (file.m_adKey.isEmpty()) return;
-    ResultMap& files = inFlightByResult(file.m_adKey);
-    const auto it = files.find(file.m_adKey);
-    if (it == files.end()) return;
-    const std::shared_ptr<zvFile> holder = it->second.lock();
-    if (holder && holder.get() != &file) return;
-    files.erase(it);
-    // An empty map gives its buckets back.
-    if (files.empty()) files = ResultMap();
-}
-
-bool zvFileTransporter::supersede(zvFile& file) {
-    switch (file.state) {
-    case zvFile::Fetching:
-        // Called off while it waits; a fetch that has begun to put the output in
-        // place finishes first. Either way its outcome settles the file.
-        if (file.m_fetchClaim) {
-            int waiting = FetchJob::Waiting;
-            file.m_fetchClaim->compare_exchange_strong(waiting, FetchJob::CalledOff);
-        }
-        file.m_supersededWhileFetching = true;
-        return true;
-    case zvFile::InHotFolder:
-    case zvFile::Stable: {
-        // The ad has been made again: its EPS file under the temporary name is
-        // of no use, and what the converter makes of it is not wanted. Only
-        // while that EPS file is where it was sent from, though: one moved away
-        // (an edition kept in a sub-folder) is no file of the ad made again,
-        // and its output is kept and told when it comes.
-        const AdFolder folder(file);
-        if (folder.fd() < 0 ||
-            plainfiles::kindAt(folder.fd(), file.tempName) != plainfiles::Kind::regular)
-            return false;
-        file.state = zvFile::Superseded;
-        file.resendAtMs = -1;
-        file.lastSignMs = now();
-        forgetOutput(file);
-        dropSupersededEps(file);
-        return true;
-    }
-    case zvFile::Restoring:
-        // Its own name now belongs to the newer file's EPS file.
-        if (const AdFolder folder(file); folder.fd() >= 0)
-            plainfiles::removeAt(folder.fd(), file.tempName);
-        file.state = zvFile::Failed;
-        forget(file);
-        return true;
-    default:
-        return false;
-    }
-}
-
-int32_t zvFileTransporter::journalState(int32_t state) {
-    switch (state) {
-    case zvFile::Stable:
-    case zvFile::Fetching:
-        // A file seen still waits for its fetch as any in the hot folder does.
-        return zvFile::InHotFolder;
-    case zvFile::Fetched:
-        return zvFile::Superseded;
-    case zvFile::Restoring:
-        return zvFile::Failed;
-    default:
-        return state;
-    }
-}
-
 void zvFileTransporter::recordState(const zvFile& file) {
     HotFolderJournal* journal = HotFolderJournal::current();
     if (!journal || file.journalId == 0) return;
@@ -463,14 +352,6 @@ int zvFileTransporter::copyIntoInFolder(const zvFile& file) const {
 
 void zvFileTransporter::notSend(const QString& reason) {
     if (m_notSent++ == 0) m_notSentReason = reason;
-}
-
-void zvFileTransporter::tell(const zvFile& file, const QString& reason) {
-    if (reason.isEmpty()) return;
-    // Counted where no transporter's end loses it; its record keeps the
-    // message until it has been shown.
-    AdsToTell::add(file.sourceFile, reason, file.journalId);
-    ++m_untold;
 }
 
 bool zvFileTransporter::record(zvFile& file, const FolderIdentity& folder) {
@@ -578,24 +459,4 @@ void zvFileTransporter::fail(zvFile& file, const QString& reason) {
     release(file);
     file.state = zvFile::Failed;
     forget(file);
-}
-
-QString zvFileTransporter::unreachable(const zvFile& file, OutputNow output) const {
-    // Its folder is there without the EPS file under the temporary name; or
-    // another folder is at its name, or nothing.
-    const bool reached = AdFolder(file).fd() >= 0;
-    const bool another = !reached && file.m_folderId.known() &&
-                         plainfiles::exists(file.startPath) &&
-                         fileIdOf(file.startPath) != file.m_folderId;
-    QString told =
-        reached   ? lang::kDIALOG_FETCH_EPS_MOVED_AWAY().arg(inAdFolder(file, file.tempName))
-        : another ? lang::kDIALOG_FETCH_FOLDER_MOVED().arg(file.startPath) + QLatin1Char('\n') +
-                        lang::kDIALOG_FETCH_EPS_LEFT_IN_MOVED_FOLDER().arg(file.tempName)
-                  : folderGone(file);
-    if (file.m_maybeUnsent)
-        told += QLatin1Char('\n') + lang::kDIALOG_FETCH_EPS_IF_NOT_SENT().arg(file.name);
-    if (output == OutputNow::ToCome)
-        told += QLatin1Char('\n') +
-                lang::kDIALOG_FETCH_OUTPUT_TO_COME().arg(inFolderOf(outFolder, file.tempName));
-    return told;
 }

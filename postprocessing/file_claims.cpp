@@ -1,7 +1,8 @@
 // Which file in flight is an ad's: the file a later run sends for the ad
-// takes it, and an earlier file still in flight for it makes way (superseded:
-// never fetched, and what is left of it removed) while its EPS file is where
-// it was sent from.
+// takes it, and an earlier file still in flight for it either makes way
+// (superseded: never fetched, and what is left of it removed) or, where its
+// EPS file is no longer where it was sent from, goes on apart (passed over:
+// never fetched, and told when its output comes).
 #include <QString>
 #include <array>
 #include <atomic>
@@ -47,14 +48,13 @@ void zvFileTransporter::claim(const std::shared_ptr<zvFile>& file) {
     if (const std::shared_ptr<zvFile> earlier = holder.lock(); earlier && earlier != file) {
         if (file->takenUp && !earlier->takenUp) {
             // A file of this session was sent for the ad before the take-up came to
-            // this one; where this one is not superseded, it is awaited all the
-            // same, and told.
-            supersede(*file);
+            // this one; where this one is not superseded, it is passed over.
+            if (!supersede(*file)) passOver(*file);
             return;
         }
-        // An earlier file not superseded (its EPS file moved away) goes on
-        // beside this one; this one is the ad's from now on.
-        supersede(*earlier);
+        // An earlier file not superseded (its EPS file moved away) is passed
+        // over; this one is the ad's from now on.
+        if (!supersede(*earlier)) passOver(*earlier);
     }
     holder = file;
 }
@@ -73,26 +73,26 @@ void zvFileTransporter::release(const zvFile& file) {
 
 bool zvFileTransporter::supersede(zvFile& file) {
     switch (file.state) {
-    case zvFile::Fetching:
+    case zvFile::Fetching: {
         // Called off while it waits; a fetch that has begun to put the output in
-        // place finishes first. Either way its outcome settles the file.
-        if (file.m_fetchClaim) {
-            int waiting = FetchJob::Waiting;
-            file.m_fetchClaim->compare_exchange_strong(waiting, FetchJob::CalledOff);
-        }
+        // place finishes first, and its outcome settles the file. One called
+        // off whose EPS file has been moved away is passed over now.
+        int claim = FetchJob::Waiting;
+        const bool calledOff =
+            file.m_fetchClaim &&
+            (file.m_fetchClaim->compare_exchange_strong(claim, FetchJob::CalledOff) ||
+             claim == FetchJob::CalledOff);
         file.m_supersededWhileFetching = true;
-        return true;
+        return !calledOff || epsAtTempName(file);
+    }
     case zvFile::InHotFolder:
     case zvFile::Stable: {
         // The ad has been made again: its EPS file under the temporary name is
         // of no use, and what the converter makes of it is not wanted. Only
         // while that EPS file is where it was sent from, though: one moved away
         // (an edition kept in a sub-folder) is no file of the ad made again,
-        // and its output is kept and told when it comes.
-        const AdFolder folder(file);
-        if (folder.fd() < 0 ||
-            plainfiles::kindAt(folder.fd(), file.tempName) != plainfiles::Kind::regular)
-            return false;
+        // and is passed over instead.
+        if (!epsAtTempName(file)) return false;
         file.state = zvFile::Superseded;
         file.resendAtMs = -1;
         file.lastSignMs = now();
@@ -112,8 +112,26 @@ bool zvFileTransporter::supersede(zvFile& file) {
     }
 }
 
-int32_t zvFileTransporter::journalState(int32_t state) {
-    switch (state) {
+bool zvFileTransporter::epsAtTempName(const zvFile& file) {
+    const AdFolder folder(file);
+    return folder.fd() >= 0 &&
+           plainfiles::kindAt(folder.fd(), file.tempName) == plainfiles::Kind::regular;
+}
+
+void zvFileTransporter::passOver(zvFile& file) {
+    if (file.state != zvFile::InHotFolder && file.state != zvFile::Stable &&
+        file.state != zvFile::Fetching)
+        return;
+    file.m_passedOver = true;
+    // Where it cannot be written now, every look tries again (watch).
+    recordNow(file);
+}
+
+int32_t zvFileTransporter::journalState(const zvFile& file) {
+    if (file.m_passedOver && (file.state == zvFile::InHotFolder || file.state == zvFile::Stable ||
+                              file.state == zvFile::Fetching))
+        return HotFolderRecord::kPassedOver;
+    switch (file.state) {
     case zvFile::Stable:
     case zvFile::Fetching:
         // A file seen still waits for its fetch as any in the hot folder does.
@@ -123,6 +141,12 @@ int32_t zvFileTransporter::journalState(int32_t state) {
     case zvFile::Restoring:
         return zvFile::Failed;
     default:
-        return state;
+        return file.state;
     }
+}
+
+void zvFileTransporter::dropSupersededEps(zvFile& file) {
+    if (!recordNow(file)) return;
+    if (const AdFolder folder(file); folder.fd() >= 0)
+        plainfiles::removeAt(folder.fd(), file.tempName);
 }

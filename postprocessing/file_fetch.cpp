@@ -45,6 +45,11 @@ bool removedFolder(int dir) {
 
 bool zvFileTransporter::fetch(int index, qint64 nowMs) {
     zvFile& file = *inFIles[index];
+    if (file.m_passedOver) {
+        // A later run has made the ad: its output stays whole where it is.
+        tellPassedOver(file, OutputNow::Left);
+        return true;
+    }
     const QString name = finalName(file.name);
     if (name.isEmpty()) {
         fail(file, lang::kDIALOG_FETCH_NO_NAME().arg(file.name));
@@ -230,10 +235,12 @@ bool zvFileTransporter::fetched(const std::shared_ptr<zvFile>& held, const Fetch
         return true;
     }
     file.state = zvFile::Stable;
-    // A later run's file has the ad: this one is not fetched, whatever kept it,
-    // unless its EPS file has gone from where it was sent: then what kept it
-    // is told.
-    if (file.m_supersededWhileFetching && supersede(file)) return true;
+    // A later run's file has the ad: this one is not fetched, whatever kept it.
+    // Where its EPS file has gone from where it was sent, it is passed over.
+    if (file.m_supersededWhileFetching && !file.m_passedOver) {
+        if (supersede(file)) return true;
+        passOver(file);
+    }
     switch (outcome.result) {
     case FetchOutcome::Changed:
         // The converter is writing again: the wait begins afresh.
@@ -260,14 +267,17 @@ bool zvFileTransporter::fetched(const std::shared_ptr<zvFile>& held, const Fetch
         failNotAFile(file, outcome.kind);
         return true;
     default:
+        if (file.m_passedOver) {
+            tellPassedOver(file, OutputNow::Left);
+            return true;
+        }
         return notFetched(file, outcome.result);
     }
 }
 
 bool zvFileTransporter::notFetched(zvFile& file, FetchOutcome::Result result) {
     // Where the files lie: the output stays in the out-folder in every case.
-    const QString outputLeft = QLatin1Char('\n') + lang::kDIALOG_FETCH_OUTPUT_LEFT().arg(
-                                                       inFolderOf(outFolder, file.tempName));
+    const QString outputLeft = outputPlace(file, OutputNow::Left);
     switch (result) {
     case FetchOutcome::AdFolderMoved:
         // The folder it was sent from cannot be reached: its EPS file stays

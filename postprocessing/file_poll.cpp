@@ -203,6 +203,7 @@ void zvFileTransporter::failNotAFile(zvFile& file, plainfiles::Kind kind) {
 }
 
 void zvFileTransporter::watch(zvFile& file, qint64 nowMs) {
+    if (file.m_recordDue) recordNow(file);
     if (outFolder.isEmpty()) return;
     // One plain look at the output. An out-folder that has gone is simply looked
     // for again at the next look.
@@ -230,6 +231,11 @@ void zvFileTransporter::resendIfDue(zvFile& file, qint64 nowMs) {
     // and is sent again should the copy go with nothing to show for it.
     if (pathTaken(inFolderOf(inFolder, file.tempName))) {
         file.resendAtMs = nowMs + resendGrace();
+        return;
+    }
+    // A later run has made the ad: nothing of this one is sent again.
+    if (file.m_passedOver) {
+        tellPassedOver(file, OutputNow::ToCome);
         return;
     }
     if (const AdFolder folder(file);

@@ -23,6 +23,19 @@ QString zvFileTransporter::folderGone(const zvFile& file) {
            lang::kDIALOG_FETCH_EPS_WAS_THERE().arg(inFolderOf(file.startPath, file.tempName));
 }
 
+QString zvFileTransporter::outputPlace(const zvFile& file, OutputNow output) const {
+    const QString path = inFolderOf(outFolder, file.tempName);
+    switch (output) {
+    case OutputNow::ToCome:
+        return QLatin1Char('\n') + lang::kDIALOG_FETCH_OUTPUT_TO_COME().arg(path);
+    case OutputNow::Left:
+        return QLatin1Char('\n') + lang::kDIALOG_FETCH_OUTPUT_LEFT().arg(path);
+    case OutputNow::None:
+        break;
+    }
+    return QString();
+}
+
 QString zvFileTransporter::unreachable(const zvFile& file, OutputNow output) const {
     // Its folder is there without the EPS file under the temporary name; or
     // another folder is at its name, or nothing.
@@ -37,8 +50,20 @@ QString zvFileTransporter::unreachable(const zvFile& file, OutputNow output) con
                   : folderGone(file);
     if (file.m_maybeUnsent)
         told += QLatin1Char('\n') + lang::kDIALOG_FETCH_EPS_IF_NOT_SENT().arg(file.name);
-    if (output == OutputNow::ToCome)
-        told += QLatin1Char('\n') +
-                lang::kDIALOG_FETCH_OUTPUT_TO_COME().arg(inFolderOf(outFolder, file.tempName));
-    return told;
+    return told + outputPlace(file, output);
+}
+
+QString zvFileTransporter::epsPlace(const zvFile& file) const {
+    // Moved back into its folder, it lies there under the temporary name.
+    if (epsAtTempName(file))
+        return lang::kDIALOG_FETCH_EPS_AT_TEMP_NAME().arg(inAdFolder(file, file.tempName));
+    return unreachable(file, OutputNow::None);
+}
+
+void zvFileTransporter::tellPassedOver(zvFile& file, OutputNow output) {
+    tell(file, lang::kDIALOG_FETCH_PASSED_OVER() + QLatin1Char('\n') + epsPlace(file) +
+                   outputPlace(file, output));
+    release(file);
+    file.state = zvFile::Failed;
+    forget(file);
 }

@@ -313,22 +313,16 @@ void zvFileTransporter::forgetOutput(zvFile& file) {
 void zvFileTransporter::recordState(const zvFile& file) {
     HotFolderJournal* journal = HotFolderJournal::current();
     if (!journal || file.journalId == 0) return;
-    journal->setState(file.journalId, journalState(file.state), file.outputsToCome);
+    journal->setState(file.journalId, journalState(file), file.outputsToCome);
 }
 
 bool zvFileTransporter::recordNow(zvFile& file) {
     HotFolderJournal* journal = HotFolderJournal::current();
     file.m_recordDue =
         journal && file.journalId != 0 &&
-        !(journal->setState(file.journalId, journalState(file.state), file.outputsToCome) &&
+        !(journal->setState(file.journalId, journalState(file), file.outputsToCome) &&
           journal->writeBatched());
     return !file.m_recordDue;
-}
-
-void zvFileTransporter::dropSupersededEps(zvFile& file) {
-    if (!recordNow(file)) return;
-    if (const AdFolder folder(file); folder.fd() >= 0)
-        plainfiles::removeAt(folder.fd(), file.tempName);
 }
 
 int zvFileTransporter::copyIntoInFolder(const zvFile& file) const {
@@ -447,6 +441,15 @@ zvFileTransporter::NameBack zvFileTransporter::restoreName(zvFile& file) {
 }
 
 void zvFileTransporter::fail(zvFile& file, const QString& reason) {
+    if (file.m_passedOver) {
+        // A later run has made the ad: the EPS file keeps its temporary name,
+        // which is told, and never takes the ad's own name again.
+        tell(file, reason + QLatin1Char('\n') + epsPlace(file));
+        release(file);
+        file.state = zvFile::Failed;
+        forget(file);
+        return;
+    }
     tell(file, reason);
     if (restoreName(file) == NameBack::NotFree) {
         // Still the ad's file in flight: a later run's file for the ad removes

@@ -25,8 +25,10 @@ class TransporterClock;
 // Where a file stands, what moves it on, and the journal line each move writes
 // ("S id state [outputs to come]", "R id" when it leaves the journal). A file's
 // state in the journal is its state here, but for Stable and Fetching, written
-// as InHotFolder, Fetched, written as Superseded, and Restoring, written as
-// Failed. The take-up of a later start goes on from the state written.
+// as InHotFolder, Fetched, written as Superseded, Restoring, written as
+// Failed, and a passed-over file in InHotFolder, Stable or Fetching, written
+// as 9 (HotFolderRecord::kPassedOver). The take-up of a later start goes on
+// from the state written.
 //
 // A move that tells the user of the ad (a failure with a reason) first writes
 // "T id message"; the record then stays until the message has been shown:
@@ -62,10 +64,12 @@ class TransporterClock;
 //               EPS file under the temporary name in its folder,
 //               or its fetch already putting the output in place
 //                                                              Superseded    S id 4 n
-//  InHotFolder, Stable
+//  InHotFolder, Stable, Fetching (called off)
 //               a later run sends a file for the same ad, its
-//               EPS file moved away: the output is kept, and
-//               told when it comes (or the wait ends)          same          -
+//               EPS file moved away: passed over               same          S id 9 n
+//  InHotFolder, Stable (passed over)
+//               its output seen unchanged, or nothing back
+//               within the grace: told, the output kept        Failed        R id
 //  Superseded, Fetched
 //               an output still: removed                       same, n-1     S id 4 n-1
 //               the last output removed, or nothing seen of
@@ -89,7 +93,10 @@ class TransporterClock;
 // edition, and a new one made at its name, each get their own run's outputs.
 // Nor is a file superseded whose EPS file is no longer under its temporary
 // name in that folder (the files tidied into a sub-folder to keep an edition):
-// its output is never fetched there, and is kept in the out-folder and told.
+// it is passed over, and the journal says so before the later run's output
+// can take the ad's name. Its output is never fetched, also should its EPS
+// file come back, nor taken for one at a start whatever stands at the ad's
+// name; it is kept in the out-folder, and the ad told.
 //
 // A Fetching file superseded while its fetch waits on the fetches' thread has
 // the fetch called off; a fetch that has begun to put the output in place
@@ -161,6 +168,10 @@ private:
     std::shared_ptr<std::atomic<int>> m_fetchClaim;
     // A later run sent a file for the same ad while this one was Fetching.
     bool m_supersededWhileFetching = false;
+    // A later run took its ad while its EPS file was no longer where it was
+    // sent from: it is never fetched, and is told when its output comes or
+    // its wait ends (HotFolderRecord::kPassedOver).
+    bool m_passedOver = false;
     // Its state could not be written to the journal (a full disk): every look
     // tries again, and the file work the state allows waits until it is.
     bool m_recordDue = false;
@@ -363,8 +374,13 @@ private:
     // reached: the EPS file, in that folder under its temporary name (or its
     // own, where it may not have been sent), and, where it is still to come,
     // the output in the out-folder.
-    enum class OutputNow { None, ToCome };
+    enum class OutputNow { None, ToCome, Left };
     QString unreachable(const zvFile& file, OutputNow output) const;
+    // Where the file's EPS file lies: under its temporary name in its folder,
+    // or, where it is not there, as unreachable() tells it.
+    QString epsPlace(const zvFile& file) const;
+    // Where the output stays: the line that follows the EPS file's place.
+    QString outputPlace(const zvFile& file, OutputNow output) const;
     // Holds the folder the EPS file lies in, and notes its document; answers
     // which folder it is, as the journal records it.
     static FolderIdentity holdFolder(zvFile& file);
@@ -397,11 +413,19 @@ private:
     static bool stillFor(zvFile& file, const FileStamp& output, qint64 nowMs);
     // The file makes way for a newer one of the same ad, where its EPS file is
     // still under the temporary name in the folder it was sent from, or its
-    // output is already on its way back. False where it does not: it goes on
-    // as it was, and is told when its output comes or its wait ends.
+    // output is already on its way back. False where it does not.
     static bool supersede(zvFile& file);
-    // The state that the journal keeps for the state.
-    static int32_t journalState(int32_t state);
+    // A file that a newer one of the same ad did not supersede is passed over:
+    // recorded so at once, it goes on being awaited, is never fetched, and is
+    // told when its output comes or its wait ends.
+    static void passOver(zvFile& file);
+    // The file's EPS file is under its temporary name in its folder.
+    static bool epsAtTempName(const zvFile& file);
+    // The passed-over file is told, with where its EPS file and its output
+    // lie, and leaves; its output stays in the out-folder.
+    void tellPassedOver(zvFile& file, OutputNow output);
+    // The state that the journal keeps for the file.
+    static int32_t journalState(const zvFile& file);
     // The ad a file is sent for: the folder it was sent from, as which folder
     // it is and not by its path, and the output's name there. A folder
     // renamed away, and a new one made at its name, hold other ads.

@@ -37,6 +37,10 @@ struct HotFolderRecord {
     // The state of a file that has left its transporter while its ad's
     // message is still to be shown: the record is kept for the message alone.
     static constexpr int32_t kOnlyToTell = 8;
+    // The state of a file whose ad a later run has taken while the file's EPS
+    // file was no longer where it was sent from: its output never takes the
+    // ad's name, whatever a start finds there; it is awaited and told.
+    static constexpr int32_t kPassedOver = 9;
 
     qint64 id = 0;
     int32_t state = 0; // as zvFile::state

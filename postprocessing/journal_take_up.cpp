@@ -353,7 +353,9 @@ void JournalTakeUp::takeUp(const HotFolderRecord& record, const Listing& start, 
     if (kept) {
         file->listIndex = transporter->inFIles.size();
         transporter->inFIles.append(file);
-        if (file->state == zvFile::InHotFolder || file->state == zvFile::Restoring)
+        // A file passed over is the ad's no more.
+        if ((file->state == zvFile::InHotFolder && !file->m_passedOver) ||
+            file->state == zvFile::Restoring)
             transporter->claim(file);
     }
     transporter->start();
@@ -454,6 +456,17 @@ bool JournalTakeUp::resume(zvFileTransporter& transporter, zvFile& file, int32_t
         if (epsThere) plainfiles::removeAt(folder.fd(), file.tempName);
         file.state = zvFile::Superseded;
         file.lastSignMs = zvFileTransporter::now();
+        return true;
+    }
+    if (journalState == HotFolderRecord::kPassedOver) {
+        // A later run took its ad: whatever stands at the ad's name is none of
+        // this file's, and nothing of it is sent again. Its output is awaited
+        // and told; with nothing of it in the hot folders, for the grace, as a
+        // file found nowhere is.
+        file.m_passedOver = true;
+        file.state = zvFile::InHotFolder;
+        if (!out.has(tempName) && !in.has(tempName))
+            file.resendAtMs = zvFileTransporter::now() + zvFileTransporter::resendGrace();
         return true;
     }
     const bool outputThere = out.hasFile(tempName);

@@ -32,7 +32,9 @@ class zvFileTransporter;
 // output are both gone is watched, and sent again only when nothing has come
 // back within the resend grace. A file of which nothing is left leaves the
 // journal only where its result is in place in the folder it was sent from;
-// any other is awaited, and told with where its files lie. A message that had
+// any other is awaited, and told with where its files lie. A file that a
+// later run passed over is awaited and told so too, whatever stands at the
+// ad's name, and never sent again. A message that had
 // not been shown when the program stopped is shown. Each folder is listed once
 // instead of looking file by file.
 class JournalTakeUp : public QObject {

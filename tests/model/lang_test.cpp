@@ -8,7 +8,7 @@ namespace {
 
 TEST(Catalogue, EveryKeyOnceWithADefaultText) {
     const QList<catalogue::Entry> entries = catalogue::entries();
-    EXPECT_EQ(entries.size(), 280);
+    EXPECT_EQ(entries.size(), 282);
     QSet<QString> keys;
     for (const catalogue::Entry& entry : entries) {
         SCOPED_TRACE(entry.key.toStdString());

@@ -92,6 +92,19 @@ struct CaseJournal {
         journal->open();
         HotFolderJournal::install(journal.get());
     }
+    // The same after a crash: the file as the program left it, without what
+    // closing the journal writes.
+    void crashAndRestart() {
+        const QString path = journal->filePath();
+        const QByteArray left = readAll(path);
+        HotFolderJournal::install(nullptr);
+        journal.reset();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(left);
+        file.close();
+        restart();
+    }
 };
 
 // The fetches' thread for one test, installed while it lives.

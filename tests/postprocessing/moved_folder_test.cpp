@@ -28,6 +28,7 @@ using hotfolderstest::runEdition;
 using hotfolderstest::write;
 using movedfolderstest::asOlderJournal;
 using movedfolderstest::kUserText;
+using movedfolderstest::movedIntoArchive;
 using movedfolderstest::NoFolderHeld;
 using movedfolderstest::otherFolder;
 using movedfolderstest::renamedAway;
@@ -76,15 +77,6 @@ QString renamedLinkAtName(const QString& root, const QString& ads) {
     return moved;
 }
 
-// The files tidied into a sub-folder of the ad folder.
-QString movedIntoArchive(const QString&, const QString& ads) {
-    const QString archive = ads + "/Arkiv";
-    EXPECT_TRUE(QDir().mkpath(archive));
-    for (const QString& name : QDir(ads).entryList(QDir::Files | QDir::Hidden))
-        EXPECT_TRUE(QDir().rename(ads + "/" + name, archive + "/" + name));
-    return archive;
-}
-
 // The EPS files tidied into a sub-folder, an earlier run's results left at
 // the ads' names.
 QString movedIntoArchiveEarlierResultsLeft(const QString& root, const QString& ads) {
@@ -105,6 +97,9 @@ QString movedIntoArchiveEarlierResultsLeft(const QString& root, const QString& a
 
 constexpr const char* kEpsNotThere = "EPS-filen finns inte kvar under sitt tillfälliga namn i "
                                      "annonsens mapp, så resultatet hämtades inte dit. ";
+constexpr const char* kPassedOver =
+    "En senare körning har gjort annonsen på nytt, så resultatet "
+    "från den tidigare körningen hämtades inte till annonsens namn.";
 constexpr const char* kEpsMovedAway = "EPS-filen ligger inte längre under sitt tillfälliga namn i "
                                       "annonsens mapp. Har den flyttats därifrån, har den kvar "
                                       "det namnet: ";
@@ -189,7 +184,8 @@ const Move kMoves[] = {
      true, false, "Annonsens mapp finns inte längre: ", true, false, true},
     // The set run again in the folder before the converter has answered. An
     // EPS file still under its temporary name is superseded, and its output
-    // removed untold; one moved away keeps its output, and is told.
+    // removed untold; one moved away is passed over: it keeps its output, and
+    // is told with where its EPS file lies.
     {.name = "nothing moved, the set run again",
      .move = [](const QString&, const QString& ads) { return ads; },
      .converterTook = true,
@@ -201,21 +197,21 @@ const Move kMoves[] = {
      .runAgain = true},
     {.name = "its files moved into a sub-folder, the set run again",
      .move = movedIntoArchive,
-     .told = kEpsNotThere,
+     .told = kPassedOver,
      .converterTook = true,
      .runAgain = true},
     {.name = "its files moved into a sub-folder, restarted, the converter at work, the set run "
              "again",
      .move = movedIntoArchive,
      .restart = true,
-     .told = kEpsNotThere,
+     .told = kPassedOver,
      .converterTook = true,
      .runAgain = true},
     {.name = "its files moved into a sub-folder, restarted, nothing back within the grace, the "
              "set run again",
      .move = movedIntoArchive,
      .restart = true,
-     .told = kEpsMovedAway,
+     .told = kPassedOver,
      .converterTook = true,
      .nothingBack = true,
      .runAgain = true},
@@ -223,7 +219,7 @@ const Move kMoves[] = {
              "the converter at work, the set run again",
      .move = movedIntoArchiveEarlierResultsLeft,
      .restart = true,
-     .told = kEpsNotThere,
+     .told = kPassedOver,
      .converterTook = true,
      .runAgain = true},
 };
@@ -284,6 +280,9 @@ void expectOutcome(const Move& move, const Outcome& o) {
         }
         ASSERT_FALSE(all.isEmpty());
         EXPECT_TRUE(all.contains(move.told)) << all.toStdString();
+        if (move.runAgain) {
+            EXPECT_TRUE(all.contains(kEpsMovedAway)) << all.toStdString();
+        }
         // Every ad, and its EPS file's place by its temporary name.
         for (const QString& name : tempNames)
             EXPECT_TRUE(all.contains(name)) << all.toStdString();

@@ -66,6 +66,15 @@ inline QString renamedNewFolderAtName(const QString& root, const QString& ads) {
     return moved;
 }
 
+// The files tidied into a sub-folder of the ad folder, to keep an edition.
+inline QString movedIntoArchive(const QString&, const QString& ads) {
+    const QString archive = ads + "/Arkiv";
+    EXPECT_TRUE(QDir().mkpath(archive));
+    for (const QString& name : QDir(ads).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_TRUE(QDir().rename(ads + "/" + name, archive + "/" + name));
+    return archive;
+}
+
 // The journal written anew as an older version writes it: the same records,
 // without the folders' identities.
 inline void asOlderJournal(hotfolderstest::CaseJournal& journal) {

@@ -1,11 +1,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QItemSelection>
 #include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -31,16 +33,36 @@ struct Seen {
     QString title;
 };
 
-// Acts on the box once it is shown, then lets the call return.
+// Closes the modal window and reports it, should it still be up. A dialog is
+// ended as its buttons end it: a message box without an escape button ignores
+// a close.
+void closeLeftOpen(QWidget* modal, const char* why) {
+    if (!modal || !modal->isVisible()) return;
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+        dialog->done(QDialog::Rejected);
+    else
+        modal->close();
+    ADD_FAILURE() << why;
+}
+
+// Acts on the box once it is shown, then lets the call return. A box that the
+// act leaves up (an assertion in it failed before its button was pressed) is
+// closed here, so that the test fails instead of waiting on the box for ever.
 void whenShown(Seen& seen, std::function<void(QMessageBox*)> act) {
     QTimer::singleShot(0, [&seen, act] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box) {
+            closeLeftOpen(modal, "a window other than a message box was shown");
+            FAIL() << "no message box was shown";
+        }
         for (QAbstractButton* button : box->buttons())
             if (button->isVisibleTo(box)) seen.visibleCaptions << button->text();
         seen.text = box->text();
         seen.title = box->windowTitle();
+        const QPointer<QMessageBox> shown = box;
         act(box);
+        closeLeftOpen(shown, "the box was left open");
     });
 }
 

@@ -13,6 +13,7 @@
 #include "hot_folders.h"
 #include "moved_folders.h"
 #include "postprocessing/file_transporter.h"
+#include "postprocessing/hot_folder_names.h"
 #include "support/fake_converter.h"
 
 namespace {
@@ -31,8 +32,10 @@ using movedfolderstest::renamedNewFolderAtName;
 // beside the EPS file and before the copy takes the ad's name: the copy is put
 // in place through the folder that holds it, so the result is in that folder,
 // wherever it is now, in place of an earlier run's result there, and nothing
-// goes into what has taken its name or where its link now leads, nor is the
-// user's file of the result's name there removed.
+// goes into what has taken its name or where its link now leads. The user's
+// files there stay as they are: one of the copy's name, which a rename by the
+// folder's path would put at the result's name, and one of the result's name
+// where the user has one, which such a rename would replace.
 TEST_F(HotFolders, TheFetchPutsItsCopyInTheFolderItWasMadeIn) {
     struct Change {
         const char* name;
@@ -49,40 +52,50 @@ TEST_F(HotFolders, TheFetchPutsItsCopyInTheFolderItWasMadeIn) {
              return folder;
          }},
     };
+    const QByteArray kUsersCopyText = "the user's file of the copy's name";
     for (const Change& change : changes) {
         for (const bool thread : {false, true}) {
-            SCOPED_TRACE(std::string(change.name) + (thread ? ", thread" : ""));
-            const AdFolderCase folders(change.throughLink, thread);
-            const QString &base = folders.base, &adFolder = folders.adFolder,
-                          &savedIn = folders.savedIn;
-            zvFileTransporter transporter(1, false, in, out, "pdf", 0, false);
-            write(savedIn + "/Ad.eps", "Ad");
-            write(savedIn + "/Ad.pdf", "an earlier run's result");
-            auto file = std::make_shared<zvFile>(savedIn + "/Ad");
-            transporter.appendFile(file);
-            QString movedTo;
-            QString user;       // the folder at the ad folder's name, or where the link leads
-            QStringList beside; // what the ad folder held when the copy was made
-            transporter.setBeforePut([&] {
-                if (!movedTo.isEmpty()) return;
-                beside = filesIn(adFolder);
-                movedTo = change.apply(base, adFolder);
-                user = QFileInfo::exists(base + "/other") ? base + "/other" : adFolder;
-                write(user + "/Ad.pdf", kUserText);
-            });
-            transporter.run();
-            FakeConverter(in, out).step();
-            ASSERT_TRUE(hotfolderstest::until(
-                time, [&] { return transporter.idle() && !transporter.timerActive(); }));
-            ASSERT_FALSE(movedTo.isEmpty()) << "the folder changed between copy and put";
-            EXPECT_EQ(beside.size(), 3) << beside.join(' ').toStdString();
-            EXPECT_EQ(filesIn(movedTo), QStringList{"Ad.pdf"});
-            EXPECT_EQ(readAll(movedTo + "/Ad.pdf"), FakeConverter::outputFor("Ad"));
-            EXPECT_EQ(filesIn(user), (QStringList{"Ad.pdf", "user.txt"}));
-            EXPECT_EQ(readAll(user + "/Ad.pdf"), kUserText);
-            EXPECT_EQ(readAll(user + "/user.txt"), kUserText);
-            EXPECT_TRUE(filesIn(out).isEmpty());
-            EXPECT_EQ(folders.journal.journal->size(), 0);
+            for (const bool usersResult : {true, false}) {
+                SCOPED_TRACE(std::string(change.name) + (thread ? ", thread" : "") +
+                             (usersResult ? ", the user's file of the result's name there" : ""));
+                const AdFolderCase folders(change.throughLink, thread);
+                const QString &base = folders.base, &adFolder = folders.adFolder,
+                              &savedIn = folders.savedIn;
+                zvFileTransporter transporter(1, false, in, out, "pdf", 0, false);
+                write(savedIn + "/Ad.eps", "Ad");
+                write(savedIn + "/Ad.pdf", "an earlier run's result");
+                auto file = std::make_shared<zvFile>(savedIn + "/Ad");
+                transporter.appendFile(file);
+                const QString copyName = hotfoldernames::partFileName(file->tempName);
+                QString movedTo;
+                QString user;       // the folder at the ad folder's name, or where the link leads
+                QStringList beside; // what the ad folder held when the copy was made
+                transporter.setBeforePut([&] {
+                    if (!movedTo.isEmpty()) return;
+                    beside = filesIn(adFolder);
+                    movedTo = change.apply(base, adFolder);
+                    user = QFileInfo::exists(base + "/other") ? base + "/other" : adFolder;
+                    if (usersResult) write(user + "/Ad.pdf", kUserText);
+                    write(user + "/" + copyName, kUsersCopyText);
+                });
+                transporter.run();
+                FakeConverter(in, out).step();
+                ASSERT_TRUE(hotfolderstest::until(
+                    time, [&] { return transporter.idle() && !transporter.timerActive(); }));
+                ASSERT_FALSE(movedTo.isEmpty()) << "the folder changed between copy and put";
+                EXPECT_EQ(beside, (QStringList{copyName, "Ad.pdf", file->tempName}));
+                EXPECT_EQ(filesIn(movedTo), QStringList{"Ad.pdf"});
+                EXPECT_EQ(readAll(movedTo + "/Ad.pdf"), FakeConverter::outputFor("Ad"));
+                const QStringList usersFiles = usersResult
+                                                   ? QStringList{copyName, "Ad.pdf", "user.txt"}
+                                                   : QStringList{copyName, "user.txt"};
+                EXPECT_EQ(filesIn(user), usersFiles);
+                EXPECT_EQ(readAll(user + "/Ad.pdf"), usersResult ? kUserText : QByteArray());
+                EXPECT_EQ(readAll(user + "/" + copyName), kUsersCopyText);
+                EXPECT_EQ(readAll(user + "/user.txt"), kUserText);
+                EXPECT_TRUE(filesIn(out).isEmpty());
+                EXPECT_EQ(folders.journal.journal->size(), 0);
+            }
         }
     }
 }

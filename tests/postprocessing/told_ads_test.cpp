@@ -266,4 +266,96 @@ TEST(AdsToTellReasons, EveryReasonIsToldWhereverItIsKept) {
     }
 }
 
+// What the box shows of each ad, as the user reads it.
+QString toldAs(int ad, const QString& reason) {
+    return QString("Annonsen /a/Ad%1.eps efterbehandlades inte. Orsak:\n").arg(ad) + reason;
+}
+
+QString reasonOf(int ad) {
+    return QString("EPS-filen finns inte kvar: /a/tmp-0-03151407-%1.pdf")
+        .arg(ad, 5, 10, QChar('0'));
+}
+
+// An ad of which the journal holds no record (its record could not be
+// written, or no journal was open) is told as every other: alone or among
+// ads with records, in the box's text or in its details, by its name with its
+// reason, and once. The records of the others leave the journal once told.
+TEST(AdsToTellUnrecorded, AnAdWithoutARecordIsToldByNameOnceAmongTheOthers) {
+    struct Case {
+        const char* name;
+        QList<bool> recorded; // for each ad in the order counted
+        bool journalOpen;
+    };
+    const Case cases[] = {
+        {"one ad without a record", {false}, true},
+        {"a few, mixed", {false, true, false}, true},
+        {"many, mixed", {true, false, true, false, false, true}, true},
+        {"many without a record", {false, false, false, false}, true},
+        {"no journal open", {false, false}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        JournalScope scope;
+        HotFolderJournal& journal = scope.journal();
+        if (!c.journalOpen) HotFolderJournal::install(nullptr);
+        for (int ad = 1; ad <= c.recorded.size(); ++ad) {
+            qint64 id = 0;
+            if (c.recorded[ad - 1]) {
+                id = journal.add(journalsamples::sample(QString("Ad%1.eps").arg(ad), 2));
+                ASSERT_GT(id, 0);
+            }
+            AdsToTell::add(QString("/a/Ad%1.eps").arg(ad), reasonOf(ad), id);
+            // The file has left: its record stays for the message alone.
+            if (id != 0) {
+                ASSERT_TRUE(journal.remove(id));
+            }
+        }
+        EXPECT_EQ(journal.size(), c.recorded.count(true));
+
+        ScriptedDialogs boxes;
+        AdsToTell::tellNow();
+        ASSERT_EQ(boxes.shown().size(), 1);
+        const QString told = boxes.shown()[0].message + '\n' + boxes.shown()[0].details;
+        for (int ad = 1; ad <= c.recorded.size(); ++ad)
+            EXPECT_EQ(told.count(toldAs(ad, reasonOf(ad))), 1) << ad << ": " << told.toStdString();
+        EXPECT_EQ(journal.size(), 0);
+        EXPECT_FALSE(AdsToTell::pending());
+        AdsToTell::tellNow();
+        EXPECT_EQ(boxes.shown().size(), 1) << "told once";
+    }
+}
+
+// The journal goes (a quit, or a journal opened in its place) before the box
+// has been shown: the ads with records there are shown by the start that
+// opens it next, from their records; an ad without a record has nothing but
+// this count, so it stays counted and is shown in this session.
+TEST(AdsToTellUnrecorded, AnAdWithoutARecordIsStillToldWhenItsJournalGoes) {
+    hotfolderstest::CaseJournal caseJournal;
+    for (int ad = 1; ad <= 4; ++ad) {
+        qint64 id = 0;
+        if (ad % 2 == 1) {
+            id = caseJournal.journal->add(journalsamples::sample(QString("Ad%1.eps").arg(ad), 2));
+            ASSERT_GT(id, 0);
+        }
+        AdsToTell::add(QString("/a/Ad%1.eps").arg(ad), reasonOf(ad), id);
+    }
+    caseJournal.restart();
+    ASSERT_TRUE(AdsToTell::pending());
+
+    ScriptedDialogs boxes;
+    AdsToTell::tellNow();
+    ASSERT_EQ(boxes.shown().size(), 1);
+    const QString told = boxes.shown()[0].message;
+    EXPECT_TRUE(told.startsWith("2 annonser efterbehandlades inte:")) << told.toStdString();
+    for (const int ad : {2, 4})
+        EXPECT_EQ(told.count(toldAs(ad, reasonOf(ad))), 1) << told.toStdString();
+    for (const int ad : {1, 3})
+        EXPECT_FALSE(told.contains(QString("Ad%1.eps").arg(ad))) << told.toStdString();
+    QStringList kept;
+    for (const HotFolderRecord& record : caseJournal.journal->records())
+        kept << record.name + ": " + record.untold;
+    EXPECT_EQ(kept, (QStringList{"Ad1.eps: " + reasonOf(1), "Ad3.eps: " + reasonOf(3)}));
+    EXPECT_FALSE(AdsToTell::pending());
+}
+
 } // namespace

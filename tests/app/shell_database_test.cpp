@@ -73,6 +73,47 @@ TEST_F(Shell, AGarbageDatabaseShowsBothMessagesInOrderAndAnEmptyList) {
     EXPECT_TRUE(exits.isEmpty());
 }
 
+// A database file that is not whole, as make leaves it at the database's name,
+// and what a start says of it.
+struct DamagedDatabase {
+    const char* name;
+    std::function<void(const QString& file)> make;
+    bool readOnly;
+    QStringList messages; // none: used as a new database; %1: the file
+    QStringList rows;
+};
+
+void fileOfNoBytes(const QString& file) {
+    QFile(file).open(QIODevice::WriteOnly);
+}
+
+void anotherProgramsDatabase(const QString& file) {
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(file).constData(), &db);
+    sqlite3_exec(db,
+                 "CREATE TABLE notes (id INTEGER, text TEXT);"
+                 "INSERT INTO notes VALUES (1, 'keep')",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+void madeByAStartKilledBeforeItsCommit(const QString&) {
+    Db::setCreationCheckpoint([] { return false; });
+    AppShell killed([](int) {});
+    killed.Event_Open();
+    Db::setCreationCheckpoint({});
+    Db::closeDatabase();
+}
+
+// What a start says where it cannot make the lock file in the folder.
+QString lockFileNotMade(const QString& folder) {
+    return "Låsfilen " + folder +
+           "/Varnola.lock kunde inte skapas, så Varnola kan inte hindra att "
+           "ett annat Varnola arbetar med samma data. Se till att den kan "
+           "skapas och starta sedan om Varnola; till dess skapas annonserna "
+           "utan efterbehandling.";
+}
+
 // A database file that is there at start but is not whole: each start either
 // works on a new, empty database or says why it cannot, and a file that is not
 // the program's own is left byte for byte as it was, through start and quit.
@@ -80,29 +121,10 @@ TEST_F(Shell, ADamagedDatabaseIsUsedAsNewOrShownWithItsReasonAndLeftAsItWas) {
     shell.reset();
     const QString noDb = "Det gick inte att få kontakt med databasen (felmeddelande: ";
     const QString getData = "Ett fel inträffade när data skulle hämtas.";
-    struct Case {
-        const char* name;
-        std::function<void(const QString& file)> make;
-        bool readOnly;
-        QStringList messages; // none: used as a new database; %1: the file
-        QStringList rows;
-    };
-    const Case cases[] = {
-        {"no bytes",
-         [](const QString& file) { QFile(file).open(QIODevice::WriteOnly); },
-         false,
-         {},
-         {}},
+    const DamagedDatabase cases[] = {
+        {"no bytes", fileOfNoBytes, false, {}, {}},
         {"another program's",
-         [](const QString& file) {
-             sqlite3* db = nullptr;
-             sqlite3_open(QFile::encodeName(file).constData(), &db);
-             sqlite3_exec(db,
-                          "CREATE TABLE notes (id INTEGER, text TEXT);"
-                          "INSERT INTO notes VALUES (1, 'keep')",
-                          nullptr, nullptr, nullptr);
-             sqlite3_close(db);
-         },
+         anotherProgramsDatabase,
          false,
          {noDb + "no such table: ad_object_sets)", getData},
          {}},
@@ -116,18 +138,12 @@ TEST_F(Shell, ADamagedDatabaseIsUsedAsNewOrShownWithItsReasonAndLeftAsItWas) {
          {"Uppsättningarna kan läsas men inte sparas: databasfilen är skrivskyddad (%1)."},
          {"Kampanj"}},
         {"made by a start that was killed before its commit",
-         [](const QString&) {
-             Db::setCreationCheckpoint([] { return false; });
-             AppShell killed([](int) {});
-             killed.Event_Open();
-             Db::setCreationCheckpoint({});
-             Db::closeDatabase();
-         },
+         madeByAStartKilledBeforeItsCommit,
          false,
          {},
          {}},
     };
-    for (const Case& c : cases) {
+    for (const DamagedDatabase& c : cases) {
         SCOPED_TRACE(c.name);
         TempHome caseHome;
         ScriptedDialogs caseDialogs;
@@ -149,12 +165,7 @@ TEST_F(Shell, ADamagedDatabaseIsUsedAsNewOrShownWithItsReasonAndLeftAsItWas) {
             // Root's file is made read-only by working as another user, who
             // cannot make the lock file beside it either.
             if (c.readOnly && messages.size() == c.messages.size() + 1) {
-                EXPECT_EQ(messages.takeLast(),
-                          "Låsfilen " + caseHome.programFolder() +
-                              "/Varnola.lock kunde inte skapas, så Varnola kan inte hindra att "
-                              "ett annat Varnola arbetar med samma data. Se till att den kan "
-                              "skapas och starta sedan om Varnola; till dess skapas annonserna "
-                              "utan efterbehandling.");
+                EXPECT_EQ(messages.takeLast(), lockFileNotMade(caseHome.programFolder()));
             }
             EXPECT_EQ(messages, QStringList(c.messages).replaceInStrings("%1", file));
             ASSERT_NE(mainWindow(), nullptr);

@@ -183,36 +183,41 @@ TEST_F(DbTest, AnInterruptedCreationLeavesNoDatabaseAndTheNextStartMakesOne) {
     EXPECT_EQ(QDir(home.programFolder()).entryList(QDir::Files), QStringList{"Varnola.sqlite"});
 }
 
+// A database file made by SQLite alone with the statements given.
+void databaseWith(const QString& file, const char* sql) {
+    sqlite3* handle = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &handle), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(handle, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(handle);
+}
+
+// A file at the database's name when the program starts.
+struct ExistingFile {
+    const char* name;
+    const char* sql; // null: a file of no bytes; empty: the program's own
+    enum class Lock { none, file, folder } lock;
+    const char* reason; // null: used
+};
+
+const ExistingFile kExistingFiles[] = {
+    {"no bytes", nullptr, ExistingFile::Lock::none, nullptr},
+    {"no tables", "PRAGMA user_version = 3", ExistingFile::Lock::none, nullptr},
+    {"another program's",
+     "CREATE TABLE notes (id INTEGER, text TEXT);"
+     "INSERT INTO notes VALUES (1, 'keep')",
+     ExistingFile::Lock::none, "no such table: ad_object_sets"},
+    {"one of the two tables", "CREATE TABLE ad_object_sets (id INTEGER PRIMARY KEY)",
+     ExistingFile::Lock::none, "no such table: ad_objects"},
+    {"read-only, no bytes", nullptr, ExistingFile::Lock::file, "databasfilen är skrivskyddad"},
+    {"read-only, the program's", "", ExistingFile::Lock::file, "databasfilen är skrivskyddad"},
+    {"read-only folder, the program's", "", ExistingFile::Lock::folder,
+     "databasfilens mapp är skrivskyddad"},
+};
+
 // Files that are there at start: each is used as an empty database, or is left
 // byte for byte as it was with the reason in the error.
 TEST_F(DbTest, AnExistingFileIsUsedOnlyWhenItIsTheProgramsOrEmpty) {
-    auto databaseWith = [](const QString& file, const char* sql) {
-        sqlite3* handle = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &handle), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(handle, sql, nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(handle);
-    };
-    struct Case {
-        const char* name;
-        const char* sql; // null: a file of no bytes
-        enum class Lock { none, file, folder } lock;
-        const char* reason; // null: used
-    };
-    const Case cases[] = {
-        {"no bytes", nullptr, Case::Lock::none, nullptr},
-        {"no tables", "PRAGMA user_version = 3", Case::Lock::none, nullptr},
-        {"another program's",
-         "CREATE TABLE notes (id INTEGER, text TEXT);"
-         "INSERT INTO notes VALUES (1, 'keep')",
-         Case::Lock::none, "no such table: ad_object_sets"},
-        {"one of the two tables", "CREATE TABLE ad_object_sets (id INTEGER PRIMARY KEY)",
-         Case::Lock::none, "no such table: ad_objects"},
-        {"read-only, no bytes", nullptr, Case::Lock::file, "databasfilen är skrivskyddad"},
-        {"read-only, the program's", "", Case::Lock::file, "databasfilen är skrivskyddad"},
-        {"read-only folder, the program's", "", Case::Lock::folder,
-         "databasfilens mapp är skrivskyddad"},
-    };
-    for (const Case& c : cases) {
+    for (const ExistingFile& c : kExistingFiles) {
         SCOPED_TRACE(c.name);
         TempHome caseHome;
         QDir().mkpath(caseHome.programFolder());
@@ -233,8 +238,8 @@ TEST_F(DbTest, AnExistingFileIsUsedOnlyWhenItIsTheProgramsOrEmpty) {
 
         std::optional<ReadOnlyFile> readOnly;
         std::optional<ReadOnlyFolder> readOnlyFolder;
-        if (c.lock == Case::Lock::file) readOnly.emplace(file);
-        if (c.lock == Case::Lock::folder) {
+        if (c.lock == ExistingFile::Lock::file) readOnly.emplace(file);
+        if (c.lock == ExistingFile::Lock::folder) {
             readOnlyFolder.emplace(caseHome.programFolder());
             if (!readOnlyFolder->holds()) continue; // nothing here can make a folder read-only
         }
@@ -248,12 +253,12 @@ TEST_F(DbTest, AnExistingFileIsUsedOnlyWhenItIsTheProgramsOrEmpty) {
         EXPECT_FALSE(opened);
         EXPECT_EQ(Db::errorMessage(), c.reason);
         // Only a file that cannot be written stays open, for reading.
-        const QString unwritable = c.lock == Case::Lock::file     ? file
-                                   : c.lock == Case::Lock::folder ? caseHome.programFolder()
-                                                                  : QString();
+        const QString unwritable = c.lock == ExistingFile::Lock::file     ? file
+                                   : c.lock == ExistingFile::Lock::folder ? caseHome.programFolder()
+                                                                          : QString();
         EXPECT_EQ(Db::readOnlyItem(), unwritable);
         // What can be read of a file that cannot be written stays readable.
-        if (c.lock != Case::Lock::none && c.sql && !*c.sql) {
+        if (c.lock != ExistingFile::Lock::none && c.sql && !*c.sql) {
             auto rows = Db::sqlSelect("SELECT name FROM ad_object_sets");
             ASSERT_TRUE(rows) << Db::errorMessage().toStdString();
             EXPECT_EQ(rows->field("name")->stringValue(), "Kampanj");

@@ -7,6 +7,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 #include "hot_folders.h"
 #include "platform/file_stamp.h"
@@ -37,11 +38,10 @@ struct FolderFault {
     bool notRenamed = false;
 };
 
-TEST(HotFolderFaults, FolderFaultsNeverLeaveAnAdUnderATemporaryOrWrongName) {
-    TransporterTime time;
-    std::unique_ptr<ReadOnlyFolder> readOnly;
+// The faults, readOnly holding the folder that a fault makes read-only.
+std::vector<FolderFault> folderFaults(std::unique_ptr<ReadOnlyFolder>& readOnly) {
     const auto none = [](const QString&, const QString&, const QString&) {};
-    const FolderFault faults[] = {
+    return {
         {"out missing",
          [](QString&, QString& out, const QString&, const QString&) {
              QDir(out).removeRecursively();
@@ -72,18 +72,18 @@ TEST(HotFolderFaults, FolderFaultsNeverLeaveAnAdUnderATemporaryOrWrongName) {
          [](QString& in, QString&, const QString&, const QString& ads) { in = ads; }, none, none,
          zvFileTransporter::AdInHotFolder, "Ad.eps", false},
         {"ad folder read-only",
-         [&](QString&, QString&, const QString&, const QString& ads) {
+         [&readOnly](QString&, QString&, const QString&, const QString& ads) {
              readOnly = std::make_unique<ReadOnlyFolder>(ads);
          },
-         none, [&](const QString&, const QString&, const QString&) { readOnly->release(); },
+         none, [&readOnly](const QString&, const QString&, const QString&) { readOnly->release(); },
          zvFileTransporter::NoError, "Ad.eps", false, true},
         // The fetch cannot write the result: the file stays in flight, its
         // output waits, and the fetch is tried again until it can.
         {"ad folder read-only while in flight", nullptr,
-         [&](const QString&, const QString&, const QString& ads) {
+         [&readOnly](const QString&, const QString&, const QString& ads) {
              readOnly = std::make_unique<ReadOnlyFolder>(ads);
          },
-         [&](const QString&, const QString&, const QString&) { readOnly->release(); },
+         [&readOnly](const QString&, const QString&, const QString&) { readOnly->release(); },
          zvFileTransporter::NoError, "Ad.pdf", false},
         {"in missing",
          [](QString& in, QString&, const QString&, const QString&) {
@@ -112,7 +112,67 @@ TEST(HotFolderFaults, FolderFaultsNeverLeaveAnAdUnderATemporaryOrWrongName) {
          },
          none, zvFileTransporter::NoError, "Ad.eps", false},
     };
-    for (const FolderFault& fault : faults) {
+}
+
+// The run's answer to the fault: refused before the EPS file was renamed, or
+// sent, where a file that could not be renamed is told with the set.
+void expectRunOutcome(const zvFileTransporter& transporter, const zvFile& file,
+                      const FolderFault& fault, const QString& ads) {
+    EXPECT_EQ(transporter.Error, fault.error);
+    if (fault.error != zvFileTransporter::NoError) {
+        // Refused before it was renamed, and counted for the set's message.
+        EXPECT_EQ(file.state, zvFile::Failed);
+        EXPECT_FALSE(transporter.timerActive());
+        EXPECT_EQ(transporter.notSent(), 1);
+        EXPECT_FALSE(transporter.notSentReason().isEmpty());
+    } else {
+        // A file that could not be renamed is told with the set as well.
+        EXPECT_EQ(transporter.notSent(), fault.notRenamed ? 1 : 0);
+        if (fault.notRenamed) {
+            EXPECT_TRUE(transporter.notSentReason().startsWith("EPS-filen " + ads + "/Ad.eps"))
+                << transporter.notSentReason().toStdString();
+        }
+    }
+}
+
+// The transporters a new start has taken up, heard and given the converter's
+// time until the files they hold are delivered.
+void deliverAfterAStart(TransporterTime& time,
+                        const QList<std::shared_ptr<zvFileTransporter>>& takenUp, QStringList& told,
+                        const std::function<void(zvFileTransporter&)>& work) {
+    for (const auto& restarted : takenUp)
+        hotfolderstest::listen(*restarted, told);
+    // A file with nothing of it left in the hot folders is sent again once
+    // the converter has had its time.
+    time.pass(zvFileTransporter::resendGrace());
+    for (const auto& restarted : takenUp)
+        work(*restarted);
+    // One that was sent twice waits a while for the other output too.
+    time.pass(zvFileTransporter::resendGrace());
+    for (const auto& restarted : takenUp)
+        time.tick(*restarted);
+}
+
+// The one file in the ad folder at the end, and what the hot folders hold.
+void expectAdsAtEnd(const FolderFault& fault, const QString& ads, const QString& in,
+                    const QString& out) {
+    EXPECT_EQ(filesIn(ads), QStringList{fault.adsAtEnd});
+    // The output under the final name, or the EPS file under its own.
+    const QByteArray expected =
+        fault.adsAtEnd == "Ad.pdf" ? FakeConverter::outputFor("eps") : QByteArray("eps");
+    EXPECT_EQ(readAll(ads + "/" + fault.adsAtEnd), expected);
+    if (in != ads && out != ads) {
+        EXPECT_TRUE(filesIn(in).isEmpty()) << filesIn(in).join(' ').toStdString();
+        if (QFileInfo(out).isDir() && !sameFile(in, out)) {
+            EXPECT_EQ(filesIn(out).size(), fault.outputLeft ? 1 : 0);
+        }
+    }
+}
+
+TEST(HotFolderFaults, FolderFaultsNeverLeaveAnAdUnderATemporaryOrWrongName) {
+    TransporterTime time;
+    std::unique_ptr<ReadOnlyFolder> readOnly;
+    for (const FolderFault& fault : folderFaults(readOnly)) {
         SCOPED_TRACE(fault.name);
         QTemporaryDir caseRoot;
         const QString ads = caseRoot.path() + "/ads";
@@ -137,21 +197,7 @@ TEST(HotFolderFaults, FolderFaultsNeverLeaveAnAdUnderATemporaryOrWrongName) {
         hotfolderstest::listen(*transporter, told);
         transporter->appendFile(file);
         transporter->run();
-        EXPECT_EQ(transporter->Error, fault.error);
-        if (fault.error != zvFileTransporter::NoError) {
-            // Refused before it was renamed, and counted for the set's message.
-            EXPECT_EQ(file->state, zvFile::Failed);
-            EXPECT_FALSE(transporter->timerActive());
-            EXPECT_EQ(transporter->notSent(), 1);
-            EXPECT_FALSE(transporter->notSentReason().isEmpty());
-        } else {
-            // A file that could not be renamed is told with the set as well.
-            EXPECT_EQ(transporter->notSent(), fault.notRenamed ? 1 : 0);
-            if (fault.notRenamed) {
-                EXPECT_TRUE(transporter->notSentReason().startsWith("EPS-filen " + ads + "/Ad.eps"))
-                    << transporter->notSentReason().toStdString();
-            }
-        }
+        expectRunOutcome(*transporter, *file, fault, ads);
         if (fault.afterRun) fault.afterRun(in, out, ads);
         if (readOnly && !readOnly->holds()) {
             readOnly.reset();
@@ -176,31 +222,11 @@ TEST(HotFolderFaults, FolderFaultsNeverLeaveAnAdUnderATemporaryOrWrongName) {
         ASSERT_TRUE(again.open());
         HotFolderJournal::install(&again);
         const auto takenUp = zvFileTransporter::takeUp();
-        for (const auto& restarted : takenUp)
-            hotfolderstest::listen(*restarted, told);
-        // A file with nothing of it left in the hot folders is sent again once
-        // the converter has had its time.
-        time.pass(zvFileTransporter::resendGrace());
-        for (const auto& restarted : takenUp)
-            work(*restarted);
-        // One that was sent twice waits a while for the other output too.
-        time.pass(zvFileTransporter::resendGrace());
-        for (const auto& restarted : takenUp)
-            time.tick(*restarted);
+        deliverAfterAStart(time, takenUp, told, work);
         EXPECT_EQ(again.size(), 0);
         HotFolderJournal::install(previous);
 
-        EXPECT_EQ(filesIn(ads), QStringList{fault.adsAtEnd});
-        // The output under the final name, or the EPS file under its own.
-        const QByteArray expected =
-            fault.adsAtEnd == "Ad.pdf" ? FakeConverter::outputFor("eps") : QByteArray("eps");
-        EXPECT_EQ(readAll(ads + "/" + fault.adsAtEnd), expected);
-        if (in != ads && out != ads) {
-            EXPECT_TRUE(filesIn(in).isEmpty()) << filesIn(in).join(' ').toStdString();
-            if (QFileInfo(out).isDir() && !sameFile(in, out)) {
-                EXPECT_EQ(filesIn(out).size(), fault.outputLeft ? 1 : 0);
-            }
-        }
+        expectAdsAtEnd(fault, ads, in, out);
         readOnly.reset();
     }
 }

@@ -373,20 +373,15 @@ TEST(HotFolderJournal, TakeUpKeepsEachSetsRuleAndItsTemporaryNames) {
     EXPECT_EQ(filesBelow(ads), (QStringList{"Med.pdf", "Ny.eps", "Utan"}));
 }
 
-// A program killed with files in every state, started again on its journal.
-TEST(HotFolderJournal, AKilledProgramsAdsAreAllFetchedOrGivenBackTheirNames) {
-    TransporterTime time;
-    const HotFolderRoot folders;
+// A program killed with files in every state: its journal, installed, records
+// them and is left with a torn last record; files has each by its name.
+void killWithFilesInEveryState(TransporterTime& time, const HotFolderRoot& folders,
+                               std::unique_ptr<HotFolderJournal>& journal,
+                               const QString& journalPath,
+                               QMap<QString, std::shared_ptr<zvFile>>& files) {
     const QString &ads = folders.ads, &in = folders.in, &out = folders.out;
-    const QString journalPath = HotFolderJournal::fileIn(folders.root.path());
-
-    auto journal = std::make_unique<HotFolderJournal>(journalPath);
-    ASSERT_TRUE(journal->open());
-    HotFolderJournal* previous = HotFolderJournal::install(journal.get());
-
     auto running = std::make_unique<zvFileTransporter>(2, false, in, out, "pdf", 0, false);
     auto queued = std::make_unique<zvFileTransporter>(2, false, in, out, "pdf", 1, false);
-    QMap<QString, std::shared_ptr<zvFile>> files;
     for (const char* name : {"Waiting", "Taken", "Arrived", "Still", "Sending", "Failed", "Gone"}) {
         write(ads + "/" + name + ".eps", name);
         files[name] = std::make_shared<zvFile>(ads + "/" + name);
@@ -429,6 +424,22 @@ TEST(HotFolderJournal, AKilledProgramsAdsAreAllFetchedOrGivenBackTheirNames) {
     queued.reset();
     journal.reset();
     write(journalPath, "abcd\tR\t", QIODevice::Append);
+}
+
+// A program killed with files in every state, started again on its journal.
+TEST(HotFolderJournal, AKilledProgramsAdsAreAllFetchedOrGivenBackTheirNames) {
+    TransporterTime time;
+    const HotFolderRoot folders;
+    const QString &ads = folders.ads, &in = folders.in, &out = folders.out;
+    const QString journalPath = HotFolderJournal::fileIn(folders.root.path());
+
+    auto journal = std::make_unique<HotFolderJournal>(journalPath);
+    ASSERT_TRUE(journal->open());
+    HotFolderJournal* previous = HotFolderJournal::install(journal.get());
+
+    QMap<QString, std::shared_ptr<zvFile>> files;
+    ASSERT_NO_FATAL_FAILURE(killWithFilesInEveryState(time, folders, journal, journalPath, files));
+    const auto tempOf = [&](const char* name) { return files[name]->tempName; };
 
     HotFolderJournal restarted(journalPath);
     ASSERT_TRUE(restarted.open());

@@ -21,6 +21,32 @@ bool enabled(const frmNewAd& w, const QString& name) {
     return control && control->isEnabled();
 }
 
+// A control of the fresh window: its place in window coordinates and its text.
+struct Control {
+    QString name;
+    QRect inWindow;
+    QString text;
+};
+const Control kControls[] = {
+    {"Label1", {20, 50, 208, 20}, "Namn för annonsuppsättning:"},
+    {"txtAdSetName", {20, 77, 208, 22}, ""},
+    {"txtAdSetHeightStep", {424, 75, 80, 22}, ""},
+    {"bbAdSetPath", {332, 144, 23, 22}, "..."},
+    {"listColumnWidths", {20, 209, 152, 146}, ""},
+    {"txtAdSetMask", {508, 209, 178, 22}, "<N><W#>"},
+    {"GroupBox1", {20, 397, 666, 142}, ""},
+    {"txtProscriptInFolder", {36, 494, 284, 22}, ""},
+    {"rbConverter2", {192, 429, 100, 20}, "Distiller"},
+    {"lblFileending", {271, 429, 113, 20}, "Filändelse:"},
+    {"chkRemoveFileEnding", {474, 429, 206, 20}, "Ta bort filändelse"},
+    {"txtAdSetFolderMask", {508, 304, 178, 22}, "<W#>"},
+    {"btnImportObjects", {256, 363, 76, 22}, "Hämta"},
+    {"btnEdit", {344, 363, 90, 22}, "Redigera"},
+    {"popEditor", {508, 363, 178, 20}, "QuarkXPress 8.xx"},
+    {"contOk1", {503, 557, 206, 26}, ""},
+    {"PushButton2", {569, -50, 96, 20}, "Importera"},
+};
+
 // A row written as an older program or another user of the database may have
 // left it; answers its id.
 int32_t insertRow(const QVariantMap& columns) {
@@ -78,31 +104,7 @@ TEST_F(SetEditor, CreateSetShowsTheFreshWindowWithTheDefaultsOfANewSet) {
     EXPECT_FALSE(w.isModal());
 
     // Texts, help tags and places, in window coordinates also inside the group.
-    struct Control {
-        QString name;
-        QRect inWindow;
-        QString text;
-    };
-    const Control controls[] = {
-        {"Label1", {20, 50, 208, 20}, "Namn för annonsuppsättning:"},
-        {"txtAdSetName", {20, 77, 208, 22}, ""},
-        {"txtAdSetHeightStep", {424, 75, 80, 22}, ""},
-        {"bbAdSetPath", {332, 144, 23, 22}, "..."},
-        {"listColumnWidths", {20, 209, 152, 146}, ""},
-        {"txtAdSetMask", {508, 209, 178, 22}, "<N><W#>"},
-        {"GroupBox1", {20, 397, 666, 142}, ""},
-        {"txtProscriptInFolder", {36, 494, 284, 22}, ""},
-        {"rbConverter2", {192, 429, 100, 20}, "Distiller"},
-        {"lblFileending", {271, 429, 113, 20}, "Filändelse:"},
-        {"chkRemoveFileEnding", {474, 429, 206, 20}, "Ta bort filändelse"},
-        {"txtAdSetFolderMask", {508, 304, 178, 22}, "<W#>"},
-        {"btnImportObjects", {256, 363, 76, 22}, "Hämta"},
-        {"btnEdit", {344, 363, 90, 22}, "Redigera"},
-        {"popEditor", {508, 363, 178, 20}, "QuarkXPress 8.xx"},
-        {"contOk1", {503, 557, 206, 26}, ""},
-        {"PushButton2", {569, -50, 96, 20}, "Importera"},
-    };
-    for (const Control& c : controls) {
+    for (const Control& c : kControls) {
         SCOPED_TRACE(c.name.toStdString());
         auto* control = w.findChild<QWidget*>(c.name);
         ASSERT_NE(control, nullptr);

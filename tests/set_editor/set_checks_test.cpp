@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <vector>
 
 #include "generation/ad_set_check.h"
 #include "set_editor_fixture.h"
@@ -8,6 +9,17 @@
 #include "support/recording_page_editor.h"
 
 namespace {
+
+// A set that passes, spoiled in one way: what OK and the run tell of it, and
+// the field at fault (for a width, its row).
+struct SpoiledSet {
+    const char* name;
+    std::function<void(frmNewAd&)> spoil;
+    QString message;
+    QWidget* (*field)(const frmNewAd&);
+    int widthRow = -1; // the row selected
+    bool okStores = false;
+};
 
 // A set that passes every check, each case spoiling one thing.
 class SetChecks : public SetEditor {
@@ -50,36 +62,25 @@ protected:
             w.AdSet->adWidths << 10.0 * i;
         w.updateWidths();
     }
+    // The sets that the checks refuse, in groups, defined below the class.
+    std::vector<SpoiledSet> clashingNamesAndTargets();
+    std::vector<SpoiledSet> charactersOutsideMacRoman();
+    std::vector<SpoiledSet> namesTooLongOrWithControlCharacters();
+    std::vector<SpoiledSet> endingsHeightsAndWidths();
+    std::vector<SpoiledSet> templatesAndHotFolders();
+    std::vector<SpoiledSet> outputNames();
+    std::vector<SpoiledSet> foldersAndDocuments();
+    std::vector<SpoiledSet> spoiledSets();
+    // Sets that pass every check, each changed in one way from validSet().
+    std::vector<std::pair<const char*, std::function<void(frmNewAd&)>>> passingSets();
     QString target = folder("annonser");
 };
 
-// One table for the editor's OK and the run: each case spoils a set that
-// passes. OK refuses it with one message, the field at fault focused (for a
-// width its row selected), and stores nothing; the same set, stored as the
-// window holds it, is refused by the run's check with the same message and
-// makes nothing. Only an editor type that names no layout application is kept
-// by OK, as the editor keeps it, and refused by the run alone.
-TEST_F(SetChecks, OkAndTheRunRefuseTheSameSetsWithOneMessage) {
-    const LocaleScope locale(kSwedishLocale);
-    const QString emoji = QStringLiteral("\U0001F600");
-    const QChar nul(0);
-    const auto controlCharacter = [](const QString& field, const QString& code) {
-        return "Fältet \"" + field + "\" innehåller " + code +
-               ", som inte kan ingå i ett filnamn. Ta bort tecknet.";
-    };
-    struct Case {
-        const char* name;
-        std::function<void(frmNewAd&)> spoil;
-        QString message;
-        QWidget* (*field)(const frmNewAd&);
-        int widthRow = -1; // the row selected
-        bool okStores = false;
-    };
 #define FIELD(accessor) [](const frmNewAd& w) -> QWidget* { return w.accessor(); }
-    const QString longName(246, 'a'); // with "_2x102.eps" 256 bytes
-    const QString changeTheOutput = "Välj en annan filändelse, stäng av Ta bort filändelse eller "
-                                    "ändra namnmasken.";
-    const Case cases[] = {
+
+// Names that clash, folder masks and target folders.
+std::vector<SpoiledSet> SetChecks::clashingNamesAndTargets() {
+    return {
         {"the new set's masks with several heights",
          [](frmNewAd& w) { w.txtAdSetMask()->setText("<N><W#>"); },
          "Flera annonser i uppsättningen skulle sparas som \"" + target +
@@ -104,13 +105,21 @@ TEST_F(SetChecks, OkAndTheRunRefuseTheSameSetsWithOneMessage) {
         {"a target folder that does not exist",
          [this](frmNewAd& w) { w.txtAdSetPath()->setText(target + "/saknas"); },
          "Målmappen måste vara en fullständig sökväg till en mapp som finns.", FIELD(txtAdSetPath)},
+    };
+}
+
+// Characters that cannot be sent to the layout application.
+std::vector<SpoiledSet> SetChecks::charactersOutsideMacRoman() {
+    const QString emoji = QStringLiteral("\U0001F600");
+    return {
         {"a target folder outside Mac Roman",
          [this](frmNewAd& w) { w.txtAdSetPath()->setText(folder("Łódź")); },
          "Tecknet \"Ł\" i \"" + folder("Łódź") +
              "\" kan inte skickas till sidredigeringsprogrammet. Byt ut det mot ett annat "
              "tecken.",
          FIELD(txtAdSetPath)},
-        {"an emoji in the name", [&](frmNewAd& w) { w.txtAdSetName()->setText("Sommar " + emoji); },
+        {"an emoji in the name",
+         [emoji](frmNewAd& w) { w.txtAdSetName()->setText("Sommar " + emoji); },
          "Tecknet \"" + emoji + "\" i \"Sommar " + emoji +
              "_2x102\" kan inte skickas till sidredigeringsprogrammet. Byt ut det mot ett "
              "annat tecken.",
@@ -155,6 +164,18 @@ TEST_F(SetChecks, OkAndTheRunRefuseTheSameSetsWithOneMessage) {
          "Tecknet \"\u0301\" i \"Kampanj_2x102\u0301\" kan inte skickas till "
          "sidredigeringsprogrammet. Byt ut det mot ett annat tecken.",
          FIELD(txtAdSetMask)},
+    };
+}
+
+// Names too long for a file, and characters that no file name may hold.
+std::vector<SpoiledSet> SetChecks::namesTooLongOrWithControlCharacters() {
+    const QChar nul(0);
+    const auto controlCharacter = [](const QString& field, const QString& code) {
+        return "Fältet \"" + field + "\" innehåller " + code +
+               ", som inte kan ingå i ett filnamn. Ta bort tecknet.";
+    };
+    const QString longName(246, 'a'); // with "_2x102.eps" 256 bytes
+    return {
         // The set's name makes the names too long: its field is at fault.
         {"a folder name of 256 bytes",
          [](frmNewAd& w) {
@@ -164,7 +185,8 @@ TEST_F(SetChecks, OkAndTheRunRefuseTheSameSetsWithOneMessage) {
          },
          "\"" + QString(255, 'a') + "2\" är längre än 255 byte. Gör namnet eller sökvägen kortare.",
          FIELD(txtAdSetName)},
-        {"a file name over 255 bytes", [&](frmNewAd& w) { w.txtAdSetName()->setText(longName); },
+        {"a file name over 255 bytes",
+         [longName](frmNewAd& w) { w.txtAdSetName()->setText(longName); },
          "\"" + longName +
              "_2x102.eps\" är längre än 255 byte. Gör namnet eller sökvägen "
              "kortare.",
@@ -189,6 +211,12 @@ TEST_F(SetChecks, OkAndTheRunRefuseTheSameSetsWithOneMessage) {
          [](frmNewAd& w) { w.txtAdSetFolderMask()->setText("<W#>\x7f"); },
          controlCharacter("Namnmask mappar", "ett raderingstecken (U+007F)"),
          FIELD(txtAdSetFolderMask)},
+    };
+}
+
+// Endings, heights, widths and editor types.
+std::vector<SpoiledSet> SetChecks::endingsHeightsAndWidths() {
+    return {
         {"an ending with a separator", [this](frmNewAd& w) { converter(w, "p/df"); },
          "Filändelsen får inte innehålla \"/\" eller \":\".", FIELD(txtFileEnding)},
         // The output is short, but not the transporter's temporary names.
@@ -254,6 +282,12 @@ TEST_F(SetChecks, OkAndTheRunRefuseTheSameSetsWithOneMessage) {
         {"an editor type that names no application, as a stored set may hold",
          [](frmNewAd& w) { w.AdSet->editorType = "PageMaker 7"; },
          "Okänt sidredigeringsprogram: PageMaker 7", FIELD(popEditor), -1, true},
+    };
+}
+
+// Templates and hot folders that are no full paths.
+std::vector<SpoiledSet> SetChecks::templatesAndHotFolders() {
+    return {
         {"a mistyped template",
          [this](frmNewAd& w) {
              w.txtAdSetTemplatePath()->setText(folder("mallar") + "/saknas.indt");
@@ -280,6 +314,14 @@ TEST_F(SetChecks, OkAndTheRunRefuseTheSameSetsWithOneMessage) {
          },
          "Inmappen och utmappen måste vara fullständiga sökvägar till mappar.",
          FIELD(txtProscriptOutFolder)},
+    };
+}
+
+// Outputs whose names clash or come out as no file's name.
+std::vector<SpoiledSet> SetChecks::outputNames() {
+    const QString changeTheOutput = "Välj en annan filändelse, stäng av Ta bort filändelse eller "
+                                    "ändra namnmasken.";
+    return {
         // "1.eps11" and "11.eps1" both give "111".
         {"the outputs of two ads at one path",
          [this](frmNewAd& w) {
@@ -334,6 +376,12 @@ TEST_F(SetChecks, OkAndTheRunRefuseTheSameSetsWithOneMessage) {
          "Efterbehandlingens fil för \"" + target + "/1/.1.eps\" skulle få ett tomt namn. " +
              changeTheOutput,
          FIELD(txtFileEnding)},
+    };
+}
+
+// Folders that are one, and outputs that would replace the document.
+std::vector<SpoiledSet> SetChecks::foldersAndDocuments() {
+    return {
         {"in-folder and out-folder alike",
          [this](frmNewAd& w) {
              w.rbConverter(1)->click();
@@ -366,51 +414,22 @@ TEST_F(SetChecks, OkAndTheRunRefuseTheSameSetsWithOneMessage) {
          "Skapa dokument.",
          FIELD(chkRemoveFileEnding)},
     };
+}
 #undef FIELD
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        frmNewAd& w = validSet();
-        c.spoil(w);
-        dialogs.clear();
-        pressOk(w);
-        if (c.okStores) {
-            EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.messages().join("|").toStdString();
-            EXPECT_EQ(frmNewAd::current(), nullptr);
-            EXPECT_EQ(count("ad_object_sets"), 1);
-        } else {
-            EXPECT_EQ(dialogs.messages(), QStringList{c.message});
-            EXPECT_EQ(w.focusWidget(), c.field(w));
-            if (c.widthRow >= 0) {
-                const QList<QTreeWidgetItem*> selected = w.listColumnWidths()->selectedItems();
-                ASSERT_EQ(selected.size(), 1);
-                EXPECT_EQ(w.listColumnWidths()->indexOfTopLevelItem(selected.first()), c.widthRow);
-            }
-            EXPECT_EQ(frmNewAd::current(), &w);
-            EXPECT_EQ(count("ad_object_sets"), 0);
-            // The set as the window holds it, the template as typed.
-            w.AdSet->templatePath = w.txtAdSetTemplatePath()->text();
-            ASSERT_TRUE(w.AdSet->saveNew());
-        }
 
-        // The run of the stored set.
-        zvAdObjectSet stored(w.AdSet->getId());
-        EXPECT_EQ(stored.editorType, w.AdSet->editorType);
-        auto editor = std::make_shared<RecordingPageEditor>();
-        stored.editor = editor;
-        dialogs.clear();
-        stored.generateAds(0);
-        EXPECT_EQ(dialogs.messages(),
-                  QStringList{"Uppsättningen \"" + w.AdSet->name + "\" körs inte. " + c.message});
-        EXPECT_TRUE(editor->calls.isEmpty());
-        EXPECT_TRUE(QDir(target).isEmpty());
-        ASSERT_TRUE(stored.deleteSet());
-        w.close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+// Every set that the checks refuse, in one table.
+std::vector<SpoiledSet> SetChecks::spoiledSets() {
+    std::vector<SpoiledSet> cases;
+    for (const std::vector<SpoiledSet>& group :
+         {clashingNamesAndTargets(), charactersOutsideMacRoman(),
+          namesTooLongOrWithControlCharacters(), endingsHeightsAndWidths(),
+          templatesAndHotFolders(), outputNames(), foldersAndDocuments()})
+        cases.insert(cases.end(), group.begin(), group.end());
+    return cases;
 }
 
-TEST_F(SetChecks, ASetThatPassesIsStored) {
-    const std::pair<const char*, std::function<void(frmNewAd&)>> sets[] = {
+std::vector<std::pair<const char*, std::function<void(frmNewAd&)>>> SetChecks::passingSets() {
+    return {
         {"as it is", [](frmNewAd&) {}},
         // The sub-folder of each width keeps the widths apart.
         {"heights in the name, widths in the folder",
@@ -476,8 +495,61 @@ TEST_F(SetChecks, ASetThatPassesIsStored) {
              w.updateWidths();
          }},
     };
+}
+
+// One table for the editor's OK and the run: each case spoils a set that
+// passes. OK refuses it with one message, the field at fault focused (for a
+// width its row selected), and stores nothing; the same set, stored as the
+// window holds it, is refused by the run's check with the same message and
+// makes nothing. Only an editor type that names no layout application is kept
+// by OK, as the editor keeps it, and refused by the run alone.
+TEST_F(SetChecks, OkAndTheRunRefuseTheSameSetsWithOneMessage) {
+    const LocaleScope locale(kSwedishLocale);
+    for (const SpoiledSet& c : spoiledSets()) {
+        SCOPED_TRACE(c.name);
+        frmNewAd& w = validSet();
+        c.spoil(w);
+        dialogs.clear();
+        pressOk(w);
+        if (c.okStores) {
+            EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.messages().join("|").toStdString();
+            EXPECT_EQ(frmNewAd::current(), nullptr);
+            EXPECT_EQ(count("ad_object_sets"), 1);
+        } else {
+            EXPECT_EQ(dialogs.messages(), QStringList{c.message});
+            EXPECT_EQ(w.focusWidget(), c.field(w));
+            if (c.widthRow >= 0) {
+                const QList<QTreeWidgetItem*> selected = w.listColumnWidths()->selectedItems();
+                ASSERT_EQ(selected.size(), 1);
+                EXPECT_EQ(w.listColumnWidths()->indexOfTopLevelItem(selected.first()), c.widthRow);
+            }
+            EXPECT_EQ(frmNewAd::current(), &w);
+            EXPECT_EQ(count("ad_object_sets"), 0);
+            // The set as the window holds it, the template as typed.
+            w.AdSet->templatePath = w.txtAdSetTemplatePath()->text();
+            ASSERT_TRUE(w.AdSet->saveNew());
+        }
+
+        // The run of the stored set.
+        zvAdObjectSet stored(w.AdSet->getId());
+        EXPECT_EQ(stored.editorType, w.AdSet->editorType);
+        auto editor = std::make_shared<RecordingPageEditor>();
+        stored.editor = editor;
+        dialogs.clear();
+        stored.generateAds(0);
+        EXPECT_EQ(dialogs.messages(),
+                  QStringList{"Uppsättningen \"" + w.AdSet->name + "\" körs inte. " + c.message});
+        EXPECT_TRUE(editor->calls.isEmpty());
+        EXPECT_TRUE(QDir(target).isEmpty());
+        ASSERT_TRUE(stored.deleteSet());
+        w.close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(SetChecks, ASetThatPassesIsStored) {
     int stored = 0;
-    for (const auto& [name, change] : sets) {
+    for (const auto& [name, change] : passingSets()) {
         SCOPED_TRACE(name);
         frmNewAd& w = validSet();
         change(w);

@@ -243,6 +243,12 @@ TEST_F(HotFolders, AFileSupersededWhileItsFetchWaitsNeverTakesTheAdsName) {
         auto newer = eps(second, "Ad", "newer");
         second.run();
         const QString newerOutput = out + "/" + newer->tempName;
+        // Moved away, it is passed over in the journal while its fetch still
+        // waits: a start right now decides the same.
+        if (movedAway) {
+            EXPECT_EQ(journal.journal().record(older->journalId).state,
+                      HotFolderRecord::kPassedOver);
+        }
         if (laterFails) {
             // What stands at its output's name is no output: it fails and gets its
             // own name back.

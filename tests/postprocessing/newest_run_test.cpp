@@ -3,6 +3,7 @@
 // loop, with the fetches' thread on and the take-up in steps, as the program
 // runs them. Each case ends with the newest output at the ad's name, nothing
 // else in the ad, in- or out-folder, and an empty journal.
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -289,6 +290,33 @@ TEST_F(NewestRun, ASupersededFilesEpsFileGoesOnlyOnceTheJournalSaysSo) {
     converter.step();
     settle();
     expectOnly("newer");
+}
+
+// A pass-over that a full disk keeps out of the journal is written at a later
+// look, once there is room; the file is never fetched.
+TEST_F(NewestRun, APassOverIsWrittenOnceTheJournalHasRoom) {
+    auto older = runAd("older");
+    converter.take();
+    ASSERT_TRUE(QDir().mkpath(ads + "/Arkiv"));
+    ASSERT_TRUE(QDir().rename(ads + "/" + older->tempName, ads + "/Arkiv/" + older->tempName));
+    auto transporter =
+        std::make_shared<zvFileTransporter>(1, false, in, out, "pdf", nextIndex++, false);
+    transporters.push_back(transporter);
+    auto newer = eps(*transporter, "Ad", "newer");
+    current().setFreeSpace(
+        journalformat::stateLine(newer->journalId, zvFile::InHotFolder, 1).size());
+    transporter->run();
+    EXPECT_EQ(current().record(older->journalId).state, zvFile::InHotFolder);
+    time.advance(2 * zvFileTransporter::pollInterval());
+    EXPECT_EQ(current().record(older->journalId).state, zvFile::InHotFolder);
+
+    current().setFreeSpace(-1);
+    time.advance(zvFileTransporter::pollInterval());
+    EXPECT_EQ(current().record(older->journalId).state, HotFolderRecord::kPassedOver);
+    deliver(older, "older");
+    ASSERT_TRUE(until(time, [&] { return older->state == zvFile::Failed; }));
+    EXPECT_FALSE(QFile::exists(ads + "/Ad.pdf"));
+    EXPECT_EQ(readAll(out + "/" + older->tempName), FakeConverter::outputFor("older"));
 }
 
 ino_t inodeOf(const QString& path) {

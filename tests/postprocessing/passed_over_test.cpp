@@ -152,4 +152,84 @@ TEST_F(HotFolders, AnEditionPassedOverByALaterRunIsToldAndNeverTakesTheAdsName) 
     }
 }
 
+// A passed-over file that fails, with its EPS file moved back: something that
+// is no output stands at its output's name. The EPS file keeps its temporary
+// name, which is told, and never takes the ad's EPS file's name again.
+TEST_F(HotFolders, APassedOverFileThatFailsKeepsItsEpsFileUnderItsTemporaryName) {
+    QStringList told;
+    hotfolderstest::EditionRun earlier = runEdition(ads, in, out, 0, "", told);
+    FakeConverter converter(in, out);
+    ASSERT_EQ(converter.take(), earlier.tempNames);
+    const QString archive = movedIntoArchive(root.path(), ads);
+    hotfolderstest::EditionRun again = runEdition(ads, in, out, 1, "again ", told);
+    converter.step();
+    ASSERT_TRUE(hotfolderstest::until(time, [&] { return again.transporter->idle(); }));
+    for (const QString& name : earlier.tempNames) {
+        ASSERT_TRUE(QDir().rename(archive + "/" + name, ads + "/" + name));
+        ASSERT_TRUE(QDir().mkpath(out + "/" + name));
+    }
+    ASSERT_TRUE(hotfolderstest::until(time, [&] { return earlier.transporter->idle(); }));
+
+    const QString all = told.join('\n');
+    for (const QString& name : earlier.tempNames)
+        EXPECT_EQ(all.count("Resultatet i utmappen är ingen vanlig fil: " + out + "/" + name +
+                            " är en mapp\nEPS-filen från den tidigare körningen ligger under "
+                            "sitt tillfälliga namn: " +
+                            ads + "/" + name),
+                  1)
+            << all.toStdString();
+    EXPECT_EQ(filesIn(ads), (QStringList{"Ad1.pdf", "Ad2.pdf", "Arkiv"} + earlier.tempNames));
+    for (const char* ad : {"Ad1", "Ad2"})
+        EXPECT_EQ(readAll(ads + "/" + ad + ".pdf"),
+                  FakeConverter::outputFor(QByteArray("again ") + ad));
+    EXPECT_EQ(journal.journal().size(), 0);
+}
+
+// A passed-over file taken up at a start is the ad's no more, its EPS file
+// moved back or not: a run after the start supersedes only the files of the
+// ad's that are its, and the passed-over one is still told.
+TEST_F(HotFolders, APassedOverFileTakenUpIsNeverSupersededByALaterRun) {
+    hotfolderstest::CaseJournal caseJournal;
+    QStringList told;
+    hotfolderstest::EditionRun earlier = runEdition(ads, in, out, 0, "", told);
+    FakeConverter converter(in, out);
+    ASSERT_EQ(converter.take(), earlier.tempNames);
+    const QString archive = movedIntoArchive(root.path(), ads);
+    hotfolderstest::EditionRun again = runEdition(ads, in, out, 1, "again ", told);
+    converter.step();
+    ASSERT_TRUE(hotfolderstest::until(time, [&] { return again.transporter->idle(); }));
+    for (const QString& name : earlier.tempNames)
+        ASSERT_TRUE(QDir().rename(archive + "/" + name, ads + "/" + name));
+    earlier.transporter.reset();
+    again.transporter.reset();
+    caseJournal.restart();
+    const auto takenUp = zvFileTransporter::takeUp();
+    for (const auto& t : takenUp)
+        hotfolderstest::listen(*t, told);
+
+    hotfolderstest::EditionRun third = runEdition(ads, in, out, 2, "third ", told);
+    for (const QString& name : earlier.tempNames)
+        converter.deliver(name);
+    converter.step();
+    ASSERT_TRUE(hotfolderstest::until(time, [&] {
+        for (const auto& t : takenUp)
+            if (!t->idle()) return false;
+        return third.transporter->idle();
+    }));
+    for (const char* ad : {"Ad1", "Ad2"})
+        EXPECT_EQ(readAll(ads + "/" + ad + ".pdf"),
+                  FakeConverter::outputFor(QByteArray("third ") + ad));
+    const QString all = told.join('\n');
+    for (const QString& name : earlier.tempNames)
+        EXPECT_EQ(all.count(QString(kPassedOver) +
+                            "\nEPS-filen från den tidigare körningen "
+                            "ligger under sitt tillfälliga namn: " +
+                            ads + "/" + name + "\nResultatet ligger kvar i utmappen: " + out + "/" +
+                            name),
+                  1)
+            << all.toStdString();
+    EXPECT_EQ(filesIn(out), earlier.tempNames);
+    EXPECT_EQ(caseJournal.journal->size(), 0);
+}
+
 } // namespace

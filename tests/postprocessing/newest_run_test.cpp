@@ -47,6 +47,19 @@ protected:
         return file;
     }
 
+    // A run of the ad with room in the journal for its file's record as it is
+    // sent, and for nothing after.
+    std::shared_ptr<zvFile> runAdOnAFullDisk(const QByteArray& content) {
+        auto transporter =
+            std::make_shared<zvFileTransporter>(1, false, in, out, "pdf", nextIndex++, false);
+        transporters.push_back(transporter);
+        auto file = eps(*transporter, "Ad", content);
+        current().setFreeSpace(
+            journalformat::stateLine(file->journalId, zvFile::InHotFolder, 1).size());
+        transporter->run();
+        return file;
+    }
+
     // The program stopped and started again: its transporters are gone, the
     // journal is opened anew, and its take-up begins, in steps through the
     // event loop.
@@ -268,14 +281,7 @@ TEST_F(NewestRun, ASupersededFilesEpsFileGoesOnlyOnceTheJournalSaysSo) {
     auto older = runAd("older");
     converter.take();
     deliver(older, "older");
-    auto transporter =
-        std::make_shared<zvFileTransporter>(1, false, in, out, "pdf", nextIndex++, false);
-    transporters.push_back(transporter);
-    auto newer = eps(*transporter, "Ad", "newer");
-    // Room for the newer file's record as it is sent, and for nothing after.
-    current().setFreeSpace(
-        journalformat::stateLine(newer->journalId, zvFile::InHotFolder, 1).size());
-    transporter->run();
+    auto newer = runAdOnAFullDisk("newer");
     ASSERT_EQ(newer->state, zvFile::InHotFolder);
     EXPECT_EQ(older->state, zvFile::Superseded);
     EXPECT_EQ(current().record(older->journalId).state, zvFile::InHotFolder);
@@ -299,13 +305,7 @@ TEST_F(NewestRun, APassOverIsWrittenOnceTheJournalHasRoom) {
     converter.take();
     ASSERT_TRUE(QDir().mkpath(ads + "/Arkiv"));
     ASSERT_TRUE(QDir().rename(ads + "/" + older->tempName, ads + "/Arkiv/" + older->tempName));
-    auto transporter =
-        std::make_shared<zvFileTransporter>(1, false, in, out, "pdf", nextIndex++, false);
-    transporters.push_back(transporter);
-    auto newer = eps(*transporter, "Ad", "newer");
-    current().setFreeSpace(
-        journalformat::stateLine(newer->journalId, zvFile::InHotFolder, 1).size());
-    transporter->run();
+    runAdOnAFullDisk("newer");
     EXPECT_EQ(current().record(older->journalId).state, zvFile::InHotFolder);
     time.advance(2 * zvFileTransporter::pollInterval());
     EXPECT_EQ(current().record(older->journalId).state, zvFile::InHotFolder);

@@ -152,18 +152,30 @@ TEST_F(HotFolders, AnEditionPassedOverByALaterRunIsToldAndNeverTakesTheAdsName) 
     }
 }
 
+// The ads' first edition sent and held by the converter, its EPS files moved
+// into "Arkiv", and the set run again in the ad folder: the run again's
+// results are fetched, and the first edition's files are passed over.
+void passOverInTheSession(const QString& ads, const QString& in, const QString& out,
+                          TransporterTime& time, FakeConverter& converter, QStringList& told,
+                          hotfolderstest::EditionRun& earlier, hotfolderstest::EditionRun& again) {
+    earlier = runEdition(ads, in, out, 0, "", told);
+    ASSERT_EQ(converter.take(), earlier.tempNames);
+    movedIntoArchive(QString(), ads);
+    again = runEdition(ads, in, out, 1, "again ", told);
+    converter.step();
+    ASSERT_TRUE(hotfolderstest::until(time, [&] { return again.transporter->idle(); }));
+}
+
 // A passed-over file that fails, with its EPS file moved back: something that
 // is no output stands at its output's name. The EPS file keeps its temporary
 // name, which is told, and never takes the ad's EPS file's name again.
 TEST_F(HotFolders, APassedOverFileThatFailsKeepsItsEpsFileUnderItsTemporaryName) {
     QStringList told;
-    hotfolderstest::EditionRun earlier = runEdition(ads, in, out, 0, "", told);
     FakeConverter converter(in, out);
-    ASSERT_EQ(converter.take(), earlier.tempNames);
-    const QString archive = movedIntoArchive(root.path(), ads);
-    hotfolderstest::EditionRun again = runEdition(ads, in, out, 1, "again ", told);
-    converter.step();
-    ASSERT_TRUE(hotfolderstest::until(time, [&] { return again.transporter->idle(); }));
+    hotfolderstest::EditionRun earlier, again;
+    ASSERT_NO_FATAL_FAILURE(
+        passOverInTheSession(ads, in, out, time, converter, told, earlier, again));
+    const QString archive = ads + "/Arkiv";
     for (const QString& name : earlier.tempNames) {
         ASSERT_TRUE(QDir().rename(archive + "/" + name, ads + "/" + name));
         ASSERT_TRUE(QDir().mkpath(out + "/" + name));
@@ -191,13 +203,11 @@ TEST_F(HotFolders, APassedOverFileThatFailsKeepsItsEpsFileUnderItsTemporaryName)
 TEST_F(HotFolders, APassedOverFileTakenUpIsNeverSupersededByALaterRun) {
     hotfolderstest::CaseJournal caseJournal;
     QStringList told;
-    hotfolderstest::EditionRun earlier = runEdition(ads, in, out, 0, "", told);
     FakeConverter converter(in, out);
-    ASSERT_EQ(converter.take(), earlier.tempNames);
-    const QString archive = movedIntoArchive(root.path(), ads);
-    hotfolderstest::EditionRun again = runEdition(ads, in, out, 1, "again ", told);
-    converter.step();
-    ASSERT_TRUE(hotfolderstest::until(time, [&] { return again.transporter->idle(); }));
+    hotfolderstest::EditionRun earlier, again;
+    ASSERT_NO_FATAL_FAILURE(
+        passOverInTheSession(ads, in, out, time, converter, told, earlier, again));
+    const QString archive = ads + "/Arkiv";
     for (const QString& name : earlier.tempNames)
         ASSERT_TRUE(QDir().rename(archive + "/" + name, ads + "/" + name));
     earlier.transporter.reset();
